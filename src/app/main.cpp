@@ -1,0 +1,2 @@
+// The vesk program: run (headless), play (window), check.
+int main() { return 0; }

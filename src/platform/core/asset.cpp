@@ -1,0 +1,62 @@
+#include "platform/core/asset.h"
+
+#include <map>
+#include <utility>
+
+namespace vesk {
+namespace {
+struct AssetState {
+  std::string root = "assets";
+  std::map<std::pair<const AssetType*, std::string>, std::shared_ptr<Asset>> cache;
+};
+AssetState& State() {
+  static AssetState s;
+  return s;
+}
+}  // namespace
+
+const std::string& Assets::Root() { return State().root; }
+void Assets::SetRoot(std::string root) {
+  State().root = std::move(root);
+  State().cache.clear();
+}
+
+std::string Assets::FullPath(const std::string& relative) {
+  const std::string& root = Root();
+  if (root.empty()) return relative;
+  return root.back() == '/' ? root + relative : root + "/" + relative;
+}
+
+std::shared_ptr<Asset> Assets::Load(const AssetType& type, const std::string& relative, std::string& error) {
+  auto key = std::make_pair(&type, relative);
+  auto& cache = State().cache;
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  // Asset names come from scene files: keep them inside the assets folder.
+  if (relative.empty() || relative.front() == '/' || relative.find("..") != std::string::npos ||
+      relative.find('\\') != std::string::npos) {
+    error = "asset path \"" + relative + "\" must be relative to the assets folder and stay inside it";
+    return nullptr;
+  }
+  if (!type.load) {
+    error = "no loader for " + type.name + " assets";
+    return nullptr;
+  }
+  std::string loadError;
+  auto asset = type.load(FullPath(relative), loadError);
+  if (!asset) {
+    error = loadError.empty() ? "cannot load " + type.name + " \"" + relative + "\"" : loadError;
+    return nullptr;
+  }
+  asset->SetAssetPath(relative);
+  cache.emplace(key, asset);
+  return asset;
+}
+
+void Assets::Put(const AssetType& type, const std::string& relative, std::shared_ptr<Asset> asset) {
+  if (asset) asset->SetAssetPath(relative);
+  State().cache[std::make_pair(&type, relative)] = std::move(asset);
+}
+
+void Assets::ClearCache() { State().cache.clear(); }
+
+}  // namespace vesk

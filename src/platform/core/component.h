@@ -1,0 +1,130 @@
+#pragma once
+// Components: the pieces of behaviour and data attached to game objects.
+// Behaviour adds the enabled switch, the frame callbacks, calls by name and
+// timed routines.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/object.h"
+#include "platform/core/routine.h"
+#include "platform/core/type_info.h"
+
+namespace vesk {
+
+class GameObject;
+class Transform;
+class Collider;
+struct Collision;
+
+class Component : public Object {
+ public:
+  static const TypeInfo& StaticType();
+  virtual const TypeInfo& GetType() const { return StaticType(); }
+
+  GameObject* gameObject() const { return gameObject_; }
+  Transform* transform() const;
+  /// Name and tag of the object it sits on.
+  const std::string& name() const;
+  const std::string& tag() const;
+  bool CompareTag(std::string_view tag) const;
+
+  template <class T>
+  T* GetComponent() const;
+  template <class T>
+  std::vector<T*> GetComponents() const;
+  template <class T>
+  T* GetComponentInParent(bool includeInactive = false) const;
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+
+  /// Awake has run (the object has been active in a running scene).
+  bool awoken() const { return awoken_; }
+  /// Index in creation order across the world; ties in every ordering break on it.
+  uint64_t creationIndex() const { return creationIndex_; }
+
+ protected:
+  Component() = default;
+  /// Once, when the object is first active in a running scene (right after creation or loading).
+  virtual void Awake() {}
+  /// Each time the component becomes active (and enabled).
+  virtual void OnEnable() {}
+  virtual void OnDisable() {}
+  /// Once, before the component is freed.
+  virtual void OnDestroy() {}
+  /// Hook for engine components when their object's layer changes.
+  virtual void OnLayerChanged() {}
+  /// Hook for engine components when their object is re-parented.
+  virtual void OnParentChanged() {}
+
+ private:
+  friend class GameObject;
+  friend class World;
+  friend class Scene;
+  friend class Behaviour;
+  friend class Transform;
+  GameObject* gameObject_ = nullptr;
+  bool awoken_ = false;
+  bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not
+  uint64_t creationIndex_ = 0;
+};
+
+class Behaviour : public Component {
+ public:
+  static const TypeInfo& StaticType();
+  const TypeInfo& GetType() const override { return StaticType(); }
+
+  bool enabled() const { return enabled_; }
+  /// Switches the component on or off (OnEnable/OnDisable when its object is active).
+  void SetEnabled(bool enabled);
+  bool isActiveAndEnabled() const;
+
+  /// Calls the by-name method `method` after `delay` seconds of scaled time.
+  void Invoke(std::string_view method, float delay);
+  /// As Invoke, then again every `rate` seconds.
+  void InvokeRepeating(std::string_view method, float delay, float rate);
+  bool IsInvoking(std::string_view method) const;
+  bool IsInvoking() const;
+  void CancelInvoke();
+  void CancelInvoke(std::string_view method);
+
+  /// Runs a routine owned by this component: it goes on until it ends, is
+  /// stopped, or the component is destroyed or its object deactivated.
+  RoutineId StartCoroutine(Routine routine);
+  void StopCoroutine(RoutineId id);
+  void StopAllCoroutines();
+
+  // Frame callbacks (see docs/frame.md for when each runs).
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void FixedUpdate() {}
+  virtual void LateUpdate() {}
+  // Physics callbacks, after each physics step.
+  virtual void OnTriggerEnter(Collider* /*other*/) {}
+  virtual void OnTriggerStay(Collider* /*other*/) {}
+  virtual void OnTriggerExit(Collider* /*other*/) {}
+  virtual void OnCollisionEnter(const Collision& /*collision*/) {}
+  virtual void OnCollisionStay(const Collision& /*collision*/) {}
+  virtual void OnCollisionExit(const Collision& /*collision*/) {}
+  // Animation passes of the object's animator.
+  virtual void OnAnimatorMove() {}
+  virtual void OnAnimatorIK(int /*layerIndex*/) {}
+
+  bool started() const { return started_; }
+
+ protected:
+  Behaviour() = default;
+
+ private:
+  friend class World;
+  friend class GameObject;
+  bool enabled_ = true;
+  bool started_ = false;
+  bool startQueued_ = false;
+};
+
+}  // namespace vesk
+
+#include "platform/core/game_object.h"

@@ -1,0 +1,4 @@
+// Placeholder translation unit for a module folder that has no sources yet.
+namespace vesk {
+void EmptyModuleAnchor() {}
+}  // namespace vesk

@@ -1,0 +1,496 @@
+#include "platform/core/reflect.h"
+
+#include <cmath>
+
+#include "platform/core/component.h"
+#include "platform/core/type_info.h"
+
+namespace vesk {
+
+std::string ReadContext::Path() const {
+  std::string p;
+  for (const auto& s : path_) {
+    p += '/';
+    p += s;
+  }
+  return p.empty() ? "/" : p;
+}
+
+void ReadContext::Fail(const std::string& message) {
+  if (failed_) return;
+  failed_ = true;
+  error_ = (file_.empty() ? std::string() : file_ + ": ") + Path() + ": " + message;
+}
+
+Object* ReadContext::ResolveObject(const Value&, const TypeInfo*) {
+  Fail("object references can only be read from a scene or template file");
+  return nullptr;
+}
+
+std::shared_ptr<Asset> ReadContext::LoadAsset(const Value& v, const AssetType& type) {
+  if (!v.isString()) {
+    Fail("expected an asset path (a string), got " + v.Describe());
+    return nullptr;
+  }
+  std::string error;
+  auto asset = Assets::Load(type, v.asString(), error);
+  if (!asset) Fail(error);
+  return asset;
+}
+
+namespace detail {
+namespace {
+
+bool ReadFloat(const Value& v, float& out, ReadContext& ctx) {
+  if (!v.isNumber()) {
+    ctx.Fail("expected a number, got " + v.Describe());
+    return false;
+  }
+  double d = v.asNumber();
+  if (!std::isfinite(d)) {
+    ctx.Fail("expected a finite number");
+    return false;
+  }
+  out = static_cast<float>(d);
+  return true;
+}
+
+// Vectors read from [x, y, z] or {"x":..,"y":..,"z":..}.
+bool ReadFloats(const Value& v, float* out, int n, const char* const* names, ReadContext& ctx,
+                const char* what) {
+  if (v.isArray()) {
+    if (static_cast<int>(v.size()) != n) {
+      ctx.Fail(std::string("expected ") + what + " of " + std::to_string(n) + " numbers, got " +
+               std::to_string(v.size()));
+      return false;
+    }
+    for (int i = 0; i < n; ++i) {
+      PathScope s(ctx, std::to_string(i));
+      if (!ReadFloat(v.asArray()[static_cast<size_t>(i)], out[i], ctx)) return false;
+    }
+    return true;
+  }
+  if (v.isObject()) {
+    for (const auto& [k, e] : v.asObject()) {
+      int idx = -1;
+      for (int i = 0; i < n; ++i)
+        if (k == names[i]) idx = i;
+      PathScope s(ctx, k);
+      if (idx < 0) {
+        ctx.Fail(std::string("unknown component of ") + what);
+        return false;
+      }
+      if (!ReadFloat(e, out[idx], ctx)) return false;
+    }
+    return true;
+  }
+  ctx.Fail(std::string("expected ") + what + " (an array of numbers), got " + v.Describe());
+  return false;
+}
+
+Value FloatsToValue(const float* f, int n) {
+  Value::Array a;
+  for (int i = 0; i < n; ++i) a.emplace_back(f[i]);
+  return Value(std::move(a));
+}
+
+const char* const kXYZW[] = {"x", "y", "z", "w"};
+const char* const kRGBA[] = {"r", "g", "b", "a"};
+
+TypeDesc Scalar(TypeDesc::Kind kind, const char* name) { return TypeDesc{kind, name}; }
+
+}  // namespace
+
+const TypeDesc& BoolDesc() {
+  static const TypeDesc d = [] {
+    TypeDesc t = Scalar(TypeDesc::Kind::Bool, "bool");
+    t.toValue = [](const TypeDesc&, const void* p) { return Value(*static_cast<const bool*>(p)); };
+    t.fromValue = [](const TypeDesc&, void* p, const Value& v, ReadContext& ctx) {
+      if (!v.isBool()) {
+        ctx.Fail("expected true or false, got " + v.Describe());
+        return false;
+      }
+      *static_cast<bool*>(p) = v.asBool();
+      return true;
+    };
+    t.copy = &CopyAs<bool>;
+    return t;
+  }();
+  return d;
+}
+
+const TypeDesc& IntDesc() {
+  static const TypeDesc d = [] {
+    TypeDesc t = Scalar(TypeDesc::Kind::Int, "int");
+    t.toValue = [](const TypeDesc&, const void* p) { return Value(*static_cast<const int*>(p)); };
+    t.fromValue = [](const TypeDesc&, void* p, const Value& v, ReadContext& ctx) {
+      if (!v.isNumber() || v.asNumber() != std::floor(v.asNumber()) || std::fabs(v.asNumber()) > 2147483647.0) {
+        ctx.Fail("expected a whole number, got " + v.Describe());
+        return false;
+      }
+      *static_cast<int*>(p) = static_cast<int>(v.asNumber());
+      return true;
+    };
+    t.copy = &CopyAs<int>;
+    return t;
+  }();
+  return d;
+}
+
+const TypeDesc& FloatDesc() {
+  static const TypeDesc d = [] {
+    TypeDesc t = Scalar(TypeDesc::Kind::Float, "float");
+    t.toValue = [](const TypeDesc&, const void* p) { return Value(*static_cast<const float*>(p)); };
+    t.fromValue = [](const TypeDesc&, void* p, const Value& v, ReadContext& ctx) {
+      return ReadFloat(v, *static_cast<float*>(p), ctx);
+    };
+    t.copy = &CopyAs<float>;
+    return t;
+  }();
+  return d;
+}
+
+const TypeDesc& DoubleDesc() {
+  static const TypeDesc d = [] {
+    TypeDesc t = Scalar(TypeDesc::Kind::Double, "double");
+    t.toValue = [](const TypeDesc&, const void* p) { return Value(*static_cast<const double*>(p)); };
+    t.fromValue = [](const TypeDesc&, void* p, const Value& v, ReadContext& ctx) {
+      if (!v.isNumber() || !std::isfinite(v.asNumber())) {
+        ctx.Fail("expected a number, got " + v.Describe());
+        return false;
+      }
+      *static_cast<double*>(p) = v.asNumber();
+      return true;
+    };
+    t.copy = &CopyAs<double>;
+    return t;
+  }();
+  return d;
+}
+
+const TypeDesc& StringDesc() {
+  static const TypeDesc d = [] {
+    TypeDesc t = Scalar(TypeDesc::Kind::String, "string");
+    t.toValue = [](const TypeDesc&, const void* p) { return Value(*static_cast<const std::string*>(p)); };
+    t.fromValue = [](const TypeDesc&, void* p, const Value& v, ReadContext& ctx) {
+      if (!v.isString()) {
+        ctx.Fail("expected a string, got " + v.Describe());
+        return false;
+      }
+      *static_cast<std::string*>(p) = v.asString();
+      return true;
+    };
+    t.copy = &CopyAs<std::string>;
+    return t;
+  }();
+  return d;
+}
+
+template <class V, int N>
+static TypeDesc FloatPack(const char* name, const char* const* names) {
+  TypeDesc t = Scalar(TypeDesc::Kind::Vector3, name);
+  t.toValue = [](const TypeDesc&, const void* p) { return FloatsToValue(reinterpret_cast<const float*>(p), N); };
+  t.copy = &CopyAs<V>;
+  (void)names;
+  return t;
+}
+
+const TypeDesc& Vector2Desc() {
+  static const TypeDesc d = [] {
+    TypeDesc t = FloatPack<Vector2, 2>("Vector2", kXYZW);
+    t.kind = TypeDesc::Kind::Vector2;
+    t.fromValue = [](const TypeDesc&, void* p, const Value& v, ReadContext& ctx) {
+      auto* out = static_cast<Vector2*>(p);
+      float f[2] = {out->x, out->y};
+      if (!ReadFloats(v, f, 2, kXYZW, ctx, "a Vector2")) return false;
+      *out = Vector2(f[0], f[1]);
+      return true;
+    };
+    t.toValue = [](const TypeDesc&, const void* p) {
+      auto* v = static_cast<const Vector2*>(p);
+      float f[2] = {v->x, v->y};
+      return FloatsToValue(f, 2);
+    };
+    return t;
+  }();
+  return d;
+}
+
+const TypeDesc& Vector3Desc() {
+  static const TypeDesc d = [] {
+    TypeDesc t = FloatPack<Vector3, 3>("Vector3", kXYZW);
+    t.fromValue = [](const TypeDesc&, void* p, const Value& v, ReadContext& ctx) {
+      auto* out = static_cast<Vector3*>(p);
+      float f[3] = {out->x, out->y, out->z};
+      if (!ReadFloats(v, f, 3, kXYZW, ctx, "a Vector3")) return false;
+      *out = Vector3(f[0], f[1], f[2]);
+      return true;
+    };
+    t.toValue = [](const TypeDesc&, const void* p) {
+      auto* v = static_cast<const Vector3*>(p);
+      float f[3] = {v->x, v->y, v->z};
+      return FloatsToValue(f, 3);
+    };
+    return t;
+  }();
+  return d;
+}
+
+const TypeDesc& QuaternionDesc() {
+  // Files write rotations as Euler angles [x, y, z] (degrees) or as a quaternion {"x","y","z","w"} / [x,y,z,w].
+  static const TypeDesc d = [] {
+    TypeDesc t = Scalar(TypeDesc::Kind::Quaternion, "Quaternion");
+    t.copy = &CopyAs<Quaternion>;
+    t.toValue = [](const TypeDesc&, const void* p) {
+      auto* q = static_cast<const Quaternion*>(p);
+      float f[4] = {q->x, q->y, q->z, q->w};
+      return FloatsToValue(f, 4);
+    };
+    t.fromValue = [](const TypeDesc&, void* p, const Value& v, ReadContext& ctx) {
+      auto* out = static_cast<Quaternion*>(p);
+      if (v.isArray() && v.size() == 3) {
+        float f[3];
+        if (!ReadFloats(v, f, 3, kXYZW, ctx, "Euler angles")) return false;
+        *out = Quaternion::Euler(f[0], f[1], f[2]);
+        return true;
+      }
+      float f[4] = {0, 0, 0, 1};
+      if (!ReadFloats(v, f, 4, kXYZW, ctx, "a rotation")) return false;
+      *out = Quaternion::NormalizeSafe(Quaternion(f[0], f[1], f[2], f[3]));
+      return true;
+    };
+    return t;
+  }();
+  return d;
+}
+
+const TypeDesc& ColorDesc() {
+  static const TypeDesc d = [] {
+    TypeDesc t = Scalar(TypeDesc::Kind::Color, "Color");
+    t.copy = &CopyAs<Color>;
+    t.toValue = [](const TypeDesc&, const void* p) {
+      auto* c = static_cast<const Color*>(p);
+      float f[4] = {c->r, c->g, c->b, c->a};
+      return FloatsToValue(f, 4);
+    };
+    t.fromValue = [](const TypeDesc&, void* p, const Value& v, ReadContext& ctx) {
+      auto* out = static_cast<Color*>(p);
+      float f[4] = {out->r, out->g, out->b, out->a};
+      if (v.isArray() && v.size() == 3) {
+        if (!ReadFloats(v, f, 3, kRGBA, ctx, "a colour")) return false;
+        f[3] = 1;
+      } else if (!ReadFloats(v, f, 4, kRGBA, ctx, "a colour")) {
+        return false;
+      }
+      *out = Color(f[0], f[1], f[2], f[3]);
+      return true;
+    };
+    return t;
+  }();
+  return d;
+}
+
+const TypeDesc& LayerMaskDesc() {
+  // A mask reads from a number (the bits) or a list of layer names.
+  static const TypeDesc d = [] {
+    TypeDesc t = Scalar(TypeDesc::Kind::LayerMask, "LayerMask");
+    t.copy = &CopyAs<LayerMask>;
+    t.toValue = [](const TypeDesc&, const void* p) { return Value(static_cast<const LayerMask*>(p)->value); };
+    t.fromValue = [](const TypeDesc&, void* p, const Value& v, ReadContext& ctx) {
+      auto* out = static_cast<LayerMask*>(p);
+      if (v.isNumber()) {
+        double n = v.asNumber();
+        if (n != std::floor(n) || n < -2147483648.0 || n > 4294967295.0) {
+          ctx.Fail("expected a layer mask, got " + v.Describe());
+          return false;
+        }
+        out->value = static_cast<int>(static_cast<int64_t>(n) & 0xffffffff);
+        return true;
+      }
+      if (v.isArray()) {
+        int mask = 0;
+        for (size_t i = 0; i < v.size(); ++i) {
+          PathScope s(ctx, std::to_string(i));
+          const Value& e = v.asArray()[i];
+          if (!e.isString()) {
+            ctx.Fail("expected a layer name, got " + e.Describe());
+            return false;
+          }
+          int layer = LayerMask::NameToLayer(e.asString());
+          if (layer < 0) {
+            ctx.Fail("unknown layer \"" + e.asString() + "\"");
+            return false;
+          }
+          mask |= 1 << layer;
+        }
+        out->value = mask;
+        return true;
+      }
+      ctx.Fail("expected a layer mask (a number or a list of layer names), got " + v.Describe());
+      return false;
+    };
+    return t;
+  }();
+  return d;
+}
+
+Value RefToValue(const TypeDesc& d, const void* p) {
+  Object* o = d.getRef(p);
+  if (!o) return Value();
+  // The trace shows references as the object's path.
+  GameObject* go = dynamic_cast<GameObject*>(o);
+  if (!go) {
+    if (auto* c = dynamic_cast<Component*>(o)) go = c->gameObject();
+  }
+  if (!go) return Value();
+  std::string path = go->name();
+  for (Transform* t = go->transform()->parent(); t; t = t->parent()) path = t->gameObject()->name() + "/" + path;
+  return Value(path);
+}
+
+bool RefFromValue(const TypeDesc& d, void* p, const Value& v, ReadContext& ctx) {
+  if (v.isNull()) {
+    d.setRef(p, nullptr);
+    return true;
+  }
+  Object* o = ctx.ResolveObject(v, d.refTarget());
+  if (!o) return false;
+  d.setRef(p, o);
+  return true;
+}
+
+Value AssetToValue(const TypeDesc& d, const void* p) {
+  auto a = d.getAsset(p);
+  return a ? Value(a->assetPath()) : Value();
+}
+
+bool AssetFromValue(const TypeDesc& d, void* p, const Value& v, ReadContext& ctx) {
+  if (v.isNull()) {
+    d.setAsset(p, nullptr);
+    return true;
+  }
+  auto a = ctx.LoadAsset(v, *d.assetType());
+  if (!a) return false;
+  d.setAsset(p, a);
+  return true;
+}
+
+Value ListToValue(const TypeDesc& d, const void* p) {
+  Value::Array a;
+  const TypeDesc& e = *d.element();
+  size_t n = d.size(p);
+  for (size_t i = 0; i < n; ++i) a.push_back(e.toValue(e, d.at(const_cast<void*>(p), i)));
+  return Value(std::move(a));
+}
+
+bool ListFromValue(const TypeDesc& d, void* p, const Value& v, ReadContext& ctx) {
+  if (!v.isArray()) {
+    ctx.Fail("expected an array, got " + v.Describe());
+    return false;
+  }
+  const TypeDesc& e = *d.element();
+  d.resize(p, 0);
+  d.resize(p, v.size());
+  for (size_t i = 0; i < v.size(); ++i) {
+    PathScope s(ctx, std::to_string(i));
+    if (!e.fromValue(e, d.at(p, i), v.asArray()[i], ctx)) return false;
+  }
+  return true;
+}
+
+Value RecordToValue(const TypeDesc& d, const void* p) {
+  Value out = Value::MakeObject();
+  for (const FieldInfo& f : *d.recordFields()) {
+    out.Set(f.name, f.type->toValue(*f.type, f.access(const_cast<void*>(p))));
+  }
+  return out;
+}
+
+bool RecordFromValue(const TypeDesc& d, void* p, const Value& v, ReadContext& ctx) {
+  if (!v.isObject()) {
+    ctx.Fail("expected an object, got " + v.Describe());
+    return false;
+  }
+  const auto& fields = *d.recordFields();
+  for (const auto& [k, e] : v.asObject()) {
+    PathScope s(ctx, k);
+    const FieldInfo* found = nullptr;
+    for (const FieldInfo& f : fields)
+      if (f.name == k) found = &f;
+    if (!found) {
+      ctx.Fail("unknown field");
+      return false;
+    }
+    if (!found->type->fromValue(*found->type, found->access(p), e, ctx)) return false;
+  }
+  return true;
+}
+
+Value EnumToValue(const TypeDesc& d, const void* p) {
+  int i = d.getEnum(p);
+  const auto& names = *d.enumNames();
+  if (i >= 0 && static_cast<size_t>(i) < names.size()) return Value(names[static_cast<size_t>(i)]);
+  return Value(i);
+}
+
+bool EnumFromValue(const TypeDesc& d, void* p, const Value& v, ReadContext& ctx) {
+  const auto& names = *d.enumNames();
+  if (v.isString()) {
+    for (size_t i = 0; i < names.size(); ++i) {
+      if (names[i] == v.asString()) {
+        d.setEnum(p, static_cast<int>(i));
+        return true;
+      }
+    }
+    std::string list;
+    for (const auto& n : names) list += (list.empty() ? "" : ", ") + n;
+    ctx.Fail("unknown value " + v.Describe() + " (one of: " + list + ")");
+    return false;
+  }
+  if (v.isNumber() && v.asNumber() == std::floor(v.asNumber()) && v.asNumber() >= 0 &&
+      v.asNumber() < static_cast<double>(names.size())) {
+    d.setEnum(p, static_cast<int>(v.asNumber()));
+    return true;
+  }
+  ctx.Fail("expected one of the names of the value, got " + v.Describe());
+  return false;
+}
+
+}  // namespace detail
+
+void RemapRefs(const TypeDesc& desc, void* value, const RefRemap& remap) {
+  switch (desc.kind) {
+    case TypeDesc::Kind::ObjectRef: desc.setRef(value, remap(desc.getRef(value))); break;
+    case TypeDesc::Kind::List: {
+      const TypeDesc& e = *desc.element();
+      if (e.kind != TypeDesc::Kind::ObjectRef && e.kind != TypeDesc::Kind::List && e.kind != TypeDesc::Kind::Record)
+        break;
+      size_t n = desc.size(value);
+      for (size_t i = 0; i < n; ++i) RemapRefs(e, desc.at(value, i), remap);
+      break;
+    }
+    case TypeDesc::Kind::Record:
+      for (const FieldInfo& f : *desc.recordFields()) RemapRefs(*f.type, f.access(value), remap);
+      break;
+    default: break;
+  }
+}
+
+void ForEachRef(const TypeDesc& desc, const void* value, const std::function<void(Object*)>& fn) {
+  void* v = const_cast<void*>(value);
+  switch (desc.kind) {
+    case TypeDesc::Kind::ObjectRef: fn(desc.getRef(v)); break;
+    case TypeDesc::Kind::List: {
+      const TypeDesc& e = *desc.element();
+      size_t n = desc.size(v);
+      for (size_t i = 0; i < n; ++i) ForEachRef(e, desc.at(v, i), fn);
+      break;
+    }
+    case TypeDesc::Kind::Record:
+      for (const FieldInfo& f : *desc.recordFields()) ForEachRef(*f.type, f.access(v), fn);
+      break;
+    default: break;
+  }
+}
+
+}  // namespace vesk

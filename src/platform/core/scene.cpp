@@ -1,0 +1,57 @@
+#include "platform/core/scene.h"
+
+#include <algorithm>
+
+#include "platform/core/world.h"
+
+namespace vesk {
+
+Scene::Scene(std::string name) : name_(std::move(name)) {}
+Scene::Scene(World* world, std::string name) : name_(std::move(name)), world_(world) {}
+
+Scene::~Scene() {
+  // Template scenes (and scenes dropped by a failed load) free their objects
+  // without callbacks: nothing in them ever woke.
+  objects_.clear();
+}
+
+GameObject* Scene::CreateGameObject(std::string name, Transform* parent) {
+  auto go = std::unique_ptr<GameObject>(new GameObject(this, std::move(name)));
+  GameObject* raw = go.get();
+  objects_.push_back(std::move(go));
+  if (parent) raw->transform()->SetParent(parent, false);
+  // A new object in a running scene is active from its first moment.
+  if (live_ && raw->activeInHierarchy()) raw->ActivateComponents();
+  return raw;
+}
+
+std::vector<GameObject*> Scene::GetRootGameObjects() const {
+  std::vector<GameObject*> roots;
+  for (const auto& o : objects_)
+    if (!o->transform()->parent() && !o->dead_) roots.push_back(o.get());
+  return roots;
+}
+
+int Scene::rootCount() const { return static_cast<int>(GetRootGameObjects().size()); }
+
+void Scene::GoLive() {
+  live_ = true;
+  // By index: Awake may create more objects, which wake as they are made.
+  for (size_t i = 0; i < objects_.size(); ++i) {
+    GameObject* o = objects_[i].get();
+    if (o->activeInHierarchy() && !o->IsDestroyPending()) o->ActivateComponents();
+  }
+}
+
+void Scene::DestroyAll() {
+  if (!world_) return;
+  for (const auto& o : GetRootGameObjects()) world_->DestroyNow(o);
+  EraseDestroyed();
+}
+
+void Scene::EraseDestroyed() {
+  objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const auto& o) { return o->dead_; }),
+                 objects_.end());
+}
+
+}  // namespace vesk

@@ -1,0 +1,267 @@
+#include "platform/core/transform.h"
+
+#include <algorithm>
+
+#include "platform/core/log.h"
+#include "platform/core/register.h"
+#include "platform/core/scene.h"
+
+namespace vesk {
+
+VESK_REGISTER(Transform)
+
+namespace {
+struct Pose {
+  Vector3 position;
+  Quaternion rotation = Quaternion::identity();
+  Vector3 scale = Vector3::one;
+};
+
+// World pose by walking from the root down: one pass, no recursion.
+Pose WorldPose(const Transform* t) {
+  const Transform* chain[64];
+  int n = 0;
+  for (const Transform* p = t; p && n < 64; p = p->parent()) chain[n++] = p;
+  Pose pose;
+  for (int i = n - 1; i >= 0; --i) {
+    const Transform* c = chain[i];
+    pose.position = pose.position + pose.rotation * Vector3::Scale(pose.scale, c->localPosition());
+    pose.rotation = pose.rotation * c->localRotation();
+    pose.scale = Vector3::Scale(pose.scale, c->localScale());
+  }
+  return pose;
+}
+
+float SafeInverse(float s) { return Mathf::Abs(s) < 1e-12f ? 0.0f : 1.0f / s; }
+Vector3 InverseScale(Vector3 s) { return Vector3(SafeInverse(s.x), SafeInverse(s.y), SafeInverse(s.z)); }
+}  // namespace
+
+Vector3 Transform::position() const {
+  if (!parent_) return localPosition_;
+  return WorldPose(this).position;
+}
+
+void Transform::SetPosition(Vector3 p) {
+  if (!p.IsFinite()) {
+    Log::Error("Transform.position of \"" + name() + "\": refusing a position that is not finite");
+    return;
+  }
+  localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+  MarkChanged();
+}
+
+void Transform::SetLocalPosition(Vector3 p) {
+  if (!p.IsFinite()) {
+    Log::Error("Transform.localPosition of \"" + name() + "\": refusing a position that is not finite");
+    return;
+  }
+  localPosition_ = p;
+  MarkChanged();
+}
+
+Quaternion Transform::rotation() const {
+  if (!parent_) return localRotation_;
+  return WorldPose(this).rotation;
+}
+
+void Transform::SetRotation(Quaternion q) {
+  q = Quaternion::NormalizeSafe(q);
+  localRotation_ = parent_ ? Quaternion::NormalizeSafe(Quaternion::Inverse(parent_->rotation()) * q) : q;
+  MarkChanged();
+}
+
+void Transform::SetLocalRotation(Quaternion q) {
+  localRotation_ = Quaternion::NormalizeSafe(q);
+  MarkChanged();
+}
+
+void Transform::SetLocalScale(Vector3 s) {
+  if (!s.IsFinite()) {
+    Log::Error("Transform.localScale of \"" + name() + "\": refusing a scale that is not finite");
+    return;
+  }
+  localScale_ = s;
+  MarkChanged();
+}
+
+Vector3 Transform::lossyScale() const { return WorldPose(this).scale; }
+
+void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {
+  SetPosition(p);
+  SetRotation(q);
+}
+
+void Transform::SetForward(Vector3 d) {
+  if (d.sqrMagnitude() < 1e-12f) return;
+  SetRotation(Quaternion::LookRotation(d));
+}
+
+void Transform::SetUp(Vector3 d) {
+  if (d.sqrMagnitude() < 1e-12f) return;
+  SetRotation(Quaternion::FromToRotation(Vector3::up, d));
+}
+
+void Transform::DetachFromParent() {
+  if (!parent_) return;
+  auto& siblings = parent_->children_;
+  siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+  parent_ = nullptr;
+}
+
+void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+  if (newParent == parent_) return;
+  if (newParent && (newParent == this || newParent->IsChildOf(this))) {
+    Log::Error("Transform.SetParent: \"" + name() + "\" cannot become a child of its own descendant");
+    return;
+  }
+  if (newParent && newParent->gameObject()->scene() != gameObject()->scene()) {
+    Log::Error("Transform.SetParent: \"" + name() + "\" and \"" + newParent->name() + "\" are in different scenes");
+    return;
+  }
+  Pose world = WorldPose(this);
+  DetachFromParent();
+  parent_ = newParent;
+  if (newParent) newParent->children_.push_back(this);
+  if (worldPositionStays) {
+    if (newParent) {
+      Pose p = WorldPose(newParent);
+      localPosition_ = Vector3::Scale(InverseScale(p.scale), Quaternion::Inverse(p.rotation) * (world.position - p.position));
+      localRotation_ = Quaternion::NormalizeSafe(Quaternion::Inverse(p.rotation) * world.rotation);
+      localScale_ = Vector3::Scale(InverseScale(p.scale), world.scale);
+    } else {
+      localPosition_ = world.position;
+      localRotation_ = world.rotation;
+      localScale_ = world.scale;
+    }
+  }
+  MarkChanged();
+  GameObject* go = gameObject();
+  bool parentActive = !newParent || newParent->gameObject()->activeInHierarchy();
+  go->UpdateActiveInHierarchy(parentActive);
+  for (auto& c : go->components()) c->OnParentChanged();
+}
+
+Transform* Transform::root() const {
+  const Transform* t = this;
+  while (t->parent_) t = t->parent_;
+  return const_cast<Transform*>(t);
+}
+
+Transform* Transform::GetChild(int index) const {
+  if (index < 0 || index >= childCount()) {
+    Log::Error("Transform.GetChild: index " + std::to_string(index) + " out of range on \"" + name() + "\"");
+    return nullptr;
+  }
+  return children_[static_cast<size_t>(index)];
+}
+
+int Transform::GetSiblingIndex() const {
+  if (!parent_) {
+    const auto roots = gameObject()->scene()->GetRootGameObjects();
+    for (size_t i = 0; i < roots.size(); ++i)
+      if (roots[i] == gameObject()) return static_cast<int>(i);
+    return 0;
+  }
+  const auto& s = parent_->children_;
+  return static_cast<int>(std::find(s.begin(), s.end(), this) - s.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+  if (!parent_) return;
+  auto& s = parent_->children_;
+  s.erase(std::remove(s.begin(), s.end(), this), s.end());
+  index = std::clamp(index, 0, static_cast<int>(s.size()));
+  s.insert(s.begin() + index, this);
+}
+
+Transform* Transform::Find(std::string_view path) const {
+  const Transform* current = this;
+  while (!path.empty()) {
+    size_t slash = path.find('/');
+    std::string_view part = path.substr(0, slash);
+    const Transform* next = nullptr;
+    for (Transform* c : current->children_) {
+      if (c->name() == part) {
+        next = c;
+        break;
+      }
+    }
+    if (!next) return nullptr;
+    current = next;
+    if (slash == std::string_view::npos) break;
+    path.remove_prefix(slash + 1);
+  }
+  return const_cast<Transform*>(current);
+}
+
+bool Transform::IsChildOf(const Transform* other) const {
+  for (const Transform* t = this; t; t = t->parent_)
+    if (t == other) return true;
+  return false;
+}
+
+void Transform::Translate(Vector3 delta, Space relativeTo) {
+  if (relativeTo == Space::Self) delta = TransformDirection(delta);
+  SetPosition(position() + delta);
+}
+
+void Transform::Rotate(Vector3 eulers, Space relativeTo) {
+  Quaternion r = Quaternion::Euler(eulers);
+  if (relativeTo == Space::Self) {
+    SetLocalRotation(localRotation_ * r);
+  } else {
+    SetRotation(r * rotation());
+  }
+}
+
+void Transform::Rotate(Vector3 axis, float angle, Space relativeTo) {
+  if (relativeTo == Space::Self) {
+    SetLocalRotation(localRotation_ * Quaternion::AngleAxis(angle, axis));
+  } else {
+    SetRotation(Quaternion::AngleAxis(angle, axis) * rotation());
+  }
+}
+
+void Transform::RotateAround(Vector3 point, Vector3 axis, float angle) {
+  Quaternion r = Quaternion::AngleAxis(angle, axis);
+  SetPosition(point + r * (position() - point));
+  SetRotation(r * rotation());
+}
+
+void Transform::LookAt(Vector3 worldPosition, Vector3 worldUp) {
+  Vector3 d = worldPosition - position();
+  if (d.sqrMagnitude() < 1e-12f) return;
+  SetRotation(Quaternion::LookRotation(d, worldUp));
+}
+
+void Transform::LookAt(const Transform* target, Vector3 worldUp) {
+  if (target) LookAt(target->position(), worldUp);
+}
+
+Vector3 Transform::TransformPoint(Vector3 p) const {
+  Pose w = WorldPose(this);
+  return w.position + w.rotation * Vector3::Scale(w.scale, p);
+}
+
+Vector3 Transform::TransformVector(Vector3 v) const {
+  Pose w = WorldPose(this);
+  return w.rotation * Vector3::Scale(w.scale, v);
+}
+
+Vector3 Transform::InverseTransformPoint(Vector3 p) const {
+  Pose w = WorldPose(this);
+  return Vector3::Scale(InverseScale(w.scale), Quaternion::Inverse(w.rotation) * (p - w.position));
+}
+
+Vector3 Transform::InverseTransformVector(Vector3 v) const {
+  Pose w = WorldPose(this);
+  return Vector3::Scale(InverseScale(w.scale), Quaternion::Inverse(w.rotation) * v);
+}
+
+void Transform::MarkChanged() {
+  hasChanged = true;
+  ++poseVersion_;
+  for (Transform* c : children_) c->MarkChanged();
+}
+
+}  // namespace vesk

@@ -1,0 +1,49 @@
+#include "platform/core/type_info.h"
+
+#include "platform/core/log.h"
+
+namespace vesk {
+
+const FieldInfo* TypeInfo::FindField(std::string_view fieldName) const {
+  for (const TypeInfo* t = this; t; t = t->base)
+    for (const FieldInfo& f : t->fields)
+      if (f.name == fieldName) return &f;
+  return nullptr;
+}
+
+const MethodInfo* TypeInfo::FindMethod(std::string_view methodName) const {
+  for (const TypeInfo* t = this; t; t = t->base)
+    for (const MethodInfo& m : t->methods)
+      if (m.name == methodName) return &m;
+  return nullptr;
+}
+
+std::vector<const FieldInfo*> TypeInfo::AllFields() const {
+  std::vector<const TypeInfo*> chain;
+  for (const TypeInfo* t = this; t; t = t->base) chain.push_back(t);
+  std::vector<const FieldInfo*> out;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+    for (const FieldInfo& f : (*it)->fields) out.push_back(&f);
+  return out;
+}
+
+namespace {
+std::map<std::string, const TypeInfo*, std::less<>>& Types() {
+  static std::map<std::string, const TypeInfo*, std::less<>> types;
+  return types;
+}
+}  // namespace
+
+void TypeRegistry::Register(const TypeInfo& type) {
+  auto [it, inserted] = Types().emplace(type.name, &type);
+  if (!inserted && it->second != &type) Log::Error("two component types are named " + type.name);
+}
+
+const TypeInfo* TypeRegistry::Find(std::string_view name) {
+  auto it = Types().find(name);
+  return it == Types().end() ? nullptr : it->second;
+}
+
+const std::map<std::string, const TypeInfo*, std::less<>>& TypeRegistry::All() { return Types(); }
+
+}  // namespace vesk

@@ -1,0 +1,159 @@
+#pragma once
+// Component types by name: their fields, by-name methods, execution order and
+// which engine callbacks they implement. Every component type registers once
+// (VESK_COMPONENT in the class, VESK_REGISTER in its .cpp).
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/reflect.h"
+
+namespace vesk {
+
+class Component;
+namespace detail {
+template <class T>
+struct TypeAccess;
+}
+
+/// A method callable by name (scheduled calls, animation events, UI bindings, `vesk run call`).
+struct MethodInfo {
+  enum class Arg { None, Float, Int, String, Bool, Object };
+  std::string name;
+  Arg arg = Arg::None;
+  std::function<void(Component&, const Value&)> call;
+};
+
+/// Engine callbacks a type implements (found at registration, so the frame
+/// loop only visits components that do something in a phase).
+enum CallbackBits : uint32_t {
+  kCbStart = 1u << 0,
+  kCbUpdate = 1u << 1,
+  kCbFixedUpdate = 1u << 2,
+  kCbLateUpdate = 1u << 3,
+  kCbAnimatorMove = 1u << 4,
+  kCbAnimatorIK = 1u << 5,
+};
+
+struct TypeInfo {
+  std::string name;
+  const TypeInfo* base = nullptr;
+  /// Makes a fresh component holding its class defaults; null for abstract types.
+  std::function<std::unique_ptr<Component>()> create;
+  std::vector<FieldInfo> fields;  // own fields; FindField also searches the bases
+  std::vector<MethodInfo> methods;
+  int executionOrder = 0;
+  uint32_t callbacks = 0;
+  /// At most one of this component per object (Transform, Rigidbody, Animator...).
+  bool disallowMultiple = false;
+
+  bool IsA(const TypeInfo& other) const {
+    for (const TypeInfo* t = this; t; t = t->base)
+      if (t == &other) return true;
+    return false;
+  }
+  const FieldInfo* FindField(std::string_view fieldName) const;
+  const MethodInfo* FindMethod(std::string_view methodName) const;
+  /// Every field, bases first.
+  std::vector<const FieldInfo*> AllFields() const;
+};
+
+class TypeRegistry {
+ public:
+  static void Register(const TypeInfo& type);
+  /// Null when no component type has that name.
+  static const TypeInfo* Find(std::string_view name);
+  static const std::map<std::string, const TypeInfo*, std::less<>>& All();
+};
+
+/// Fills a TypeInfo from a component's static Reflect(TypeBuilder<T>&).
+template <class T>
+class TypeBuilder {
+ public:
+  explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+  /// A tuning field read from scene files.
+  template <class F>
+  TypeBuilder& Field(std::string name, F T::*member) {
+    return Add(std::move(name), member, false);
+  }
+  /// Runtime state owned by the code: watchable and settable by tools, not read from files.
+  template <class F>
+  TypeBuilder& Hidden(std::string name, F T::*member) {
+    return Add(std::move(name), member, true);
+  }
+  /// Starts an editor group: the following fields sit under this title.
+  TypeBuilder& Group(std::string title) {
+    group_ = std::move(title);
+    return *this;
+  }
+  TypeBuilder& Method(std::string name, void (T::*fn)()) {
+    return AddMethod(std::move(name), MethodInfo::Arg::None,
+                     [fn](Component& c, const Value&) { (static_cast<T&>(c).*fn)(); });
+  }
+  TypeBuilder& Method(std::string name, void (T::*fn)(float)) {
+    return AddMethod(std::move(name), MethodInfo::Arg::Float, [fn](Component& c, const Value& v) {
+      (static_cast<T&>(c).*fn)(v.isNumber() ? static_cast<float>(v.asNumber()) : 0.0f);
+    });
+  }
+  TypeBuilder& Method(std::string name, void (T::*fn)(int)) {
+    return AddMethod(std::move(name), MethodInfo::Arg::Int, [fn](Component& c, const Value& v) {
+      (static_cast<T&>(c).*fn)(v.isNumber() ? static_cast<int>(v.asNumber()) : 0);
+    });
+  }
+  TypeBuilder& Method(std::string name, void (T::*fn)(bool)) {
+    return AddMethod(std::move(name), MethodInfo::Arg::Bool, [fn](Component& c, const Value& v) {
+      (static_cast<T&>(c).*fn)(v.isBool() ? v.asBool() : (v.isNumber() && v.asNumber() != 0));
+    });
+  }
+  TypeBuilder& Method(std::string name, void (T::*fn)(const std::string&)) {
+    return AddMethod(std::move(name), MethodInfo::Arg::String, [fn](Component& c, const Value& v) {
+      (static_cast<T&>(c).*fn)(v.isString() ? v.asString() : std::string());
+    });
+  }
+  TypeBuilder& ExecutionOrder(int order) {
+    info_.executionOrder = order;
+    return *this;
+  }
+  TypeBuilder& DisallowMultiple() {
+    info_.disallowMultiple = true;
+    return *this;
+  }
+  TypeInfo& info() { return info_; }
+
+ private:
+  template <class F>
+  TypeBuilder& Add(std::string name, F T::*member, bool hidden) {
+    FieldInfo f;
+    f.name = std::move(name);
+    f.type = &TypeDescOf<F>();
+    f.access = [member](void* owner) -> void* {
+      return &(static_cast<T*>(static_cast<Component*>(owner))->*member);
+    };
+    f.hidden = hidden;
+    f.group = group_;
+    info_.fields.push_back(std::move(f));
+    return *this;
+  }
+  TypeBuilder& AddMethod(std::string name, MethodInfo::Arg arg, std::function<void(Component&, const Value&)> fn) {
+    info_.methods.push_back(MethodInfo{std::move(name), arg, std::move(fn)});
+    return *this;
+  }
+  TypeInfo& info_;
+  std::string group_;
+};
+
+}  // namespace vesk
+
+/// In a component class body: declares its type identity.
+#define VESK_COMPONENT(T, Base)                                             \
+ public:                                                                    \
+  using Super = Base;                                                       \
+  template <class>                                                          \
+  friend struct ::vesk::detail::TypeAccess;                                 \
+  static const ::vesk::TypeInfo& StaticType();                              \
+  const ::vesk::TypeInfo& GetType() const override { return StaticType(); } \
+                                                                            \
+ private:

@@ -1,0 +1,153 @@
+#pragma once
+// The world: the running scene, game time, and the frame loop (docs/frame.md).
+// One world is current at a time; engine statics (Time, Input, physics
+// queries, FindObjectOfType) read the current one.
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/routine.h"
+#include "platform/core/scene.h"
+#include "platform/core/subsystem.h"
+
+namespace vesk {
+
+class Behaviour;
+struct MethodInfo;
+
+class World {
+ public:
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  /// The world the engine statics act on (the most recently made one still alive).
+  static World* Current();
+
+  /// Runs one frame of `realDelta` seconds of real time.
+  void Tick(float realDelta);
+
+  /// The running scene (an empty "Untitled" scene until one is loaded).
+  Scene& activeScene() { return *scene_; }
+  /// Replaces the running scene with a new empty one at once (tests, loaders).
+  Scene& NewScene(std::string name);
+
+  /// Loads a scene by name or file at the end of this frame (through the scene loader).
+  void RequestSceneLoad(std::string nameOrPath);
+  bool sceneLoadPending() const { return !pendingScene_.empty(); }
+  /// Installed by the scene-file module: builds `nameOrPath` into a new scene.
+  /// Returns false with `error` set, leaving the running scene untouched.
+  using SceneLoader = std::function<bool(World&, const std::string& nameOrPath, std::string& error)>;
+  static void SetSceneLoader(SceneLoader loader);
+  /// Loads now (between frames); false with the message logged when it fails.
+  bool LoadSceneNow(const std::string& nameOrPath, std::string* error = nullptr);
+  /// Called after every scene load (input facade re-finds its objects, watches re-resolve...).
+  int AddSceneLoadedListener(std::function<void(Scene&)> fn);
+  void RemoveSceneLoadedListener(int id);
+
+  /// Makes the new scene (built off to the side by a loader) the running one:
+  /// the old one is unloaded, the new one goes live (Awake/OnEnable).
+  void ActivateLoadedScene(std::unique_ptr<Scene> scene);
+  /// A scene bound to this world but not yet live, for loaders to fill.
+  std::unique_ptr<Scene> MakeDetachedScene(std::string name);
+
+  template <class S>
+  S* GetSubsystem() const {
+    for (const auto& s : subsystems_)
+      if (auto* p = dynamic_cast<S*>(s.get())) return p;
+    return nullptr;
+  }
+
+  /// Asks the application to quit (the run loop sees it after this frame).
+  void RequestQuit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+
+  // Time state (read through Time).
+  struct TimeState {
+    double time = 0;            // scaled seconds
+    double unscaledTime = 0;
+    double fixedTime = 0;
+    float deltaTime = 0;
+    float unscaledDeltaTime = 0;
+    float fixedDeltaTime = 0.02f;
+    float timeScale = 1;
+    float maximumDeltaTime = 1.0f / 3.0f;
+    double accumulator = 0;
+    int frameCount = 0;
+    bool inFixedStep = false;
+  };
+  TimeState& timeState() { return time_; }
+  const TimeState& timeState() const { return time_; }
+
+  /// Counts of the last frame (tests, profiling).
+  struct FrameStats {
+    int fixedSteps = 0;
+  };
+  const FrameStats& lastFrame() const { return stats_; }
+
+  // ---- used by the object model ----
+  void RegisterComponent(Component* c);
+  void UnregisterComponent(Component* c);
+  void QueueStart(Behaviour* b);
+  void ScheduleDestroy(Object* o, float delay);
+  void DestroyNow(Object* o);
+  uint64_t NextCreationIndex() { return ++creationCounter_; }
+
+  // ---- calls by name ----
+  void Invoke(Behaviour* owner, std::string_view method, float delay, float rate, bool repeating);
+  bool IsInvoking(const Behaviour* owner, std::string_view method) const;
+  void CancelInvoke(const Behaviour* owner, std::string_view method);  // empty name: all
+  /// Calls a by-name method at once (animation events, UI bindings, tools).
+  /// An unknown name logs an error naming the type and the method.
+  static bool CallByName(Component& target, std::string_view method, const Value& arg = Value());
+
+  // ---- routines ----
+  RoutineId StartRoutine(Behaviour* owner, Routine routine);
+  void StopRoutine(const Behaviour* owner, RoutineId id);
+  void StopRoutines(const Behaviour* owner);
+
+ private:
+  struct Invocation;
+  struct RoutineEntry;
+  struct DelayedDestroy;
+  struct OrderedList {
+    std::vector<Behaviour*> items;
+    bool dirty = false;
+  };
+
+  void RunStarts();
+  void RunList(OrderedList& list, void (Behaviour::*fn)());
+  void SortList(OrderedList& list);
+  void RunInvokes();
+  void ResumeRoutines(bool endOfFrame);
+  void ResumeOne(RoutineEntry& r);
+  void RunDestroys();
+  void FinishFrameSceneLoad();
+  void UnloadScene();
+
+  std::unique_ptr<Scene> scene_;
+  std::vector<std::unique_ptr<Subsystem>> subsystems_;
+  TimeState time_;
+  FrameStats stats_;
+  uint64_t creationCounter_ = 0;
+
+  OrderedList updates_, fixedUpdates_, lateUpdates_;
+  std::vector<Ref<Behaviour>> startQueue_;
+  std::vector<Invocation> invokes_;
+  uint64_t invokeSeq_ = 0;
+  std::vector<RoutineEntry> routines_;
+  RoutineId nextRoutine_ = 1;
+  std::vector<ObjectHandle> destroyQueue_;
+  std::vector<DelayedDestroy> delayedDestroys_;
+  std::string pendingScene_;
+  std::vector<std::pair<int, std::function<void(Scene&)>>> sceneListeners_;
+  int nextListener_ = 1;
+  bool quitRequested_ = false;
+  World* previous_ = nullptr;
+};
+
+}  // namespace vesk
