@@ -342,7 +342,7 @@ void CollectPreorder(GameObject* go, std::vector<GameObject*>& out) {
 }  // namespace
 
 GameObject* GameObject::InstantiateInto(const GameObject* original, Transform* parent, const Vector3* position,
-                            const Quaternion* rotation) {
+                                        const Quaternion* rotation) {
   if (!original) {
     Log::Error("Instantiate: the original is null (a missing template?)");
     return nullptr;
@@ -353,6 +353,14 @@ GameObject* GameObject::InstantiateInto(const GameObject* original, Transform* p
     return nullptr;
   }
   Scene& scene = parent ? *parent->gameObject()->scene() : world->activeScene();
+  GameObject* root = CloneInto(original, scene, parent, true);
+  if (position) root->transform()->SetPosition(*position);
+  if (rotation) root->transform()->SetRotation(*rotation);
+  root->SetActive(original->activeSelf_);
+  return root;
+}
+
+GameObject* GameObject::CloneInto(const GameObject* original, Scene& scene, Transform* parent, bool cloneSuffix) {
   std::vector<GameObject*> sources;
   CollectPreorder(const_cast<GameObject*>(original), sources);
 
@@ -362,7 +370,7 @@ GameObject* GameObject::InstantiateInto(const GameObject* original, Transform* p
   for (GameObject* src : sources) {
     Transform* copyParent = nullptr;
     if (src != original) copyParent = static_cast<GameObject*>(map[src->transform()->parent()->gameObject()])->transform();
-    GameObject* copy = scene.CreateGameObject(src == original ? src->name() + "(Clone)" : src->name(), nullptr);
+    GameObject* copy = scene.CreateGameObject(src == original && cloneSuffix ? src->name() + "(Clone)" : src->name(), nullptr);
     // Built inactive so that nothing wakes before every field and reference is in place.
     if (src == original) copy->activeSelf_ = false, copy->activeInHierarchy_ = false;
     else copy->activeSelf_ = src->activeSelf_, copy->activeInHierarchy_ = false;
@@ -408,9 +416,8 @@ GameObject* GameObject::InstantiateInto(const GameObject* original, Transform* p
   }
   GameObject* root = copies.front();
   if (parent) root->transform()->SetParent(parent, false);
-  if (position) root->transform()->SetPosition(*position);
-  if (rotation) root->transform()->SetRotation(*rotation);
-  root->SetActive(original->activeSelf_);
+  // The root stays inactive: the caller sets its real state, which wakes it in a live scene.
+  root->activeSelf_ = false;
   return root;
 }
 

@@ -89,6 +89,11 @@ class GameObject : public Object {
   }
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
+  /// Copies `original` (and its children) into `scene` without waking the
+  /// copy: loaders place templates this way before the scene goes live.
+  /// The copy's root keeps the original's name unless `cloneSuffix`.
+  static GameObject* CloneInto(const GameObject* original, Scene& scene, Transform* parent, bool cloneSuffix);
+
   /// First active object with that name (or path "Parent/Child") in the running scene.
   static GameObject* Find(std::string_view name);
   static GameObject* FindWithTag(std::string_view tag);
