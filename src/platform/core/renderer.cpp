@@ -17,7 +17,7 @@ void MeshRenderer::Reflect(TypeBuilder<MeshRenderer>& t) {
   t.Field("color", &MeshRenderer::color).Field("material", &MeshRenderer::material);
 }
 void Light::Reflect(TypeBuilder<Light>& t) {
-  t.Field("type", &Light::type)
+  t.Field("lightType", &Light::type)
       .Field("color", &Light::color)
       .Field("intensity", &Light::intensity)
       .Field("range", &Light::range);

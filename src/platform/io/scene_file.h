@@ -1,0 +1,51 @@
+#pragma once
+// Scene and template (prefab) files: JSON descriptions of game objects with
+// their components and fields (format: docs/scene-format.md). Loading is all
+// or nothing: a bad file fails with one message naming the file and the JSON
+// path, and leaves no half-built scene behind.
+#include <memory>
+#include <string>
+
+#include "platform/core/asset.h"
+#include "platform/core/scene.h"
+#include "platform/core/value.h"
+
+namespace vesk {
+
+class World;
+
+/// A template loaded from a file under assets/prefabs: objects that never run,
+/// copied into the running scene by Instantiate or by a scene that places it.
+class Prefab : public Asset {
+ public:
+  static const AssetType& StaticAssetType();
+  /// The template's root object (lives in the template's own scene).
+  GameObject* root() const { return root_; }
+
+ private:
+  friend class SceneFile;
+  std::unique_ptr<Scene> scene_;
+  GameObject* root_ = nullptr;
+};
+
+class SceneFile {
+ public:
+  /// Builds the scene described by `doc` (read from `file`, used in messages)
+  /// into `scene`, which must not be live. False with `error` on the first problem.
+  static bool Build(const Value& doc, const std::string& file, Scene& scene, std::string& error);
+  /// Loads a scene file into the world: the running scene is replaced only on success.
+  static bool LoadIntoWorld(World& world, const std::string& path, const std::string& sceneName, std::string& error);
+  /// Checks a scene or template file without running it (`vesk check`).
+  static bool Check(const std::string& path, std::string& error);
+
+  /// Resolves a scene name to its file: a name registered with RegisterPath
+  /// (a file given on the command line), else assets/scenes/NAME.json.
+  /// Names with a path separator or ".." are refused.
+  static bool ResolveSceneName(const std::string& name, std::string& path, std::string& error);
+  /// Makes `name` load from `path` (the file a user named on the command line).
+  static void RegisterPath(const std::string& name, const std::string& path);
+  /// Installs the scene loader used by World::RequestSceneLoad and SceneManager.
+  static void InstallLoader();
+};
+
+}  // namespace vesk
