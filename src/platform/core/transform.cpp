@@ -10,6 +10,18 @@ namespace vesk {
 
 VESK_REGISTER(Transform)
 
+void Transform::Reflect(TypeBuilder<Transform>& t) {
+  t.DisallowMultiple()
+      .Property("position", &Transform::position, &Transform::SetPosition)
+      .Property("localPosition", &Transform::localPosition, &Transform::SetLocalPosition)
+      .Property("rotation", &Transform::rotation, &Transform::SetRotation)
+      .Property("localRotation", &Transform::localRotation, &Transform::SetLocalRotation)
+      .Property("eulerAngles", &Transform::eulerAngles, &Transform::SetEulerAngles)
+      .Property("localEulerAngles", &Transform::localEulerAngles, &Transform::SetLocalEulerAngles)
+      .Property("localScale", &Transform::localScale, &Transform::SetLocalScale)
+      .Property("lossyScale", &Transform::lossyScale);
+}
+
 namespace {
 struct Pose {
   Vector3 position;

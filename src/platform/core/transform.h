@@ -19,6 +19,7 @@ class Transform : public Component {
 
  public:
   Transform() = default;
+  static void Reflect(TypeBuilder<Transform>& t);
 
   Vector3 position() const;
   void SetPosition(Vector3 p);

@@ -18,6 +18,13 @@ const MethodInfo* TypeInfo::FindMethod(std::string_view methodName) const {
   return nullptr;
 }
 
+const PropertyInfo* TypeInfo::FindProperty(std::string_view propertyName) const {
+  for (const TypeInfo* t = this; t; t = t->base)
+    for (const PropertyInfo& p : t->properties)
+      if (p.name == propertyName) return &p;
+  return nullptr;
+}
+
 std::vector<const FieldInfo*> TypeInfo::AllFields() const {
   std::vector<const TypeInfo*> chain;
   for (const TypeInfo* t = this; t; t = t->base) chain.push_back(t);

@@ -26,6 +26,15 @@ struct MethodInfo {
   std::function<void(Component&, const Value&)> call;
 };
 
+/// A value computed by getter/setter methods (Transform.position,
+/// Rigidbody.velocity): watchable and settable by tools like a field.
+struct PropertyInfo {
+  std::string name;
+  std::function<Value(Component&)> get;
+  /// Null for read-only properties.
+  std::function<bool(Component&, const Value&, ReadContext&)> set;
+};
+
 /// Engine callbacks a type implements (found at registration, so the frame
 /// loop only visits components that do something in a phase).
 enum CallbackBits : uint32_t {
@@ -44,6 +53,7 @@ struct TypeInfo {
   std::function<std::unique_ptr<Component>()> create;
   std::vector<FieldInfo> fields;  // own fields; FindField also searches the bases
   std::vector<MethodInfo> methods;
+  std::vector<PropertyInfo> properties;
   int executionOrder = 0;
   uint32_t callbacks = 0;
   /// At most one of this component per object (Transform, Rigidbody, Animator...).
@@ -56,6 +66,7 @@ struct TypeInfo {
   }
   const FieldInfo* FindField(std::string_view fieldName) const;
   const MethodInfo* FindMethod(std::string_view methodName) const;
+  const PropertyInfo* FindProperty(std::string_view propertyName) const;
   /// Every field, bases first.
   std::vector<const FieldInfo*> AllFields() const;
 };
@@ -112,6 +123,28 @@ class TypeBuilder {
     return AddMethod(std::move(name), MethodInfo::Arg::String, [fn](Component& c, const Value& v) {
       (static_cast<T&>(c).*fn)(v.isString() ? v.asString() : std::string());
     });
+  }
+  /// A getter/setter pair seen by tools as a field (not read from files).
+  template <class V>
+  TypeBuilder& Property(std::string name, V (T::*getter)() const, void (T::*setter)(V) = nullptr) {
+    PropertyInfo p;
+    p.name = std::move(name);
+    p.get = [getter](Component& c) {
+      V v = (static_cast<T&>(c).*getter)();
+      const TypeDesc& d = TypeDescOf<V>();
+      return d.toValue(d, &v);
+    };
+    if (setter) {
+      p.set = [getter, setter](Component& c, const Value& value, ReadContext& ctx) {
+        V v = (static_cast<T&>(c).*getter)();
+        const TypeDesc& d = TypeDescOf<V>();
+        if (!d.fromValue(d, &v, value, ctx)) return false;
+        (static_cast<T&>(c).*setter)(v);
+        return true;
+      };
+    }
+    info_.properties.push_back(std::move(p));
+    return *this;
   }
   TypeBuilder& ExecutionOrder(int order) {
     info_.executionOrder = order;

@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "io_test_components.h"
+#include "platform/core/log.h"
+#include "platform/core/register.h"
+#include "platform/core/world.h"
+#include "platform/io/json_file.h"
+#include "platform/io/scene_file.h"
+#include "platform/io/scene_manager.h"
+
+namespace vesk {
+
+VESK_REGISTER(Crate)
+
+void Crate::Reflect(TypeBuilder<Crate>& t) {
+  t.Field("Speed", &Crate::Speed)
+      .Field("Hits", &Crate::Hits)
+      .Field("Label", &Crate::Label)
+      .Field("Offset", &Crate::Offset)
+      .Field("Turn", &Crate::Turn)
+      .Field("Tint", &Crate::Tint)
+      .Field("mood", &Crate::mood)
+      .Field("Mask", &Crate::Mask)
+      .Field("Contents", &Crate::Contents)
+      .Field("Target", &Crate::Target)
+      .Field("Partner", &Crate::Partner)
+      .Field("Spawn", &Crate::Spawn)
+      .Hidden("runtimeOnly", &Crate::runtimeOnly);
+}
+
+namespace {
+
+// Each test gets its own assets folder with the files it writes.
+class SceneFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("vesk-scene-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_ / "scenes");
+    std::filesystem::create_directories(dir_ / "prefabs");
+    Assets::SetRoot(dir_.string());
+  }
+  void TearDown() override {
+    Assets::SetRoot("assets");
+    std::filesystem::remove_all(dir_);
+  }
+  void Write(const std::string& rel, const std::string& text) {
+    std::ofstream(dir_ / rel) << text;
+  }
+  std::string Load(const std::string& name) {
+    std::string error;
+    world_.LoadSceneNow(name, &error);
+    return error;
+  }
+  Crate* CrateAt(const std::string& name) {
+    GameObject* go = GameObject::Find(name);
+    return go ? go->GetComponent<Crate>() : nullptr;
+  }
+
+  std::filesystem::path dir_;
+  LogCapture log_;
+  World world_;
+};
+
+TEST_F(SceneFileTest, FieldsOfEveryKindReadAndDefaultsStay) {
+  Write("scenes/A.json", R"({"objects": [
+    {"name": "Box", "tag": "Player", "layer": "Walls", "position": [1, 2, 3], "rotation": [0, 90, 0],
+     "components": [{"type": "Crate", "Speed": 5.5, "Label": "ammo", "Offset": {"y": 2},
+                     "Turn": [30, 0, 0], "Tint": [1, 0, 0], "mood": "Angry", "Mask": ["Walls", "Terrain"],
+                     "Contents": [{"item": "rifle"}, {"item": "shell", "count": 30}],
+                     "Target": {"ref": "Box/Lid"}, "Partner": "Other"}],
+     "children": [{"name": "Lid", "position": [0, 1, 0]}]},
+    {"name": "Other", "components": [{"type": "Crate", "enabled": false}]}
+  ]})");
+  ASSERT_EQ(Load("A"), "");
+  Crate* c = CrateAt("Box");
+  ASSERT_NE(c, nullptr);
+  EXPECT_FLOAT_EQ(c->Speed, 5.5f);
+  EXPECT_EQ(c->Hits, 0);  // not in the file: class default
+  EXPECT_EQ(c->Label, "ammo");
+  EXPECT_EQ(c->Offset, Vector3(0, 2, 0));
+  EXPECT_EQ(c->Turn * Vector3::forward, Vector3(0, -0.5f, 0.8660254f));
+  EXPECT_EQ(c->Tint, Color(1, 0, 0, 1));
+  EXPECT_EQ(c->mood, Mood::Angry);
+  EXPECT_EQ(c->Mask.value, (1 << 9) | (1 << 8));
+  ASSERT_EQ(c->Contents.size(), 2u);
+  EXPECT_EQ(c->Contents[1].count, 30);
+  EXPECT_EQ(c->Contents[0].count, 1);
+  ASSERT_TRUE(c->Target);
+  EXPECT_EQ(c->Target->name(), "Lid");
+  ASSERT_TRUE(c->Partner);
+  EXPECT_FALSE(c->Partner->enabled());
+  GameObject* box = c->gameObject();
+  EXPECT_EQ(box->tag(), "Player");
+  EXPECT_EQ(box->layer(), 9);
+  EXPECT_EQ(box->transform()->position(), Vector3(1, 2, 3));
+  EXPECT_EQ(c->Target->transform()->position(), Vector3(1, 3, 3));
+  EXPECT_EQ(c->awakes, 1);
+  EXPECT_EQ(world_.activeScene().name(), "A");
+}
+
+struct BadFile {
+  const char* name;
+  const char* json;
+  const char* message;  // expected tail of "file: message"
+};
+
+class SceneFileErrors : public SceneFileTest, public ::testing::WithParamInterface<BadFile> {};
+
+TEST_P(SceneFileErrors, FailWithFileAndPathAndLeaveTheRunningSceneAlone) {
+  Write("scenes/Good.json", R"({"objects": [{"name": "Keep", "components": [{"type": "Crate"}]}]})");
+  ASSERT_EQ(Load("Good"), "");
+  Write("scenes/Bad.json", GetParam().json);
+  std::string error = Load("Bad");
+  std::string file = (dir_ / "scenes/Bad.json").string();
+  EXPECT_EQ(error, file + ": " + GetParam().message);
+  EXPECT_EQ(world_.activeScene().name(), "Good");
+  EXPECT_NE(CrateAt("Keep"), nullptr);
+  EXPECT_EQ(world_.activeScene().objects().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SceneFileErrors,
+    ::testing::Values(
+        BadFile{"WrongType", R"({"objects": [{"name": "a"}, {"name": "b"}, {"name": "c"},
+                  {"name": "d", "components": [{"type": "Crate"}, {"type": "Crate", "Speed": "fast"}]}]})",
+                "/objects/3/components/1/Speed: expected a number, got \"fast\""},
+        BadFile{"UnknownComponent", R"({"objects": [{"components": [{"type": "Crat"}]}]})",
+                "/objects/0/components/0/type: unknown component type \"Crat\""},
+        BadFile{"UnknownField", R"({"objects": [{"components": [{"type": "Crate", "Sped": 1}]}]})",
+                "/objects/0/components/0/Sped: unknown field of Crate"},
+        BadFile{"RuntimeField", R"({"objects": [{"components": [{"type": "Crate", "runtimeOnly": 1}]}]})",
+                "/objects/0/components/0/runtimeOnly: runtimeOnly is runtime state of Crate and is not read from files"},
+        BadFile{"Dangling", R"({"objects": [{"components": [{"type": "Crate", "Target": "Nobody/Here"}]}]})",
+                "/objects/0/components/0/Target: dangling reference: no object at \"Nobody/Here\""},
+        BadFile{"NestedPath", R"({"objects": [{"children": [{"components": [{"type": "Crate", "Contents": [{"item": 3}]}]}]}]})",
+                "/objects/0/children/0/components/0/Contents/0/item: expected a string, got 3"},
+        BadFile{"BadEnum", R"({"objects": [{"components": [{"type": "Crate", "mood": "Sad"}]}]})",
+                "/objects/0/components/0/mood: unknown value \"Sad\" (one of: Calm, Angry)"},
+        BadFile{"UnknownTag", R"({"objects": [{"tag": "Nope"}]})",
+                "/objects/0/tag: unknown tag \"Nope\" (tags are listed in project.json)"},
+        BadFile{"UnknownKey", R"({"objects": [{"nmae": "x"}]})", "/objects/0/nmae: unknown key \"nmae\" of an object"},
+        BadFile{"NotJson", "{\"objects\": [\n  {\"name\": }\n]}",
+                "line 2, column 12: not valid JSON (syntax error while parsing value - unexpected '}'; expected '[', '{', or a literal)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SceneFileTest, ErrorsDoNotWakeTheHalfBuiltScene) {
+  Write("scenes/Half.json", R"({"objects": [{"name": "Early", "components": [{"type": "Crate"}]},
+                                          {"components": [{"type": "Crate", "Speed": true}]}]})");
+  EXPECT_NE(Load("Half"), "");
+  EXPECT_EQ(GameObject::Find("Early"), nullptr);
+  EXPECT_EQ(Object::Resolve(ObjectHandle{}), nullptr);
+}
+
+TEST_F(SceneFileTest, TemplatesArePlacedWithOverridesAndReferencedFromFields) {
+  Write("prefabs/Bullet.json", R"({"components": [{"type": "Crate", "Label": "bullet", "Target": "."}],
+                                  "children": [{"name": "Tip", "components": [{"type": "Crate", "Partner": "."}]}]})");
+  Write("scenes/P.json", R"({"objects": [
+      {"prefab": "prefabs/Bullet.json", "name": "Placed", "position": [5, 0, 0],
+       "overrides": [{"path": "Tip", "component": "Crate", "Speed": 9}]},
+      {"name": "Gun", "components": [{"type": "Crate", "Spawn": {"prefab": "prefabs/Bullet.json"}}]}]})");
+  ASSERT_EQ(Load("P"), "");
+  Crate* placed = CrateAt("Placed");
+  ASSERT_NE(placed, nullptr);
+  EXPECT_EQ(placed->Label, "bullet");
+  // The template's reference to its own root now points at the placed copy.
+  EXPECT_EQ(placed->Target.get(), placed->gameObject());
+  Crate* tip = CrateAt("Placed/Tip");
+  ASSERT_NE(tip, nullptr);
+  EXPECT_FLOAT_EQ(tip->Speed, 9);
+  EXPECT_EQ(tip->Partner.get(), placed);
+  EXPECT_EQ(tip->transform()->position(), Vector3(5, 0, 0));
+
+  Crate* gun = CrateAt("Gun");
+  ASSERT_TRUE(gun->Spawn);
+  EXPECT_TRUE(gun->Spawn->isTemplate());
+  EXPECT_EQ(gun->Spawn->GetComponent<Crate>()->awakes, 0);  // templates never wake
+  GameObject* shot = Instantiate(gun->Spawn.get(), Vector3(0, 1, 0), Quaternion::identity());
+  ASSERT_NE(shot, nullptr);
+  EXPECT_EQ(shot->GetComponent<Crate>()->Target.get(), shot);
+  EXPECT_EQ(shot->GetComponent<Crate>()->awakes, 1);
+}
+
+TEST_F(SceneFileTest, TemplateThatPlacesItselfIsRefused) {
+  Write("prefabs/Loop.json", R"({"children": [{"prefab": "prefabs/Loop.json"}]})");
+  Write("scenes/L.json", R"({"objects": [{"prefab": "prefabs/Loop.json"}]})");
+  EXPECT_NE(Load("L").find("places itself"), std::string::npos);
+}
+
+TEST_F(SceneFileTest, SceneNamesStayInsideTheScenesFolder) {
+  for (const char* name : {"../secret", "a/b", "..", "x\\y"}) {
+    SceneManager::LoadScene(name);
+    EXPECT_FALSE(world_.sceneLoadPending()) << name;
+  }
+  EXPECT_EQ(log_.Count("is refused"), 4);
+  SceneManager::LoadScene("Missing");
+  EXPECT_TRUE(log_.Contains("unknown scene \"Missing\""));
+}
+
+TEST_F(SceneFileTest, LoadRequestedDuringAFrameHappensAtItsEnd) {
+  Write("scenes/One.json", R"({"objects": [{"name": "A", "components": [{"type": "Crate"}]}]})");
+  Write("scenes/Two.json", R"({"objects": [{"name": "B", "components": [{"type": "Crate"}]}]})");
+  ASSERT_EQ(Load("One"), "");
+  Ref<Crate> old = CrateAt("A");
+  SceneManager::LoadScene("Two");
+  EXPECT_TRUE(old);
+  world_.Tick(0.02f);
+  EXPECT_FALSE(old);
+  EXPECT_NE(CrateAt("B"), nullptr);
+  EXPECT_EQ(SceneManager::GetActiveScene().name(), "Two");
+}
+
+}  // namespace
+}  // namespace vesk
