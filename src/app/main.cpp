@@ -1,2 +1,30 @@
-// The vesk program: run (headless), play (window), check.
-int main() { return 0; }
+// The vesk program: run a scene headless, play it in a window, or check files.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/commands.h"
+
+namespace {
+const char* kUsage =
+    "usage:\n"
+    "  vesk run [SCENE] [--script FILE] [--seconds S | --frames N] [--dt SECONDS]\n"
+    "           [--watch PATH]... [--trace FILE] [--prefs FILE] [--seed N] [--assets DIR]\n"
+    "  vesk play [SCENE] [--assets DIR] [--prefs FILE]\n"
+    "  vesk check FILE...\n";
+}
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+    std::fputs(kUsage, args.empty() ? stderr : stdout);
+    return args.empty() ? vesk::kExitBadArguments : vesk::kExitOk;
+  }
+  std::string verb = args[0];
+  args.erase(args.begin());
+  if (verb == "run") return vesk::RunCommand(args);
+  if (verb == "check") return vesk::CheckCommand(args);
+  if (verb == "play") return vesk::PlayCommand(args);
+  std::fprintf(stderr, "vesk: unknown command \"%s\"\n%s", verb.c_str(), kUsage);
+  return vesk::kExitBadArguments;
+}

@@ -1,0 +1,58 @@
+// `vesk check FILE...`: validates scene, template and asset files without running them.
+#include <cstdio>
+#include <filesystem>
+
+#include "app/commands.h"
+#include "app/setup.h"
+#include "platform/core/asset.h"
+#include "platform/core/log.h"
+#include "platform/io/json_file.h"
+#include "platform/io/project_file.h"
+#include "platform/io/scene_file.h"
+
+namespace vesk {
+
+int CheckCommand(const std::vector<std::string>& args) {
+  std::vector<std::string> files;
+  std::string assets = "assets";
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--assets") {
+      if (i + 1 >= args.size()) {
+        std::fprintf(stderr, "vesk check: --assets needs a folder\n");
+        return kExitBadArguments;
+      }
+      assets = args[++i];
+    } else if (!args[i].empty() && args[i][0] == '-') {
+      std::fprintf(stderr, "vesk check: unknown option \"%s\"\n", args[i].c_str());
+      return kExitBadArguments;
+    } else {
+      files.push_back(args[i]);
+    }
+  }
+  if (files.empty()) {
+    std::fprintf(stderr, "vesk check: name at least one file to check\n");
+    return kExitBadArguments;
+  }
+  std::string error;
+  if (!SetUpEngine(assets, "/dev/null/unused", error)) {
+    std::fprintf(stderr, "vesk check: %s\n", error.c_str());
+    return kExitBadFile;
+  }
+  int bad = 0;
+  for (const auto& f : files) {
+    std::string problem;
+    bool ok;
+    std::string name = std::filesystem::path(f).filename().string();
+    if (name == "project.json") ok = ProjectFile::Load(f, problem);
+    else ok = SceneFile::Check(f, problem);
+    if (ok) {
+      std::printf("%s: ok\n", f.c_str());
+    } else {
+      std::fprintf(stderr, "%s\n", problem.c_str());
+      ++bad;
+    }
+  }
+  return bad ? kExitBadFile : kExitOk;
+}
+
+}  // namespace vesk

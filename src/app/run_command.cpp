@@ -1,0 +1,316 @@
+// `vesk run`: a scene headless and deterministic, with scripted input.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+
+#include "app/commands.h"
+#include "app/script.h"
+#include "app/setup.h"
+#include "app/watch.h"
+#include "platform/core/log.h"
+#include "platform/core/time.h"
+#include "platform/core/world.h"
+#include "platform/input/input_system.h"
+#include "platform/input/key_code.h"
+#include "platform/input/scripted_input_device.h"
+#include "platform/io/prefs.h"
+#include "platform/io/scene_file.h"
+#include "platform/math/random.h"
+
+namespace vesk {
+namespace {
+
+struct RunOptions {
+  std::string scene;
+  std::string script;
+  double seconds = 10;
+  long frames = -1;
+  double dt = 1.0 / 60.0;
+  std::vector<std::string> watches;
+  std::string trace;
+  std::string prefs;
+  uint32_t seed = 0;
+  std::string assets = "assets";
+};
+
+bool ParseNumber(const std::string& text, double& out) {
+  char* end = nullptr;
+  out = std::strtod(text.c_str(), &end);
+  return !text.empty() && end && *end == '\0' && std::isfinite(out);
+}
+
+int BadArgument(const std::string& message) {
+  std::fprintf(stderr, "vesk run: %s\n", message.c_str());
+  return kExitBadArguments;
+}
+
+int ParseRunOptions(const std::vector<std::string>& args, RunOptions& o) {
+  bool sawSeconds = false, sawFrames = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) return false;
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--script") {
+      if (!value(o.script)) return BadArgument("--script needs a file");
+    } else if (a == "--seconds") {
+      double d;
+      if (!value(v) || !ParseNumber(v, d) || d < 0) return BadArgument("--seconds needs a number of seconds (0 or more)");
+      o.seconds = d;
+      sawSeconds = true;
+    } else if (a == "--frames") {
+      double d;
+      if (!value(v) || !ParseNumber(v, d) || d < 0 || d != std::floor(d) || d > 1e9)
+        return BadArgument("--frames needs a whole number of frames (0 or more)");
+      o.frames = static_cast<long>(d);
+      sawFrames = true;
+    } else if (a == "--dt") {
+      double d;
+      if (!value(v) || !ParseNumber(v, d) || d <= 0 || d > 10) return BadArgument("--dt needs a frame time in seconds (above 0, at most 10)");
+      o.dt = d;
+    } else if (a == "--watch") {
+      if (!value(v)) return BadArgument("--watch needs a path");
+      WatchPath p;
+      std::string error;
+      if (!WatchPath::Parse(v, p, error)) return BadArgument(error);
+      o.watches.push_back(v);
+    } else if (a == "--trace") {
+      if (!value(o.trace)) return BadArgument("--trace needs a file");
+    } else if (a == "--prefs") {
+      if (!value(o.prefs)) return BadArgument("--prefs needs a file");
+    } else if (a == "--seed") {
+      double d;
+      if (!value(v) || !ParseNumber(v, d) || d < 0 || d != std::floor(d) || d > 4294967295.0)
+        return BadArgument("--seed needs a whole number from 0 to 4294967295");
+      o.seed = static_cast<uint32_t>(d);
+    } else if (a == "--assets") {
+      if (!value(o.assets)) return BadArgument("--assets needs a folder");
+    } else if (!a.empty() && a[0] == '-') {
+      return BadArgument("unknown option \"" + a + "\"");
+    } else if (o.scene.empty()) {
+      o.scene = a;
+    } else {
+      return BadArgument("only one scene can run (got \"" + o.scene + "\" and \"" + a + "\")");
+    }
+  }
+  if (sawSeconds && sawFrames) return BadArgument("give --seconds or --frames, not both");
+  if (!sawFrames) o.frames = static_cast<long>(std::ceil(o.seconds / o.dt - 1e-9));
+  return kExitOk;
+}
+
+// Script steps that act on the scene rather than on input.
+bool ApplyToolStep(World& world, const ScriptStep& st, std::string& error) {
+  switch (st.verb) {
+    case ScriptStep::Verb::Set: return WriteWatch(st.path, st.argument, error);
+    case ScriptStep::Verb::Call: {
+      ResolvedMember r;
+      WatchPath target = st.path;
+      GameObject* go = target.objectPath == "*" ? nullptr : FindObjectByPath(target.objectPath);
+      const TypeInfo* type = TypeRegistry::Find(target.component);
+      Component* c = nullptr;
+      if (type && target.objectPath == "*") {
+        for (const auto& o : world.activeScene().objects())
+          if ((c = o->GetComponent(*type))) break;
+      } else if (type && go) {
+        c = go->GetComponent(*type);
+      }
+      if (!c) {
+        error = "call " + st.path.text + ": no " + target.component + " at \"" + target.objectPath + "\"";
+        return false;
+      }
+      return World::CallByName(*c, st.method, st.argument);
+    }
+    case ScriptStep::Verb::Load: world.RequestSceneLoad(st.name); return true;
+    default: return true;
+  }
+}
+
+}  // namespace
+
+int RunCommand(const std::vector<std::string>& args) {
+  RunOptions o;
+  if (int rc = ParseRunOptions(args, o); rc != kExitOk) return rc;
+
+  std::string error;
+  if (!SetUpEngine(o.assets, o.prefs, error)) {
+    std::fprintf(stderr, "vesk run: %s\n", error.c_str());
+    return kExitBadFile;
+  }
+  Random::InitState(o.seed);
+
+  Script script;
+  if (!o.script.empty() && !Script::Load(o.script, script, error)) {
+    std::fprintf(stderr, "vesk run: %s\n", error.c_str());
+    return kExitBadFile;
+  }
+  std::string sceneName;
+  if (!ResolveSceneArgument(o.scene, sceneName, error)) {
+    std::fprintf(stderr, "vesk run: %s\n", error.c_str());
+    return kExitBadFile;
+  }
+
+  // Log lines of each frame go to the trace; the counts to the summary.
+  std::vector<LogEntry> frameLog;
+  int warnings = 0, errors = 0;
+  int sink = Log::AddSink([&](const LogEntry& e) {
+    frameLog.push_back(e);
+    if (e.level == LogLevel::Warning) ++warnings;
+    if (e.level == LogLevel::Error) ++errors;
+  });
+  struct SinkGuard {
+    int id;
+    ~SinkGuard() { Log::RemoveSink(id); }
+  } guard{sink};
+
+  std::unique_ptr<std::ofstream> trace;
+  if (!o.trace.empty()) {
+    trace = std::make_unique<std::ofstream>(o.trace, std::ios::binary | std::ios::trunc);
+    if (!*trace) {
+      std::fprintf(stderr, "vesk run: cannot write the trace file %s\n", o.trace.c_str());
+      return kExitBadArguments;
+    }
+    Log::SetEcho(false);
+  }
+
+  World world;
+  auto* input = world.GetSubsystem<InputSystem>();
+  auto ownedDevice = std::make_unique<ScriptedInputDevice>();
+  ScriptedInputDevice* device = ownedDevice.get();
+  if (input) input->SetDevice(std::move(ownedDevice));
+
+  if (!world.LoadSceneNow(sceneName, &error)) {
+    std::fprintf(stderr, "vesk run: %s\n", error.c_str());
+    return kExitBadFile;
+  }
+
+  std::vector<WatchPath> watches;
+  for (const auto& w : o.watches) {
+    WatchPath p;
+    WatchPath::Parse(w, p, error);
+    watches.push_back(p);
+  }
+  std::set<std::string> unresolved;
+  std::map<std::string, Value> finalValues;
+
+  // A pending UI tap: pointer up on the frame after its down.
+  struct PendingTap {
+    int id;
+    float x, y;
+  };
+  std::vector<PendingTap> tapsToRelease;
+  int nextTapPointer = 1000;
+
+  size_t nextStep = 0;
+  std::vector<bool> applied(script.steps.size(), false);
+  int exitCode = kExitOk;
+  bool quit = false;
+  long frame = 0;
+  for (; frame < o.frames; ++frame) {
+    double frameStart = frame * o.dt;
+    for (const auto& t : tapsToRelease) device->SetPointer(t.id, PointerPhase::Up, t.x, t.y);
+    tapsToRelease.clear();
+    // Steps apply at the start of the first frame whose start time reaches them, in file order.
+    (void)nextStep;
+    for (size_t i = 0; i < script.steps.size(); ++i) {
+      if (applied[i]) continue;
+      const ScriptStep& st = script.steps[i];
+      bool due = st.byFrame ? st.frame <= frame : st.at <= frameStart + 1e-9;
+      if (!due) continue;
+      applied[i] = true;
+      switch (st.verb) {
+        case ScriptStep::Verb::Button: device->SetButton(st.name, st.down); break;
+        case ScriptStep::Verb::Axis: device->SetAxis(st.name, st.value); break;
+        case ScriptStep::Verb::Key: device->SetKey(*KeyCodeFromName(st.name), st.down); break;
+        case ScriptStep::Verb::Mouse:
+          if (st.relative) device->MoveMouse(st.x, st.y);
+          else device->SetMousePosition(st.x, st.y);
+          break;
+        case ScriptStep::Verb::Scroll: device->Scroll(st.value); break;
+        case ScriptStep::Verb::Pointer:
+          device->SetPointer(st.pointerId,
+                             st.pointerPhase == 0 ? PointerPhase::Down : st.pointerPhase == 1 ? PointerPhase::Move : PointerPhase::Up,
+                             st.x, st.y);
+          break;
+        case ScriptStep::Verb::Tap: {
+          Vector2 centre;
+          if (!ScreenCentreOfUI(st.name, centre)) {
+            Log::Error("script step " + std::to_string(st.index) + ": no UI element at \"" + st.name + "\" to tap");
+            break;
+          }
+          int id = nextTapPointer++;
+          device->SetPointer(id, PointerPhase::Down, centre.x, centre.y);
+          tapsToRelease.push_back({id, centre.x, centre.y});
+          break;
+        }
+        default: {
+          std::string stepError;
+          if (!ApplyToolStep(world, st, stepError) && !stepError.empty())
+            Log::Error("script step " + std::to_string(st.index) + ": " + stepError);
+        }
+      }
+    }
+    long frameNumber = Time::frameCount();
+    world.Tick(static_cast<float>(o.dt));
+
+    Value values = Value::MakeObject();
+    for (const auto& w : watches) {
+      Value v = ReadWatch(w);
+      if (v.isNull()) unresolved.insert(w.text);
+      values.Set(w.text, v);
+      finalValues[w.text] = v;
+    }
+    if (trace) {
+      Value line = Value::MakeObject();
+      line.Set("frame", Value(static_cast<double>(frameNumber)));
+      line.Set("time", Value(Time::timeAsDouble()));
+      line.Set("unscaledTime", Value(static_cast<double>(Time::unscaledTime())));
+      line.Set("timeScale", Value(Time::timeScale()));
+      line.Set("scene", Value(world.activeScene().name()));
+      line.Set("values", std::move(values));
+      Value log = Value::MakeArray();
+      for (const auto& e : frameLog) {
+        Value entry = Value::MakeObject();
+        entry.Set("level", Value(Log::LevelName(e.level)));
+        entry.Set("text", Value(e.text));
+        log.Push(std::move(entry));
+      }
+      line.Set("log", std::move(log));
+      *trace << line.ToJson() << '\n';
+    }
+    frameLog.clear();
+    if (world.quitRequested()) {
+      quit = true;
+      ++frame;
+      break;
+    }
+  }
+  if (trace) {
+    trace->flush();
+    if (!*trace) {
+      std::fprintf(stderr, "vesk run: writing the trace file %s failed\n", o.trace.c_str());
+      exitCode = kExitFailure;
+    }
+    Log::SetEcho(true);
+  }
+  Prefs::Save();
+
+  if (!trace) {
+    std::printf("scene %s: %ld frames, %.3f s of game time\n", world.activeScene().name().c_str(), frame,
+                Time::timeAsDouble());
+    for (const auto& w : watches) std::printf("  %s = %s\n", w.text.c_str(), finalValues[w.text].ToJson().c_str());
+    std::printf("warnings: %d, errors: %d\n", warnings, errors);
+  }
+  for (const auto& u : unresolved)
+    std::fprintf(stderr, "vesk run: watch %s resolved to nothing on some frames (read as null)\n", u.c_str());
+  if (quit) std::printf("the scene asked to quit after %ld frames\n", frame);
+  return exitCode;
+}
+
+}  // namespace vesk

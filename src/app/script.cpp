@@ -1,0 +1,200 @@
+#include "app/script.h"
+
+#include <cmath>
+
+#include "platform/core/reflect.h"
+#include "platform/input/key_code.h"
+#include "platform/io/json_file.h"
+
+namespace vesk {
+namespace {
+
+bool Number(const Value& step, const char* key, float& out, ReadContext& ctx, bool required = true) {
+  const Value* v = step.Find(key);
+  if (!v) {
+    if (required) ctx.Fail(std::string("this step needs \"") + key + "\"");
+    return !required;
+  }
+  PathScope s(ctx, key);
+  if (!v->isNumber() || !std::isfinite(v->asNumber())) {
+    ctx.Fail("expected a number, got " + v->Describe());
+    return false;
+  }
+  out = static_cast<float>(v->asNumber());
+  return true;
+}
+
+bool String(const Value& step, const char* key, std::string& out, ReadContext& ctx) {
+  const Value* v = step.Find(key);
+  if (!v) {
+    ctx.Fail(std::string("this step needs \"") + key + "\"");
+    return false;
+  }
+  PathScope s(ctx, key);
+  if (!v->isString() || v->asString().empty()) {
+    ctx.Fail("expected a non-empty string, got " + v->Describe());
+    return false;
+  }
+  out = v->asString();
+  return true;
+}
+
+bool State(const Value& step, bool& down, ReadContext& ctx) {
+  std::string s;
+  if (!String(step, "state", s, ctx)) return false;
+  if (s != "down" && s != "up") {
+    PathScope p(ctx, "state");
+    ctx.Fail("expected \"down\" or \"up\", got \"" + s + "\"");
+    return false;
+  }
+  down = s == "down";
+  return true;
+}
+
+bool ParseStep(const Value& v, ScriptStep& st, ReadContext& ctx) {
+  if (!v.isObject()) {
+    ctx.Fail("expected a step object, got " + v.Describe());
+    return false;
+  }
+  const Value* at = v.Find("at");
+  const Value* frame = v.Find("frame");
+  if ((at != nullptr) == (frame != nullptr)) {
+    ctx.Fail("a step needs exactly one of \"at\" (seconds) and \"frame\"");
+    return false;
+  }
+  if (at) {
+    PathScope s(ctx, "at");
+    if (!at->isNumber() || !std::isfinite(at->asNumber()) || at->asNumber() < 0) {
+      ctx.Fail("expected a time in seconds (0 or more), got " + at->Describe());
+      return false;
+    }
+    st.at = at->asNumber();
+  } else {
+    PathScope s(ctx, "frame");
+    if (!frame->isNumber() || frame->asNumber() < 0 || frame->asNumber() != std::floor(frame->asNumber())) {
+      ctx.Fail("expected a frame number (0 or more), got " + frame->Describe());
+      return false;
+    }
+    st.byFrame = true;
+    st.frame = static_cast<long>(frame->asNumber());
+  }
+  std::string verb;
+  if (!String(v, "do", verb, ctx)) return false;
+  if (verb == "button") {
+    st.verb = ScriptStep::Verb::Button;
+    return String(v, "name", st.name, ctx) && State(v, st.down, ctx);
+  }
+  if (verb == "axis") {
+    st.verb = ScriptStep::Verb::Axis;
+    return String(v, "name", st.name, ctx) && Number(v, "value", st.value, ctx);
+  }
+  if (verb == "key") {
+    st.verb = ScriptStep::Verb::Key;
+    if (!String(v, "key", st.name, ctx) || !State(v, st.down, ctx)) return false;
+    if (!KeyCodeFromName(st.name)) {
+      PathScope p(ctx, "key");
+      ctx.Fail("unknown key \"" + st.name + "\"");
+      return false;
+    }
+    return true;
+  }
+  if (verb == "mouse") {
+    st.verb = ScriptStep::Verb::Mouse;
+    if (v.Find("dx") || v.Find("dy")) {
+      st.relative = true;
+      return Number(v, "dx", st.x, ctx, false) && Number(v, "dy", st.y, ctx, false);
+    }
+    st.relative = false;
+    return Number(v, "x", st.x, ctx) && Number(v, "y", st.y, ctx);
+  }
+  if (verb == "scroll") {
+    st.verb = ScriptStep::Verb::Scroll;
+    return Number(v, "value", st.value, ctx);
+  }
+  if (verb == "pointer") {
+    st.verb = ScriptStep::Verb::Pointer;
+    float id = 0;
+    std::string phase;
+    if (!Number(v, "id", id, ctx) || !String(v, "phase", phase, ctx)) return false;
+    st.pointerId = static_cast<int>(id);
+    if (phase == "down") st.pointerPhase = 0;
+    else if (phase == "move") st.pointerPhase = 1;
+    else if (phase == "up") st.pointerPhase = 2;
+    else {
+      PathScope p(ctx, "phase");
+      ctx.Fail("expected \"down\", \"move\" or \"up\", got \"" + phase + "\"");
+      return false;
+    }
+    return Number(v, "x", st.x, ctx) && Number(v, "y", st.y, ctx);
+  }
+  if (verb == "tap") {
+    st.verb = ScriptStep::Verb::Tap;
+    return String(v, "ui", st.name, ctx);
+  }
+  if (verb == "set" || verb == "call") {
+    st.verb = verb == "set" ? ScriptStep::Verb::Set : ScriptStep::Verb::Call;
+    std::string path;
+    if (!String(v, "path", path, ctx)) return false;
+    std::string error;
+    if (st.verb == ScriptStep::Verb::Call) {
+      // Object:Component.Method
+      size_t colon = path.rfind(':');
+      size_t dot = colon == std::string::npos ? std::string::npos : path.find('.', colon);
+      if (colon == std::string::npos || dot == std::string::npos || dot + 1 >= path.size()) {
+        error = "expected Object:Component.Method, got \"" + path + "\"";
+      } else {
+        st.method = path.substr(dot + 1);
+      }
+    }
+    if (error.empty()) WatchPath::Parse(path, st.path, error);
+    if (!error.empty()) {
+      PathScope p(ctx, "path");
+      ctx.Fail(error);
+      return false;
+    }
+    if (const Value* val = v.Find("value")) {
+      st.argument = *val;
+    } else if (st.verb == ScriptStep::Verb::Set) {
+      ctx.Fail("a set step needs \"value\"");
+      return false;
+    }
+    return true;
+  }
+  if (verb == "load") {
+    st.verb = ScriptStep::Verb::Load;
+    return String(v, "scene", st.name, ctx);
+  }
+  PathScope p(ctx, "do");
+  ctx.Fail("unknown step \"" + verb +
+           "\" (button, axis, key, mouse, scroll, pointer, tap, set, call, load)");
+  return false;
+}
+
+}  // namespace
+
+bool Script::Load(const std::string& path, Script& out, std::string& error) {
+  Value doc;
+  if (!ReadJsonFile(path, doc, error)) return false;
+  ReadContext ctx(path);
+  const Value* steps = doc.isObject() ? doc.Find("steps") : nullptr;
+  if (!steps || !steps->isArray()) {
+    ctx.Fail("a script is {\"steps\": [...]}");
+    error = ctx.error();
+    return false;
+  }
+  out.steps.clear();
+  PathScope s(ctx, "steps");
+  for (size_t i = 0; i < steps->size(); ++i) {
+    PathScope si(ctx, std::to_string(i));
+    ScriptStep st;
+    st.index = i;
+    if (!ParseStep(steps->asArray()[i], st, ctx)) {
+      error = ctx.error();
+      return false;
+    }
+    out.steps.push_back(std::move(st));
+  }
+  return true;
+}
+
+}  // namespace vesk

@@ -1,0 +1,50 @@
+#pragma once
+// Watch paths of `vesk run`: `Object/Child:Component.Field.x`, `*:Component.Field`,
+// `time`, `timeScale`, `fixedDeltaTime`, `scene`. Resolved again after every
+// scene load; a path that resolves to nothing reads null.
+#include <string>
+#include <vector>
+
+#include "platform/core/reflect.h"
+#include "platform/core/value.h"
+
+namespace vesk {
+
+class Component;
+class GameObject;
+struct FieldInfo;
+struct PropertyInfo;
+
+/// A parsed watch path.
+struct WatchPath {
+  std::string text;
+  enum class Kind { Time, TimeScale, FixedDeltaTime, Scene, Member } kind = Kind::Member;
+  std::string objectPath;  // "*" = first object carrying the component
+  std::string component;
+  std::string member;                // field, property or method name
+  std::vector<std::string> subPath;  // ".x", "[2]", ".Sub" steps
+
+  /// Parses `text`; false with `error` when it is not a watch path.
+  static bool Parse(const std::string& text, WatchPath& out, std::string& error);
+};
+
+/// Finds the object of an object path in the running scene (inactive ones too).
+GameObject* FindObjectByPath(const std::string& path);
+
+/// What a member path points at in the running scene.
+struct ResolvedMember {
+  Component* component = nullptr;
+  GameObject* object = nullptr;  // for GameObject.activeSelf
+  const FieldInfo* field = nullptr;
+  const PropertyInfo* property = nullptr;
+  bool activeSelf = false;
+  explicit operator bool() const { return field || property || activeSelf; }
+};
+
+bool ResolveMember(const WatchPath& p, ResolvedMember& out);
+/// Reads the value at the path (null when it resolves to nothing).
+Value ReadWatch(const WatchPath& p);
+/// Writes `value` at the path; false with `error` when it cannot.
+bool WriteWatch(const WatchPath& p, const Value& value, std::string& error);
+
+}  // namespace vesk
