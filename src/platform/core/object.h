@@ -59,6 +59,7 @@ class Ref {
   T* get() const { return static_cast<T*>(Object::Resolve(handle_)); }
   T* operator->() const { return get(); }
   T& operator*() const { return *get(); }
+  /// Compares and tests like the pointer it reads as (null once the target is gone).
   operator T*() const { return get(); }  // NOLINT
   Ref& operator=(T* target) {
     handle_ = target ? static_cast<const Object*>(target)->handle() : ObjectHandle{};
@@ -66,9 +67,6 @@ class Ref {
   }
   void Reset() { handle_ = {}; }
   ObjectHandle handle() const { return handle_; }
-  bool operator==(const Ref& other) const { return get() == other.get(); }
-  bool operator==(const T* other) const { return get() == other; }
-  bool operator==(std::nullptr_t) const { return get() == nullptr; }
 
  private:
   ObjectHandle handle_;

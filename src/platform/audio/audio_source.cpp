@@ -1,0 +1,154 @@
+#include "platform/audio/audio_source.h"
+
+#include <algorithm>
+
+#include "platform/audio/audio_subsystem.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/register.h"
+#include "platform/core/scene.h"
+#include "platform/core/time.h"
+#include "platform/core/transform.h"
+#include "platform/core/world.h"
+
+namespace vesk {
+
+VESK_REGISTER(AudioSource)
+
+void AudioSource::Reflect(TypeBuilder<AudioSource>& t) {
+  t.Field("clip", &AudioSource::clip)
+      .Field("volume", &AudioSource::volume)
+      .Field("pitch", &AudioSource::pitch)
+      .Field("loop", &AudioSource::loop)
+      .Field("playOnAwake", &AudioSource::playOnAwake)
+      .Field("spatialBlend", &AudioSource::spatialBlend)
+      .Field("mute", &AudioSource::mute)
+      .Field("minDistance", &AudioSource::minDistance)
+      .Field("maxDistance", &AudioSource::maxDistance)
+      .Method("Play", &AudioSource::Play)
+      .Method("Stop", &AudioSource::Stop)
+      .Method("Pause", &AudioSource::Pause)
+      .Method("UnPause", &AudioSource::UnPause);
+}
+
+AudioSubsystem* AudioSource::Audio() const {
+  Scene* scene = gameObject()->scene();
+  World* world = scene ? scene->world() : nullptr;
+  return world ? world->GetSubsystem<AudioSubsystem>() : nullptr;
+}
+
+void AudioSource::OnEnable() {
+  if (AudioSubsystem* audio = Audio()) audio->AddSource(this);
+  if (playOnAwake && clip) Play();
+}
+
+void AudioSource::OnDisable() {
+  Stop();
+  if (AudioSubsystem* audio = Audio()) audio->RemoveSource(this);
+}
+
+void AudioSource::Prune() {
+  AudioSubsystem* audio = Audio();
+  if (!audio) {
+    voices_.clear();
+    main_ = 0;
+    return;
+  }
+  AudioBackend& backend = audio->backend();
+  std::erase_if(voices_, [&](const Voice& v) {
+    // Paused voices still exist; only ended ones go.
+    if (backend.IsPlaying(v.id)) return false;
+    if (v.id == main_ && paused_) return false;
+    if (v.id == main_) main_ = 0;
+    return true;
+  });
+}
+
+void AudioSource::Start(const std::shared_ptr<AudioClip>& c, float volumeScale, bool oneShot) {
+  AudioSubsystem* audio = Audio();
+  if (!audio || !isActiveAndEnabled()) return;
+  Prune();
+  AudioPlayRequest request;
+  request.voice = audio->NewVoiceId();
+  request.clip = c;
+  request.params = Params(volumeScale);
+  request.loop = !oneShot && loop;
+  request.oneShot = oneShot;
+  request.sourceName = name();
+  request.gameTime = Time::timeAsDouble();
+  audio->backend().Play(request);
+  voices_.push_back(Voice{request.voice, volumeScale});
+  if (!oneShot) main_ = request.voice;
+}
+
+AudioVoiceParams AudioSource::Params(float volumeScale) const {
+  AudioVoiceParams p;
+  p.volume = mute ? 0.0f : volume * volumeScale;
+  p.pitch = pitch;
+  p.spatialBlend = spatialBlend;
+  p.position = transform()->position();
+  p.minDistance = minDistance;
+  p.maxDistance = maxDistance;
+  return p;
+}
+
+void AudioSource::Play() {
+  if (!clip) return;
+  if (AudioSubsystem* audio = Audio(); audio && main_) {
+    audio->backend().Stop(main_);
+    std::erase_if(voices_, [this](const Voice& v) { return v.id == main_; });
+    main_ = 0;
+  }
+  paused_ = false;
+  Start(clip, 1.0f, false);
+}
+
+void AudioSource::Stop() {
+  if (AudioSubsystem* audio = Audio())
+    for (const Voice& v : voices_) audio->backend().Stop(v.id);
+  voices_.clear();
+  main_ = 0;
+  paused_ = false;
+}
+
+void AudioSource::Pause() {
+  AudioSubsystem* audio = Audio();
+  if (!audio || !main_) return;
+  audio->backend().SetPaused(main_, true);
+  paused_ = true;
+}
+
+void AudioSource::UnPause() {
+  AudioSubsystem* audio = Audio();
+  if (!audio || !main_ || !paused_) return;
+  audio->backend().SetPaused(main_, false);
+  paused_ = false;
+}
+
+void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float volumeScale) {
+  if (!oneShot) {
+    if (!warnedNullClip_) {
+      warnedNullClip_ = true;
+      Log::Warning("AudioSource \"" + name() + "\": PlayOneShot was called without a clip");
+    }
+    return;
+  }
+  Start(oneShot, volumeScale, true);
+}
+
+bool AudioSource::isPlaying() const {
+  AudioSubsystem* audio = Audio();
+  if (!audio) return false;
+  for (const Voice& v : voices_)
+    if (audio->backend().IsPlaying(v.id)) return true;
+  return false;
+}
+
+void AudioSource::RefreshVoices() {
+  Prune();
+  AudioSubsystem* audio = Audio();
+  if (!audio) return;
+  for (const Voice& v : voices_) audio->backend().SetParams(v.id, Params(v.volumeScale));
+}
+
+}  // namespace vesk

@@ -1,4 +1,0 @@
-// Placeholder translation unit for a module folder that has no sources yet.
-namespace vesk {
-void EmptyModuleAnchor() {}
-}  // namespace vesk

@@ -1,0 +1,19 @@
+#include "platform/ui/graphic.h"
+
+#include "platform/core/register.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/rect_transform.h"
+
+namespace vesk {
+
+VESK_REGISTER(Graphic)
+
+void Graphic::Reflect(TypeBuilder<Graphic>& t) {
+  t.Field("color", &Graphic::color).Field("raycastTarget", &Graphic::raycastTarget);
+}
+
+RectTransform* Graphic::rectTransform() { return RectTransform::Of(gameObject()); }
+
+Canvas* Graphic::canvas() const { return GetComponentInParent<Canvas>(true); }
+
+}  // namespace vesk

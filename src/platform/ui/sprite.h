@@ -1,0 +1,39 @@
+#pragma once
+// A 2D picture for UI images: a PNG file under the assets folder. Only the
+// header is read here (the size); the window front end loads the pixels.
+#include <memory>
+#include <string>
+
+#include "platform/core/asset.h"
+#include "platform/math/rect.h"
+#include "platform/math/vector2.h"
+
+namespace vesk {
+
+class Sprite : public Asset {
+ public:
+  static const AssetType& StaticAssetType();
+
+  /// Reads a PNG file's size; null with `error` naming the file when it is missing or not a PNG.
+  static std::shared_ptr<Sprite> Load(const std::string& fullPath, std::string& error);
+  /// A sprite made in code (tests, generated pictures): no file, just a size.
+  static std::shared_ptr<Sprite> Create(int width, int height, std::string name = {});
+
+  /// Pixels.
+  int width() const { return width_; }
+  int height() const { return height_; }
+  /// The picture's area in pixels of its file.
+  Rect rect() const { return Rect(0, 0, static_cast<float>(width_), static_cast<float>(height_)); }
+  /// Full path of the PNG file ("" for sprites made in code).
+  const std::string& filePath() const { return filePath_; }
+  /// Name for messages and traces: the asset path, else the name given at creation.
+  const std::string& name() const { return assetPath().empty() ? name_ : assetPath(); }
+
+ private:
+  int width_ = 0;
+  int height_ = 0;
+  std::string filePath_;
+  std::string name_;
+};
+
+}  // namespace vesk

@@ -1,0 +1,21 @@
+#include "platform/ui/text.h"
+
+#include "platform/core/register.h"
+#include "platform/ui/utf8.h"
+
+namespace vesk {
+
+VESK_REGISTER(Text)
+
+// Labels start dark grey, readable on the light panels of a fresh layout.
+Text::Text() { color = Color(50.0f / 255.0f, 50.0f / 255.0f, 50.0f / 255.0f, 1.0f); }
+
+void Text::Reflect(TypeBuilder<Text>& t) {
+  t.Field("text", &Text::text).Field("fontSize", &Text::fontSize).Field("alignment", &Text::alignment);
+}
+
+std::u32string Text::codePoints() const { return Utf8::Decode(text); }
+
+bool Text::isValidUtf8() const { return Utf8::IsValid(text); }
+
+}  // namespace vesk

@@ -1,0 +1,146 @@
+// Labels, images, sprites, lookup by path and the draw list.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/core/reflect.h"
+#include "platform/core/type_info.h"
+#include "platform/ui/sprite.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui.h"
+#include "platform/ui/utf8.h"
+#include "ui_fixture.h"
+
+namespace vesk::test {
+namespace {
+
+// "ﭗﯾﺮﮔ", the shaped Farsi grip label: U+FB57 U+FBFE U+FEAE U+FB94.
+const std::string kGripFarsi = "\xEF\xAD\x97\xEF\xAF\xBE\xEF\xBA\xAE\xEF\xAE\x94";
+
+TEST_F(UIFixture, TextKeepsShapedArabicBytesExactlyThroughItsSceneField) {
+  GameObject* go = MakeRect("GripText", nullptr, {0, 0}, {0, 0}, {0, 0}, {100, 30});
+  auto* text = go->AddComponent<Text>();
+  const FieldInfo* field = Text::StaticType().FindField("text");
+  ASSERT_NE(field, nullptr);
+  ReadContext ctx("test.scene");
+  ASSERT_TRUE(field->type->fromValue(*field->type, field->access(static_cast<Component*>(text)), Value(kGripFarsi), ctx));
+  EXPECT_EQ(text->text, kGripFarsi);
+  EXPECT_TRUE(text->isValidUtf8());
+  EXPECT_EQ(text->codePoints(), (std::u32string{0xFB57, 0xFBFE, 0xFEAE, 0xFB94}));
+  EXPECT_EQ(Utf8::Encode(text->codePoints()), kGripFarsi);
+
+  std::vector<UIDrawItem> items;
+  ui().BuildDrawList(items);
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0].text, kGripFarsi);
+}
+
+TEST(Utf8Test, IllFormedBytesBecomeReplacementCharacters) {
+  struct Case {
+    std::string bytes;
+    std::u32string expected;
+  };
+  const Case cases[] = {
+      {"A\xC3\xA9", {U'A', 0xE9}},
+      {"\xF0\x9F\x98\x80", {0x1F600}},
+      {"\xC0\xAF", {0xFFFD, 0xFFFD}},          // overlong '/'
+      {"\xED\xA0\x80", {0xFFFD, 0xFFFD, 0xFFFD}},  // surrogate
+      {"\xEF\xAD", {0xFFFD, 0xFFFD}},          // cut short
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Utf8::Decode(c.bytes), c.expected) << c.bytes;
+    EXPECT_EQ(Utf8::IsValid(c.bytes), c.expected.find(0xFFFD) == std::u32string::npos) << c.bytes;
+  }
+}
+
+TEST_F(UIFixture, FilledImageDrawsItsClampedFraction) {
+  Image* bar = MakeImage("HealthBar", {10, 10}, {200, 20});
+  bar->type = ImageType::Filled;
+  std::vector<UIDrawItem> items;
+  for (float amount : {-0.5f, 0.25f, 1.5f}) {
+    bar->fillAmount = amount;
+    items.clear();
+    ui().BuildDrawList(items);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_FLOAT_EQ(items[0].fillAmount, amount < 0 ? 0.0f : (amount > 1 ? 1.0f : amount));
+  }
+  EXPECT_EQ(items[0].corners[0], Vector3(10, 10, 0));
+  EXPECT_EQ(items[0].corners[2], Vector3(210, 30, 0));
+}
+
+TEST_F(UIFixture, DrawListIsBackToFrontAndSkipsHiddenElements) {
+  Canvas* hud = MakeCanvas("Hud", 1);
+  MakeImage("Front", {0, 0}, {10, 10}, hud->transform());
+  MakeImage("Back", {0, 0}, {10, 10});
+  Image* hidden = MakeImage("Hidden", {0, 0}, {10, 10});
+  hidden->gameObject()->SetActive(false);
+  Image* off = MakeImage("Off", {0, 0}, {10, 10});
+  off->SetEnabled(false);
+  std::vector<UIDrawItem> items;
+  ui().BuildDrawList(items);
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0].graphic->name(), "Back");
+  EXPECT_EQ(items[1].graphic->name(), "Front");
+}
+
+TEST_F(UIFixture, FindByPathReachesInactiveElements) {
+  GameObject* panel = MakeRect("MobilePanel", nullptr, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+  Image* jump = MakeImage("JumpButton", {0, 0}, {10, 10}, panel->transform());
+  panel->SetActive(false);
+  EXPECT_EQ(UI::Find("Canvas/MobilePanel/JumpButton"), jump->gameObject());
+  EXPECT_EQ(UI::Find<Image>("/Canvas/MobilePanel/JumpButton"), jump);
+  EXPECT_EQ(UI::Find("JumpButton"), jump->gameObject());
+  EXPECT_EQ(UI::Find("Canvas/MobilePanel/Nope"), nullptr);
+  EXPECT_EQ(GameObject::Find("Canvas/MobilePanel/JumpButton"), nullptr) << "the core lookup sees active objects only";
+}
+
+TEST_F(UIFixture, GraphicGetsARectTransformWhenItHasNone) {
+  GameObject* go = scene().CreateGameObject("Bare", canvas->transform());
+  auto* img = go->AddComponent<Image>();
+  RectTransform* rt = img->rectTransform();
+  ASSERT_NE(rt, nullptr);
+  EXPECT_EQ(img->rectTransform(), rt);
+  EXPECT_EQ(rt->canvas(), canvas);
+}
+
+class SpriteFileTest : public ::testing::Test {
+ protected:
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / "vesk_ui_sprite_test";
+  void SetUp() override { std::filesystem::create_directories(dir); }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+  std::string Write(const std::string& name, const std::string& bytes) {
+    const auto p = dir / name;
+    std::ofstream(p, std::ios::binary) << bytes;
+    return p.string();
+  }
+};
+
+TEST_F(SpriteFileTest, ReadsPngSizeAndNamesTheFileOnErrors) {
+  std::string png("\x89PNG\r\n\x1A\n", 8);
+  png += std::string("\0\0\0\x0DIHDR", 8);
+  png += std::string("\0\0\x01\x40\0\0\0\xF0", 8);  // 320 × 240
+  std::string error;
+  auto sprite = Sprite::Load(Write("icon.png", png), error);
+  ASSERT_NE(sprite, nullptr) << error;
+  EXPECT_EQ(sprite->width(), 320);
+  EXPECT_EQ(sprite->height(), 240);
+
+  const struct {
+    std::string file, bytes, message;
+  } bad[] = {
+      {"text.png", "hello, not a picture", "not a PNG"},
+      {"short.png", png.substr(0, 12), "truncated"},
+  };
+  for (const auto& b : bad) {
+    const std::string path = Write(b.file, b.bytes);
+    EXPECT_EQ(Sprite::Load(path, error), nullptr);
+    EXPECT_NE(error.find(path), std::string::npos) << error;
+    EXPECT_NE(error.find(b.message), std::string::npos) << error;
+  }
+  const std::string missing = (dir / "missing.png").string();
+  EXPECT_EQ(Sprite::Load(missing, error), nullptr);
+  EXPECT_NE(error.find(missing), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace vesk::test
