@@ -19,8 +19,8 @@ void Camera::Reflect(TypeBuilder<Camera>& t) {
 
 namespace {
 std::vector<Camera*>& Cameras() {
-  static std::vector<Camera*> cams;
-  return cams;
+  static auto* cams = new std::vector<Camera*>();  // usable by destructors at exit
+  return *cams;
 }
 }  // namespace
 

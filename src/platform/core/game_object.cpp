@@ -127,6 +127,7 @@ GameObject::GameObject(Scene* scene, std::string name) : name_(std::move(name)),
   t->gameObject_ = this;
   if (scene && scene->world()) t->creationIndex_ = scene->world()->NextCreationIndex();
   transform_ = t.get();
+  componentTypes_.push_back(&t->GetType());
   components_.push_back(std::move(t));
 }
 
@@ -201,6 +202,7 @@ Component* GameObject::AddComponent(const TypeInfo& type) {
   c->gameObject_ = this;
   if (scene_ && scene_->world()) c->creationIndex_ = scene_->world()->NextCreationIndex();
   Component* raw = c.get();
+  componentTypes_.push_back(&raw->GetType());
   components_.push_back(std::move(c));
   if (World* world = LiveWorld(this); world && activeInHierarchy_) ActivateComponent(raw, *world);
   return raw;
@@ -233,7 +235,9 @@ void GameObject::GetComponentsInChildren(const TypeInfo& type, bool includeInact
 
 void GameObject::RemoveComponent(Component* c) {
   auto it = std::find_if(components_.begin(), components_.end(), [c](const auto& p) { return p.get() == c; });
-  if (it != components_.end()) components_.erase(it);
+  if (it == components_.end()) return;
+  componentTypes_.erase(componentTypes_.begin() + (it - components_.begin()));
+  components_.erase(it);
 }
 
 namespace {

@@ -50,8 +50,8 @@ class GameObject : public Object {
   Component* AddComponent(const TypeInfo& type);
 
   Component* GetComponent(const TypeInfo& type) const {
-    for (const auto& c : components_)
-      if (c->GetType().IsA(type)) return c.get();
+    for (size_t i = 0; i < componentTypes_.size(); ++i)
+      if (componentTypes_[i]->IsA(type)) return components_[i].get();
     return nullptr;
   }
   template <class T>
@@ -125,6 +125,9 @@ class GameObject : public Object {
   Scene* scene_ = nullptr;
   Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
+  // The type of each entry of components_, side by side, so that lookups scan
+  // one small array instead of visiting every component.
+  std::vector<const TypeInfo*> componentTypes_;
 };
 
 /// Destroys an object (game object or component) at the end of this frame, or

@@ -11,8 +11,8 @@ struct LogState {
   bool echo = true;
 };
 LogState& State() {
-  static LogState state;
-  return state;
+  static LogState* state = new LogState();  // usable by destructors at exit
+  return *state;
 }
 }  // namespace
 

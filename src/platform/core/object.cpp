@@ -14,8 +14,9 @@ struct ObjectTable {
   uint64_t nextInstanceId = 1;
 };
 ObjectTable& Table() {
-  static ObjectTable table;
-  return table;
+  // Never freed: templates held by static caches outlive everything else at exit.
+  static ObjectTable* table = new ObjectTable();
+  return *table;
 }
 }  // namespace
 

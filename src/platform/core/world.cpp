@@ -151,6 +151,7 @@ void World::Tick(float realDelta) {
   g_current = this;
   if (!std::isfinite(realDelta) || realDelta < 0) realDelta = 0;
   stats_ = {};
+  inTick_ = true;
 
   // 1. Time.
   time_.unscaledDeltaTime = realDelta;
@@ -203,6 +204,7 @@ void World::Tick(float realDelta) {
   for (auto& s : subsystems_) s->EndOfFrame();
   RunDestroys();
   ++time_.frameCount;
+  inTick_ = false;
   FinishFrameSceneLoad();
   g_current = saved;
 }
@@ -473,7 +475,9 @@ void World::ResumeOne(RoutineEntry& entry) {
   }
   const RoutineWait& w = h.promise().wait;
   it->wait = w.kind;
-  it->resumeFrame = time_.frameCount + 1;
+  // Between frames (set-up code, Awake at load) the next frame is the one
+  // about to run, whose frameCount is still the current one.
+  it->resumeFrame = time_.frameCount + (inTick_ ? 1 : 0);
   it->resumeAt = time_.time + w.seconds;
 }
 

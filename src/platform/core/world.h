@@ -147,6 +147,7 @@ class World {
   std::vector<std::pair<int, std::function<void(Scene&)>>> sceneListeners_;
   int nextListener_ = 1;
   bool quitRequested_ = false;
+  bool inTick_ = false;  // inside Tick: "next frame" means the one after this
   World* previous_ = nullptr;
 };
 

@@ -1,0 +1,174 @@
+// The vesk program from the outside: arguments, exit codes, traces, determinism.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/io/json_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+  int code;
+  std::string out, err;
+};
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+class VeskRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tmp_ = fs::temp_directory_path() /
+           ("vesk-app-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(tmp_);
+    fs::create_directories(tmp_);
+  }
+  void TearDown() override { fs::remove_all(tmp_); }
+
+  // Runs the program from the test data folder (assets/ is there).
+  Result Run(const std::string& args) {
+    std::string cmd = "cd '" + std::string(VESK_SOURCE_DIR) + "/tests/app/data' && '" + std::string(VESK_EXE) + "' " +
+                      args + " --prefs '" + (tmp_ / "prefs.json").string() + "' >'" + (tmp_ / "out").string() +
+                      "' 2>'" + (tmp_ / "err").string() + "'";
+    int status = std::system(cmd.c_str());
+    Result r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(tmp_ / "out"), Slurp(tmp_ / "err")};
+    return r;
+  }
+  Result RunBare(const std::string& args) {
+    std::string cmd = "cd '" + std::string(VESK_SOURCE_DIR) + "/tests/app/data' && '" + std::string(VESK_EXE) + "' " +
+                      args + " >'" + (tmp_ / "out").string() + "' 2>'" + (tmp_ / "err").string() + "'";
+    int status = std::system(cmd.c_str());
+    return Result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(tmp_ / "out"), Slurp(tmp_ / "err")};
+  }
+  std::string WriteFile(const std::string& name, const std::string& text) {
+    fs::path p = tmp_ / name;
+    std::ofstream(p) << text;
+    return p.string();
+  }
+  std::vector<vesk::Value> TraceLines(const std::string& path) {
+    std::vector<vesk::Value> lines;
+    std::istringstream in(Slurp(path));
+    std::string line;
+    while (std::getline(in, line)) {
+      vesk::Value v;
+      std::string error;
+      EXPECT_TRUE(vesk::ParseJson(line, v, error)) << error;
+      lines.push_back(v);
+    }
+    return lines;
+  }
+  fs::path tmp_;
+};
+
+TEST_F(VeskRun, DefaultSceneRunsAndSummarises) {
+  Result r = Run("run --seconds 1 --watch Camera:Camera.fieldOfView --watch scene");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("scene Yard: 60 frames"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Camera:Camera.fieldOfView = 50"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("scene = \"Yard\""), std::string::npos) << r.out;
+}
+
+struct BadArgs {
+  const char* args;
+  int code;
+  const char* message;
+};
+
+class VeskRunExitCodes : public VeskRun, public ::testing::WithParamInterface<BadArgs> {};
+
+TEST_P(VeskRunExitCodes, NameTheProblem) {
+  Result r = RunBare(GetParam().args);
+  EXPECT_EQ(r.code, GetParam().code) << r.err;
+  EXPECT_NE(r.err.find(GetParam().message), std::string::npos) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VeskRunExitCodes,
+    ::testing::Values(BadArgs{"run --frames 3 --seconds 2", 2, "not both"},
+                      BadArgs{"run --dt 0", 2, "--dt needs"},
+                      BadArgs{"run --frames -1", 2, "--frames needs"},
+                      BadArgs{"run --bogus", 2, "unknown option \"--bogus\""},
+                      BadArgs{"run --watch Nothing", 2, "must look like"},
+                      BadArgs{"run Yard Other", 2, "only one scene"},
+                      BadArgs{"fly", 2, "unknown command"},
+                      BadArgs{"run Nowhere", 3, "unknown scene \"Nowhere\""},
+                      BadArgs{"run ../etc/passwd", 3, "no scene file"},
+                      BadArgs{"run Broken", 3, "assets/scenes/Broken.json: /objects/0/components/0/fieldOfView: expected a number, got \"wide\""},
+                      BadArgs{"run --assets nowhere", 3, "does not exist"},
+                      BadArgs{"check assets/scenes/Broken.json", 3, "fieldOfView: expected a number"}));
+
+TEST_F(VeskRun, TraceHasOneLinePerFrameWithWatchesAndLog) {
+  std::string trace = (tmp_ / "t.jsonl").string();
+  std::string script = WriteFile("s.json", R"({"steps": [
+    {"frame": 2, "do": "set", "path": "Camera:Camera.fieldOfView", "value": 70},
+    {"at": 0.05, "do": "set", "path": "Camera:Transform.position.y", "value": 5},
+    {"frame": 4, "do": "load", "scene": "Other"}]})");
+  Result r = Run("run Yard --frames 6 --dt 0.02 --script '" + script + "' --trace '" + trace +
+                 "' --watch Camera:Camera.fieldOfView --watch Camera:Transform.position.y --watch Marker:Transform.position --watch time");
+  ASSERT_EQ(r.code, 0) << r.err;
+  auto lines = TraceLines(trace);
+  ASSERT_EQ(lines.size(), 6u);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_EQ(lines[i].Find("frame")->asNumber(), static_cast<double>(i));
+    for (const char* key : {"time", "unscaledTime", "timeScale", "scene", "values", "log"})
+      EXPECT_NE(lines[i].Find(key), nullptr) << key;
+  }
+  const auto* v1 = lines[1].Find("values");
+  EXPECT_EQ(v1->Find("Camera:Camera.fieldOfView")->asNumber(), 50);
+  EXPECT_TRUE(v1->Find("Marker:Transform.position")->isNull());
+  EXPECT_EQ(lines[2].Find("values")->Find("Camera:Camera.fieldOfView")->asNumber(), 70);
+  // "at" 0.05 applies at the first frame starting at or after 0.05 s: frame 3 (starts 0.06).
+  EXPECT_EQ(lines[2].Find("values")->Find("Camera:Transform.position.y")->asNumber(), 2);
+  EXPECT_EQ(lines[3].Find("values")->Find("Camera:Transform.position.y")->asNumber(), 5);
+  // The load happens at the end of frame 4: its line already shows the new scene.
+  EXPECT_EQ(lines[3].Find("scene")->asString(), "Yard");
+  EXPECT_EQ(lines[4].Find("scene")->asString(), "Other");
+  EXPECT_EQ(lines[5].Find("values")->Find("Marker:Transform.position")->ToJson(), "[1,2,3]");
+  EXPECT_NEAR(lines[5].Find("time")->asNumber(), 0.12, 1e-6);
+  EXPECT_NE(r.err.find("Marker:Transform.position resolved to nothing"), std::string::npos);
+}
+
+TEST_F(VeskRun, SameSceneScriptAndSeedGiveTheSameTrace) {
+  std::string script = WriteFile("s.json", R"({"steps": [
+    {"at": 0.1, "do": "key", "key": "Space", "state": "down"},
+    {"at": 0.2, "do": "mouse", "dx": 5, "dy": -3},
+    {"at": 0.3, "do": "call", "path": "Nobody:Camera.Nothing"}]})");
+  std::string args = "run Yard --seconds 1 --seed 7 --script '" + script + "' --watch Camera:Transform.rotation --trace '";
+  ASSERT_EQ(Run(args + (tmp_ / "a.jsonl").string() + "'").code, 0);
+  ASSERT_EQ(Run(args + (tmp_ / "b.jsonl").string() + "'").code, 0);
+  std::string a = Slurp(tmp_ / "a.jsonl");
+  EXPECT_FALSE(a.empty());
+  EXPECT_EQ(a, Slurp(tmp_ / "b.jsonl"));
+  // The failed call is in the trace's log, not a crash.
+  EXPECT_NE(a.find("no Camera at \\\"Nobody\\\""), std::string::npos);
+}
+
+TEST_F(VeskRun, BadScriptNamesFileAndPath) {
+  std::string script = WriteFile("bad.json", R"({"steps": [{"at": 0, "do": "key", "key": "Space", "state": "pressed"}]})");
+  Result r = Run("run --frames 1 --script '" + script + "'");
+  EXPECT_EQ(r.code, 3);
+  EXPECT_NE(r.err.find("bad.json: /steps/0/state: expected \"down\" or \"up\", got \"pressed\""), std::string::npos) << r.err;
+  std::string unknownKey = WriteFile("key.json", R"({"steps": [{"frame": 0, "do": "key", "key": "Hyper", "state": "down"}]})");
+  r = Run("run --frames 1 --script '" + unknownKey + "'");
+  EXPECT_EQ(r.code, 3);
+  EXPECT_NE(r.err.find("/steps/0/key: unknown key \"Hyper\""), std::string::npos) << r.err;
+}
+
+TEST_F(VeskRun, SceneGivenAsAPathLoadsUnderItsStem) {
+  std::string scene = WriteFile("Garden.json", R"({"objects": [{"name": "Gnome"}]})");
+  Result r = Run("run '" + scene + "' --frames 2 --watch scene --watch Gnome:Transform.position");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("scene = \"Garden\""), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Gnome:Transform.position = [0,0,0]"), std::string::npos) << r.out;
+}
+
+}  // namespace
