@@ -5,6 +5,7 @@
 #include "app/commands.h"
 #include "app/setup.h"
 #include "platform/core/asset.h"
+#include "platform/animation/animation_assets.h"
 #include "platform/core/log.h"
 #include "platform/io/json_file.h"
 #include "platform/io/project_file.h"
@@ -43,8 +44,14 @@ int CheckCommand(const std::vector<std::string>& args) {
     std::string problem;
     bool ok;
     std::string name = std::filesystem::path(f).filename().string();
-    if (name == "project.json") ok = ProjectFile::Load(f, problem);
-    else ok = SceneFile::Check(f, problem);
+    if (name == "project.json") {
+      ok = ProjectFile::Load(f, problem);
+    } else if (f.find("animation/") != std::string::npos) {
+      // Animation controllers and clips have their own format.
+      ok = CheckAnimationFile(f, problem);
+    } else {
+      ok = SceneFile::Check(f, problem);
+    }
     if (ok) {
       std::printf("%s: ok\n", f.c_str());
     } else {

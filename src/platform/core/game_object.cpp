@@ -17,6 +17,7 @@ const TypeInfo& Component::StaticType() {
   static const TypeInfo& info = [] () -> const TypeInfo& {
     auto* t = new TypeInfo();
     t->name = "Component";
+    t->LinkBases();
     TypeRegistry::Register(*t);
     return *t;
   }();
@@ -28,6 +29,7 @@ const TypeInfo& Behaviour::StaticType() {
     auto* t = new TypeInfo();
     t->name = "Behaviour";
     t->base = &Component::StaticType();
+    t->LinkBases();
     TypeRegistry::Register(*t);
     return *t;
   }();

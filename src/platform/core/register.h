@@ -38,6 +38,7 @@ const TypeInfo& BuildType(const char* name) {
   auto* info = new TypeInfo();  // lives for the whole run, like the type itself
   info->name = name;
   info->base = &T::Super::StaticType();
+  info->LinkBases();
   info->executionOrder = info->base->executionOrder;
   info->disallowMultiple = info->base->disallowMultiple;
   if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {

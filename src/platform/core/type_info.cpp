@@ -25,6 +25,16 @@ const PropertyInfo* TypeInfo::FindProperty(std::string_view propertyName) const 
   return nullptr;
 }
 
+void TypeInfo::LinkBases() {
+  depth = 0;
+  for (const TypeInfo* t = base; t; t = t->base) ++depth;
+  for (auto& a : ancestors) a = nullptr;
+  // Chains deeper than the table stay unlinked and IsA walks them instead.
+  if (depth >= kMaxLinkedDepth) return;
+  const TypeInfo* t = this;
+  for (int d = depth; d >= 0; --d, t = t->base) ancestors[d] = t;
+}
+
 std::vector<const FieldInfo*> TypeInfo::AllFields() const {
   std::vector<const TypeInfo*> chain;
   for (const TypeInfo* t = this; t; t = t->base) chain.push_back(t);

@@ -59,7 +59,18 @@ struct TypeInfo {
   /// At most one of this component per object (Transform, Rigidbody, Animator...).
   bool disallowMultiple = false;
 
+  /// Bases above this type (Component has 0); set by LinkBases at registration.
+  int depth = 0;
+  /// Deepest base chain the ancestors table holds; deeper ones fall back to a walk.
+  static constexpr int kMaxLinkedDepth = 12;
+  /// This type and its bases by depth (ancestors[depth] is this type): lets IsA,
+  /// and with it every GetComponent, answer without walking the base chain.
+  const TypeInfo* ancestors[kMaxLinkedDepth] = {};
+  /// Fills depth and ancestors from `base`; call once `base` is set.
+  void LinkBases();
+
   bool IsA(const TypeInfo& other) const {
+    if (ancestors[0] && other.ancestors[0]) return other.depth <= depth && ancestors[other.depth] == &other;
     for (const TypeInfo* t = this; t; t = t->base)
       if (t == &other) return true;
     return false;

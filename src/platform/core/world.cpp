@@ -474,11 +474,20 @@ void World::ResumeOne(RoutineEntry& entry) {
     return;
   }
   const RoutineWait& w = h.promise().wait;
+  float seconds = w.seconds;
+  if (w.kind == RoutineWait::Kind::Seconds && !std::isfinite(seconds)) {
+    // A NaN wait would never come due and the routine would hang unseen.
+    Behaviour* owner = it->owner.get();
+    Log::Error("WaitForSeconds: " + std::to_string(seconds) + " is not a number of seconds (routine of " +
+               (owner ? owner->GetType().name + " on \"" + owner->name() + "\"" : std::string("a destroyed component")) +
+               "); it waits one frame instead");
+    seconds = 0;
+  }
   it->wait = w.kind;
   // Between frames (set-up code, Awake at load) the next frame is the one
   // about to run, whose frameCount is still the current one.
   it->resumeFrame = time_.frameCount + (inTick_ ? 1 : 0);
-  it->resumeAt = time_.time + w.seconds;
+  it->resumeAt = time_.time + seconds;
 }
 
 void World::ResumeRoutines(bool endOfFrame) {

@@ -1,0 +1,248 @@
+// Reading clips from JSON (docs/animation-format.md).
+#include "platform/animation/animation_clip.h"
+#include "platform/animation/json_reader.h"
+
+namespace vesk {
+namespace animjson {
+namespace {
+
+struct ClipReader {
+  Reader& r;
+  AnimationClip& clip;
+  float lastKey = 0;
+  std::string lastKeyPath;
+
+  void NoteKeyTime(float t) {
+    if (t >= lastKey) {
+      lastKey = t;
+      lastKeyPath = r.Path();
+    }
+  }
+
+  // Keys: [{"t": seconds, "p": [x, y, z]}, ...].
+  void PositionKeys(const Json& j, Vector3Curve& curve) {
+    if (!r.IsArray(j)) return;
+    for (size_t i = 0; i < j.size(); ++i) {
+      Reader::Scope s(r, i);
+      const Json& k = j[i];
+      if (!r.IsObject(k)) continue;
+      r.CheckMembers(k, {"t", "p"});
+      float t = 0;
+      float v[3] = {0, 0, 0};
+      bool ok = KeyTime(k, curve.times, t);
+      if (!k.contains("p")) {
+        r.Fail("missing \"p\" (the position)");
+        ok = false;
+      } else {
+        Reader::Scope sp(r, "p");
+        ok = r.Floats(k["p"], v, 3, "a position") && ok;
+      }
+      if (!ok) continue;
+      curve.times.push_back(t);
+      curve.values.emplace_back(v[0], v[1], v[2]);
+    }
+  }
+
+  // Keys: [{"t": seconds, "euler": [x, y, z]} or {"t": seconds, "q": [x, y, z, w]}, ...].
+  void RotationKeys(const Json& j, QuaternionCurve& curve) {
+    if (!r.IsArray(j)) return;
+    for (size_t i = 0; i < j.size(); ++i) {
+      Reader::Scope s(r, i);
+      const Json& k = j[i];
+      if (!r.IsObject(k)) continue;
+      r.CheckMembers(k, {"t", "euler", "q"});
+      float t = 0;
+      bool ok = KeyTime(k, curve.times, t);
+      Quaternion q;
+      if (k.contains("euler") == k.contains("q")) {
+        r.Fail("a rotation key needs exactly one of \"euler\" (degrees) or \"q\" (x, y, z, w)");
+        continue;
+      }
+      if (k.contains("euler")) {
+        Reader::Scope se(r, "euler");
+        float e[3];
+        if (!r.Floats(k["euler"], e, 3, "Euler angles in degrees")) continue;
+        q = Quaternion::Euler(e[0], e[1], e[2]);
+      } else {
+        Reader::Scope sq(r, "q");
+        float v[4];
+        if (!r.Floats(k["q"], v, 4, "a quaternion")) continue;
+        const float len2 = v[0] * v[0] + v[1] * v[1] + v[2] * v[2] + v[3] * v[3];
+        if (len2 < 1e-8f) {
+          r.Fail("a rotation of zero length");
+          continue;
+        }
+        q = Quaternion(v[0], v[1], v[2], v[3]).normalized();
+      }
+      if (!ok) continue;
+      // Keep neighbouring keys on the same side so interpolation takes the short way.
+      if (!curve.values.empty() && Quaternion::Dot(curve.values.back(), q) < 0)
+        q = Quaternion(-q.x, -q.y, -q.z, -q.w);
+      curve.times.push_back(t);
+      curve.values.push_back(q);
+    }
+  }
+
+  bool KeyTime(const Json& k, const std::vector<float>& times, float& t) {
+    if (!k.contains("t")) {
+      r.Fail("missing \"t\" (the key time in seconds)");
+      return false;
+    }
+    Reader::Scope s(r, "t");
+    if (!r.Number(k["t"], t)) return false;
+    if (t < 0) {
+      r.Fail("key time must not be negative");
+      return false;
+    }
+    if (!times.empty() && t <= times.back()) {
+      r.Fail("key times must increase (previous key at " + std::to_string(times.back()) + " s)");
+      return false;
+    }
+    NoteKeyTime(t);
+    return true;
+  }
+
+  void Read(const Json& j) {
+    r.CheckMembers(j, {"name", "length", "loop", "bones", "root", "events"});
+    r.OptString(j, "name", clip.name);
+    r.OptBool(j, "loop", clip.loop);
+    if (auto it = j.find("bones"); it != j.end()) {
+      Reader::Scope s(r, "bones");
+      if (r.IsObject(*it)) {
+        for (auto b = it->begin(); b != it->end(); ++b) {
+          Reader::Scope sb(r, b.key());
+          HumanBodyBones role;
+          if (!HumanBoneFromName(b.key(), role)) {
+            r.Fail("unknown bone role " + Quote(b.key()));
+            continue;
+          }
+          if (!r.IsObject(*b)) continue;
+          r.CheckMembers(*b, {"rotation", "position"});
+          const size_t idx = static_cast<size_t>(role);
+          if (auto rot = b->find("rotation"); rot != b->end()) {
+            Reader::Scope sr(r, "rotation");
+            RotationKeys(*rot, clip.rotations[idx]);
+          }
+          if (auto pos = b->find("position"); pos != b->end()) {
+            Reader::Scope sp(r, "position");
+            PositionKeys(*pos, clip.positions[idx]);
+          }
+        }
+      }
+    }
+    if (auto it = j.find("root"); it != j.end()) {
+      Reader::Scope s(r, "root");
+      if (r.IsObject(*it)) {
+        r.CheckMembers(*it, {"rotation", "position"});
+        if (auto rot = it->find("rotation"); rot != it->end()) {
+          Reader::Scope sr(r, "rotation");
+          RotationKeys(*rot, clip.rootRotation);
+        }
+        if (auto pos = it->find("position"); pos != it->end()) {
+          Reader::Scope sp(r, "position");
+          PositionKeys(*pos, clip.rootPosition);
+        }
+      }
+    }
+    if (auto it = j.find("events"); it != j.end()) {
+      Reader::Scope s(r, "events");
+      if (r.IsArray(*it)) {
+        for (size_t i = 0; i < it->size(); ++i) {
+          Reader::Scope se(r, i);
+          const Json& e = (*it)[i];
+          if (!r.IsObject(e)) continue;
+          r.CheckMembers(e, {"time", "function", "argument"});
+          AnimationEvent ev;
+          if (!e.contains("time")) {
+            r.Fail("missing \"time\"");
+            continue;
+          }
+          {
+            Reader::Scope st(r, "time");
+            if (!r.Number(e["time"], ev.time)) continue;
+            if (ev.time < 0) {
+              r.Fail("event time must not be negative");
+              continue;
+            }
+            NoteKeyTime(ev.time);
+          }
+          if (!r.ReqString(e, "function", ev.functionName)) continue;
+          if (auto a = e.find("argument"); a != e.end()) {
+            Reader::Scope sa(r, "argument");
+            if (a->is_boolean()) {
+              ev.argument = Value(a->get<bool>());
+            } else if (a->is_number()) {
+              float f;
+              if (!r.Number(*a, f)) continue;
+              ev.argument = Value(a->get<double>());
+            } else if (a->is_string()) {
+              ev.argument = Value(a->get<std::string>());
+            } else if (!a->is_null()) {
+              r.Fail("an event argument is a number, a string or a bool, got " + Describe(*a));
+              continue;
+            }
+          }
+          clip.events.push_back(std::move(ev));
+        }
+      }
+    }
+    float length = -1;
+    if (r.OptNumber(j, "length", length)) {
+      if (length <= 0) {
+        r.FailAt("length", "must be above 0 seconds");
+      } else if (lastKey > length + 1e-5f) {
+        r.FailAt("length", "is shorter than the key or event at " + lastKeyPath + " (" +
+                               std::to_string(lastKey) + " s)");
+      } else {
+        clip.length = length;
+      }
+    } else {
+      // A clip of one pose has no duration of its own: give it one second so
+      // that exit times and events still have a timeline.
+      clip.length = lastKey > 0 ? lastKey : 1.0f;
+    }
+    clip.Finalize();
+  }
+};
+
+}  // namespace
+
+std::shared_ptr<AnimationClip> ReadClip(const Json& j, Reader& r, const std::string& defaultName) {
+  auto clip = std::make_shared<AnimationClip>();
+  clip->name = defaultName;
+  ClipReader cr{r, *clip, 0, {}};
+  cr.Read(j);
+  return clip;
+}
+
+}  // namespace animjson
+
+using namespace animjson;
+
+std::shared_ptr<AnimationClip> AnimationClip::FromJson(const std::string& text, const std::string& file,
+                                                       std::string& error) {
+  Reader r(file);
+  Json j;
+  if (!ParseText(text, r, j)) {
+    error = r.Errors();
+    return nullptr;
+  }
+  auto clip = ReadClip(j, r, FileStem(file));
+  if (!r.ok()) {
+    error = r.Errors();
+    return nullptr;
+  }
+  return clip;
+}
+
+const AssetType& AnimationClip::StaticAssetType() {
+  static const AssetType type{"AnimationClip",
+                              [](const std::string& path, std::string& error) -> std::shared_ptr<Asset> {
+                                std::string text;
+                                if (!ReadFile(path, text, error)) return nullptr;
+                                return FromJson(text, path, error);
+                              }};
+  return type;
+}
+
+}  // namespace vesk
