@@ -1,0 +1,277 @@
+#pragma once
+// Private: the Bullet side of a PhysicsWorld and the records it keeps for
+// bodies, colliders, wheels and joints. Only the physics module's .cpp files
+// include this header.
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/object.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/detail/bullet_convert.h"
+#include "platform/physics/query_trigger_interaction.h"
+#include "platform/physics/raycast_hit.h"
+#include "platform/physics/wheel_hit.h"
+
+namespace vesk {
+class Rigidbody;
+class Joint;
+class WheelCollider;
+class World;
+class GameObject;
+class Transform;
+}  // namespace vesk
+
+namespace vesk::detail {
+
+struct BodyState;
+
+/// What a Bullet collision object's user index says it belongs to.
+enum ObjectKind : int { kBodyObject = 1, kColliderObject = 2 };
+
+struct ColliderState {
+  Collider* collider = nullptr;
+  /// The collider's transform (fixed for the component's life).
+  Transform* transform = nullptr;
+  Ref<Collider> ref;
+  ShapeDesc desc;
+  std::unique_ptr<btCollisionShape> shape;
+  std::unique_ptr<btTriangleIndexVertexArray> meshInterface;
+  std::vector<int> meshIndices;
+  std::vector<btScalar> meshVertices;
+  /// The body it moves with (solid child, attached trigger, or wheel); null when static.
+  BodyState* body = nullptr;
+  /// Index in the body's compound (solid children only).
+  int childIndex = -1;
+  /// Own collision object: static colliders and every trigger.
+  std::unique_ptr<btCollisionObject> object;
+  /// Pose of the shape relative to the body's transform (attached colliders).
+  btTransform local = btTransform::getIdentity();
+  uint32_t syncedVersion = 0;
+  uint64_t order = 0;
+  int layer = 0;
+  bool trigger = false;
+  bool isWheel = false;
+  /// Left out of its dynamic body (a non-convex mesh needs a static or kinematic one).
+  bool excluded = false;
+  // Listener cache: whether any game behaviour would hear this collider's events.
+  bool listening = false;
+  size_t seenComponents = ~size_t(0);
+  size_t seenBodyComponents = ~size_t(0);
+  long long listenCheckedStep = -1;
+};
+
+struct BodyState {
+  Rigidbody* rb = nullptr;
+  /// The body's transform (fixed for the component's life).
+  Transform* transform = nullptr;
+  /// The one collider used as the body's whole shape (no compound), if so.
+  ColliderState* single = nullptr;
+  std::unique_ptr<btDefaultMotionState> motion;
+  std::unique_ptr<btRigidBody> body;
+  std::unique_ptr<btCompoundShape> compound;
+  btEmptyShape emptyShape;
+  std::vector<ColliderState*> solids;
+  std::vector<ColliderState*> triggers;
+  std::vector<WheelCollider*> wheels;
+  /// The simulated frame (centre of mass) relative to the transform's pose.
+  btTransform com = btTransform::getIdentity();
+  /// Principal inertia per kilogram of mass (scaled by the mass when it changes).
+  btVector3 unitInertia{1, 1, 1};
+  /// Attach colliders without rebuilding after each one (adoption of a subtree).
+  bool suspendRebuild = false;
+  float ccdRadius = 0.5f;
+  uint32_t syncedVersion = 0;
+  uint64_t order = 0;
+  int depth = 0;
+  bool inWorld = false;
+  bool wasActive = false;
+  bool kinematic = false;
+  btVector3 preVelocity{0, 0, 0};
+  bool hasMovePosition = false, hasMoveRotation = false;
+  btVector3 movePosition{0, 0, 0};
+  btQuaternion moveRotation = btQuaternion::getIdentity();
+  float dampingDt = -1;
+  /// Copy of the Rigidbody's spin limit, rad/s (read every step).
+  float maxAngularVelocity = 7;
+  /// Some solid collider sits on another transform than the body's (checked each step).
+  bool childColliders = false;
+  bool wheelMassesDirty = true;
+};
+
+struct JointState {
+  Joint* joint = nullptr;
+  std::unique_ptr<btTypedConstraint> constraint;
+  BodyState* a = nullptr;
+  BodyState* b = nullptr;
+  /// Joint frames relative to each body's transform pose, fixed when the joint is first built.
+  bool framesKnown = false;
+  btTransform frameA, frameB;
+  bool dirty = true;
+  /// Broke under load: no longer rebuilt; the component goes at the end of the frame.
+  bool broken = false;
+  /// The missing-body error has been logged.
+  bool reported = false;
+};
+
+/// Suspension and tyre state of one wheel collider.
+struct WheelState {
+  BodyState* body = nullptr;
+  bool grounded = false;
+  WheelHit hit;
+  float length = -1;  // suspension extension, metres (−1 until the first step)
+  float omega = 0;    // spin, rad/s
+  float spinDegrees = 0;
+  float sprungMass = 0;
+  float lastSteer = 0;
+  float lastBrake = 0;
+};
+
+/// One touching pair of colliders, ordered by creation index (a before b).
+struct Contact {
+  btVector3 onA, onB, normalTowardA;
+  float distance;
+  float impulse;
+};
+struct PairState {
+  ColliderState* a = nullptr;
+  ColliderState* b = nullptr;
+  Ref<Collider> refA, refB;
+  bool trigger = false;
+  std::vector<Contact> contacts;
+};
+using PairKey = std::pair<uint64_t, uint64_t>;
+
+/// A hit of a query, resolved to the collider.
+struct QueryHit {
+  ColliderState* collider = nullptr;
+  btVector3 point, normal;
+  float fraction = 1;
+  int triangle = -1;
+};
+
+class PhysicsWorldImpl {
+ public:
+  explicit PhysicsWorldImpl(World& world);
+  ~PhysicsWorldImpl();
+
+  // ---- bodies ----
+  void AddBody(Rigidbody& rb);
+  void RemoveBody(Rigidbody& rb);
+  /// Mass, damping, gravity, constraints, CCD and kinematic state re-read from the component.
+  void RefreshBody(BodyState& b);
+  /// Shape, centre of mass and inertia rebuilt from the attached colliders.
+  void RebuildBody(BodyState& b);
+  void TeleportBody(BodyState& b);
+  void UpdateBodyLayer(BodyState& b);
+
+  // ---- colliders ----
+  void AddCollider(Collider& c);
+  void RemoveCollider(Collider& c);
+  /// Shape or trigger flag changed: rebuilt in place (exits first when it stops touching).
+  void RebuildCollider(Collider& c);
+  void ColliderLayerChanged(Collider& c);
+  /// Re-resolves which body each collider under `root` belongs to.
+  void Reattach(GameObject& root);
+  void ApplyMaterial(ColliderState& s);
+  void WakeTouching(btCollisionObject* o);
+
+  // ---- joints ----
+  void AddJoint(Joint& j);
+  void RemoveJoint(Joint& j);
+  void MarkJointsDirty(BodyState* b);
+
+  // ---- stepping ----
+  void Step(float dt);
+  void ComponentDestroyed(Component& c);
+  void Clear();
+  /// While a scene unloads its colliders leave without exit callbacks (their scripts are going too).
+  void SetUnloading(bool unloading) { unloading_ = unloading; }
+
+  // ---- queries ----
+  bool RayClosest(const btVector3& from, const btVector3& to, int mask, bool triggers,
+                  const void* excludeBody, QueryHit& out) const;
+  std::vector<QueryHit> RayAll(const btVector3& from, const btVector3& to, int mask, bool triggers) const;
+  bool SphereSweep(const btVector3& from, const btVector3& to, float radius, int mask, bool triggers,
+                   QueryHit& out) const;
+  std::vector<ColliderState*> Overlap(btCollisionShape& shape, const btTransform& pose, int mask,
+                                      bool triggers) const;
+  /// The collider a query hit on `obj` stands for (child `index` of a compound; −1 unknown).
+  ColliderState* Resolve(const btCollisionObject* obj, int shapePart, int index,
+                         const btVector3& hitPoint) const;
+  ColliderState* ResolveShape(const btCollisionObject* obj, const btCollisionShape* shape) const;
+  void FillHit(const QueryHit& q, float length, RaycastHit& hit) const;
+
+  void SetGravity(const btVector3& g);
+  btVector3 gravity() const { return gravity_; }
+  void RefreshCollisionFilters();
+
+  // ---- events ----
+  /// Emits the exits of every pair that involves `s` (it is leaving the world).
+  void EmitExits(ColliderState* s);
+  void EmitExitsForBody(BodyState* b);
+
+  World& world() const { return world_; }
+  btDiscreteDynamicsWorld& dynamics() const { return *dynamics_; }
+  float lastDt() const { return lastDt_; }
+
+  std::vector<BodyState*> bodies;
+  std::vector<ColliderState*> colliders;  // every collider in the world (creation order not guaranteed)
+  std::vector<JointState*> joints;
+  long long steps = 0;
+  std::map<PairKey, PairState> pairs;  // touching after the last step
+
+ private:
+  void AttachCollider(ColliderState& s);
+  void DetachCollider(ColliderState& s, bool emitExits);
+  void AddOwnObject(ColliderState& s);
+  void RemoveOwnObject(ColliderState& s);
+  bool BuildShape(ColliderState& s);
+  btTransform ColliderWorldPose(const ColliderState& s) const;
+  btTransform BodyVisualPose(const BodyState& b) const;
+  void BuildJoint(JointState& j);
+  void DestroyConstraint(JointState& j);
+  void SortBodies();
+  bool ChildrenMoved(BodyState& b);
+  void PreStep(float dt);
+  void PostStep();
+  void StepWheels(BodyState& b, float dt);
+  void ComputeSprungMasses(BodyState& b);
+  void CollectPairs(const std::map<PairKey, PairState>& previous, std::map<PairKey, PairState>& out);
+  void Dispatch(std::map<PairKey, PairState>& previous);
+  void DeliverTrigger(int phase, ColliderState* self, ColliderState* other);
+  void DeliverCollision(int phase, const PairState& p, bool asA);
+  void DeliverPair(int phase, const PairState& p);
+  bool Alive(const PairState& p) const;
+  bool Listening(ColliderState& s);
+  int GroupOf(int layer) const { return int(1u << layer); }
+  int MaskOf(int layer) const;
+
+  World& world_;
+  std::unique_ptr<btDefaultCollisionConfiguration> config_;
+  std::unique_ptr<btCollisionDispatcher> dispatcher_;
+  std::unique_ptr<btBroadphaseInterface> broadphase_;
+  std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+  std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
+  std::unique_ptr<btOverlapFilterCallback> filter_;
+  btVector3 gravity_{0, -9.81f, 0};
+  float lastDt_ = 0.02f;
+  bool bodiesUnsorted_ = false;
+  bool dispatching_ = false;
+  bool unloading_ = false;
+  /// Exits of the step being delivered; a collider that leaves mid-delivery takes its own at once.
+  std::vector<std::pair<PairState, bool>>* pendingExits_ = nullptr;
+};
+
+/// The implementation behind the current world's PhysicsWorld (null when there is none).
+PhysicsWorldImpl* CurrentImpl();
+/// The implementation of the world a component's scene runs in (null for templates and unloaded scenes).
+PhysicsWorldImpl* ImplFor(const Component& c);
+/// "Type 'Object'" for messages.
+std::string Describe(const Component& c);
+
+}  // namespace vesk::detail

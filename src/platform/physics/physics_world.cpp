@@ -1,0 +1,345 @@
+#include "platform/physics/physics_world.h"
+
+#include <algorithm>
+
+#include "platform/core/layer_mask.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/physics/detail/physics_world_impl.h"
+#include "platform/physics/joint.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/physics/wheel_collider.h"
+
+namespace vesk {
+
+namespace {
+
+// Gravity set through Physics before any world exists, and picked up by every new one.
+btVector3& DefaultGravity() {
+  static btVector3 g(0, -9.81f, 0);
+  return g;
+}
+
+const bool registered = [] {
+  SubsystemRegistry::Register(100, [] { return std::make_unique<PhysicsWorld>(); });
+  return true;
+}();
+
+// Cache of the last world asked for, so queries do not search the subsystem list each time.
+struct CurrentCache {
+  const World* world = nullptr;
+  PhysicsWorld* physics = nullptr;
+};
+CurrentCache& Cache() {
+  static CurrentCache c;
+  return c;
+}
+
+}  // namespace
+
+PhysicsWorld::PhysicsWorld() {}
+
+PhysicsWorld::~PhysicsWorld() {
+  if (Cache().physics == this) Cache() = {};
+  if (impl_) impl_->Clear();
+}
+
+PhysicsWorld* PhysicsWorld::Current() {
+  World* w = World::Current();
+  if (!w) return nullptr;
+  CurrentCache& c = Cache();
+  if (c.world != w) {
+    c.world = w;
+    c.physics = w->GetSubsystem<PhysicsWorld>();
+  }
+  if (c.physics && !c.physics->impl_) c.physics->impl_ = std::make_unique<detail::PhysicsWorldImpl>(*w);
+  return c.physics;
+}
+
+void PhysicsWorld::PhysicsStep(float dt) {
+  if (!impl_) impl_ = std::make_unique<detail::PhysicsWorldImpl>(world());
+  impl_->Step(dt);
+}
+
+void PhysicsWorld::ComponentDestroyed(Component& c) {
+  if (impl_) impl_->ComponentDestroyed(c);
+}
+
+void PhysicsWorld::SceneUnloading(Scene&) {
+  // Components leave one by one as the scene is destroyed; nothing is kept across scenes
+  // but the gravity, and nobody is told about contacts ending on the way out.
+  if (impl_) impl_->SetUnloading(true);
+}
+
+Vector3 PhysicsWorld::defaultGravity() {
+  return detail::FromBt(DefaultGravity());
+}
+
+void PhysicsWorld::SetDefaultGravity(Vector3 g) {
+  DefaultGravity() = detail::ToBt(g);
+}
+
+Vector3 PhysicsWorld::gravity() const {
+  return impl_ ? detail::FromBt(impl_->gravity()) : detail::FromBt(DefaultGravity());
+}
+
+void PhysicsWorld::SetGravity(Vector3 g) {
+  if (!g.IsFinite()) {
+    Log::Error("Physics.gravity: non-finite value refused");
+    return;
+  }
+  DefaultGravity() = detail::ToBt(g);
+  if (impl_) impl_->SetGravity(detail::ToBt(g));
+}
+
+PhysicsWorld::Stats PhysicsWorld::stats() const {
+  Stats s;
+  if (!impl_) return s;
+  s.bodies = static_cast<int>(impl_->bodies.size());
+  s.colliders = static_cast<int>(impl_->colliders.size());
+  for (auto* b : impl_->bodies) s.wheels += static_cast<int>(b->wheels.size());
+  s.joints = static_cast<int>(impl_->joints.size());
+  s.touchingPairs = static_cast<int>(impl_->pairs.size());
+  s.steps = impl_->steps;
+  return s;
+}
+
+namespace detail {
+
+PhysicsWorldImpl* CurrentImpl() {
+  PhysicsWorld* p = PhysicsWorld::Current();
+  return p ? &p->impl() : nullptr;
+}
+
+PhysicsWorldImpl* ImplFor(const Component& c) {
+  GameObject* go = c.gameObject();
+  if (!go || go->isTemplate()) return nullptr;
+  Scene* scene = go->scene();
+  if (!scene || !scene->isLive() || !scene->world()) return nullptr;
+  World* w = scene->world();
+  if (w == World::Current()) return CurrentImpl();
+  PhysicsWorld* p = w->GetSubsystem<PhysicsWorld>();
+  if (!p) return nullptr;
+  if (Cache().world == w) Cache() = {};
+  return &p->impl();
+}
+
+std::string Describe(const Component& c) {
+  const std::string object = c.gameObject() ? c.gameObject()->name() : std::string("?");
+  return c.GetType().name + " on '" + object + "'";
+}
+
+// Pairs pass the broadphase when each side's layer is in the other's collision row, and never
+// between the parts (body and attached triggers) of one rigid body.
+struct LayerFilter : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+        !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+      return false;
+    auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
+    auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
+    return OwnerOf(o0) == nullptr || OwnerOf(o0) != OwnerOf(o1);
+  }
+  static const void* OwnerOf(const btCollisionObject* o) {
+    if (o->getUserIndex() == kBodyObject) return o->getUserPointer();
+    auto* s = static_cast<const ColliderState*>(o->getUserPointer());
+    return s ? static_cast<const void*>(s->body) : nullptr;
+  }
+};
+
+PhysicsWorldImpl::PhysicsWorldImpl(World& world) : world_(world) {
+  config_ = std::make_unique<btDefaultCollisionConfiguration>();
+  dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+  broadphase_ = std::make_unique<btDbvtBroadphase>();
+  solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+  dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                        config_.get());
+  // Transforms are read straight from the bodies after each step, never interpolated.
+  dynamics_->setLatencyMotionStateInterpolation(false);
+  filter_ = std::make_unique<LayerFilter>();
+  dynamics_->getPairCache()->setOverlapFilterCallback(filter_.get());
+  gravity_ = DefaultGravity();
+  dynamics_->setGravity(gravity_);
+}
+
+PhysicsWorldImpl::~PhysicsWorldImpl() {
+  Clear();
+}
+
+// Drops every record (the world is going away); components see their handles go null.
+void PhysicsWorldImpl::Clear() {
+  for (JointState* j : joints) {
+    DestroyConstraint(*j);
+    if (j->joint) j->joint->state_ = nullptr;
+    delete j;
+  }
+  joints.clear();
+  for (ColliderState* s : colliders) {
+    RemoveOwnObject(*s);
+    if (s->collider) s->collider->state_ = nullptr;
+    if (auto* w = dynamic_cast<WheelCollider*>(s->collider)) w->wheelState().body = nullptr;
+    delete s;
+  }
+  colliders.clear();
+  for (BodyState* b : bodies) {
+    if (b->inWorld) dynamics_->removeRigidBody(b->body.get());
+    if (b->rb) b->rb->body_ = nullptr;
+    delete b;
+  }
+  bodies.clear();
+  pairs.clear();
+}
+
+void PhysicsWorldImpl::SetGravity(const btVector3& g) {
+  gravity_ = g;
+  dynamics_->setGravity(g);
+  // Bodies that opted out of gravity keep zero (Bullet's setGravity reaches every body).
+  for (BodyState* b : bodies) {
+    if (b->rb && !b->rb->useGravity()) b->body->setGravity(btVector3(0, 0, 0));
+    b->body->activate();
+  }
+}
+
+int PhysicsWorldImpl::MaskOf(int layer) const {
+  return static_cast<int>(ProjectSettings::Get().collisionMatrix[static_cast<size_t>(layer & 31)]);
+}
+
+void PhysicsWorldImpl::RefreshCollisionFilters() {
+  for (BodyState* b : bodies) UpdateBodyLayer(*b);
+  for (ColliderState* s : colliders)
+    if (s->object) ColliderLayerChanged(*s->collider);
+}
+
+void PhysicsWorldImpl::SortBodies() {
+  // Parents are written before their children so a child's world pose lands on its
+  // parent's new pose; ties break on creation order for determinism.
+  for (BodyState* b : bodies) {
+    int depth = 0;
+    for (Transform* t = b->transform->parent(); t; t = t->parent()) ++depth;
+    b->depth = depth;
+  }
+  std::stable_sort(bodies.begin(), bodies.end(), [](const BodyState* x, const BodyState* y) {
+    return x->depth != y->depth ? x->depth < y->depth : x->order < y->order;
+  });
+  bodiesUnsorted_ = false;
+}
+
+void PhysicsWorldImpl::ComponentDestroyed(Component& c) {
+  if (auto* col = dynamic_cast<Collider*>(&c)) {
+    if (col->state_) RemoveCollider(*col);
+  } else if (auto* rb = dynamic_cast<Rigidbody*>(&c)) {
+    if (rb->body_) RemoveBody(*rb);
+  } else if (auto* j = dynamic_cast<Joint*>(&c)) {
+    if (j->state_) RemoveJoint(*j);
+  }
+}
+
+// ---- the step ----
+
+void PhysicsWorldImpl::Step(float dt) {
+  unloading_ = false;
+  if (!(dt > 0) || !std::isfinite(dt)) return;
+  lastDt_ = dt;
+  if (bodiesUnsorted_) SortBodies();
+  PreStep(dt);
+  for (BodyState* b : bodies)
+    if (!b->wheels.empty() && b->inWorld) StepWheels(*b, dt);
+  for (JointState* j : joints)
+    if (j->dirty && !j->broken) BuildJoint(*j);
+  dynamics_->stepSimulation(dt, 1, dt);
+  ++steps;
+  PostStep();
+  std::map<PairKey, PairState> previous;
+  previous.swap(pairs);
+  CollectPairs(previous, pairs);
+  Dispatch(previous);
+}
+
+void PhysicsWorldImpl::PreStep(float dt) {
+  for (BodyState* b : bodies) {
+    if (!b->inWorld) continue;
+    btRigidBody* body = b->body.get();
+    Transform* t = b->transform;
+    bool moved = t->poseVersion() != b->syncedVersion;
+    // Children that moved relative to the body (animation, code) update their place in it.
+    if (b->childColliders && ChildrenMoved(*b)) {
+      RebuildBody(*b);
+    } else if (moved) {
+      TeleportBody(*b);
+    }
+    if (b->hasMovePosition || b->hasMoveRotation) {
+      btTransform visual = BodyVisualPose(*b);
+      if (b->hasMovePosition) visual.setOrigin(b->movePosition);
+      if (b->hasMoveRotation) visual.setRotation(b->moveRotation);
+      btTransform target = visual * b->com;
+      // A kinematic body sweeps to the target during the step (pushing what is in the way);
+      // a dynamic one is placed there.
+      b->motion->setWorldTransform(target);
+      if (!b->kinematic) {
+        body->setWorldTransform(target);
+        body->setInterpolationWorldTransform(target);
+      }
+      t->SetPositionAndRotation(FromBt(visual.getOrigin()), FromBt(visual.getRotation()));
+      b->syncedVersion = t->poseVersion();
+      b->hasMovePosition = b->hasMoveRotation = false;
+      body->activate(true);
+    }
+    if (b->dampingDt != dt) {
+      b->dampingDt = dt;
+      RefreshBody(*b);
+    }
+    b->wasActive = body->isActive();
+    b->preVelocity = body->getLinearVelocity();
+  }
+  // Static colliders and triggers follow their transforms when code moves them.
+  for (ColliderState* s : colliders) {
+    if (!s->object) continue;
+    Transform* ct = s->transform;
+    if (ct->poseVersion() == s->syncedVersion) continue;
+    s->object->setWorldTransform(ColliderWorldPose(*s));
+    s->object->setInterpolationWorldTransform(s->object->getWorldTransform());
+    dynamics_->updateSingleAabb(s->object.get());
+    s->syncedVersion = ct->poseVersion();
+  }
+}
+
+void PhysicsWorldImpl::PostStep() {
+  for (BodyState* b : bodies) {
+    if (!b->inWorld) continue;
+    if (!b->kinematic) {
+      btRigidBody* body = b->body.get();
+      if (b->wasActive || body->isActive()) {
+        float maxW = b->maxAngularVelocity;
+        btVector3 w = body->getAngularVelocity();
+        if (w.length2() > maxW * maxW) body->setAngularVelocity(w * (maxW / w.length()));
+        btTransform visual = body->getWorldTransform() * b->com.inverse();
+        Transform* t = b->transform;
+        t->SetPositionAndRotation(FromBt(visual.getOrigin()), FromBt(visual.getRotation()));
+        b->syncedVersion = t->poseVersion();
+        if (b->childColliders)
+          for (ColliderState* s : b->solids) s->syncedVersion = s->transform->poseVersion();
+      }
+    }
+    // Triggers riding on the body take its new pose before the next step's overlap tests.
+    for (ColliderState* s : b->triggers) {
+      if (!s->object) continue;
+      Transform* ct = s->transform;
+      if (ct->poseVersion() == s->syncedVersion) continue;
+      s->object->setWorldTransform(ColliderWorldPose(*s));
+      s->object->setInterpolationWorldTransform(s->object->getWorldTransform());
+      dynamics_->updateSingleAabb(s->object.get());
+      s->syncedVersion = ct->poseVersion();
+    }
+  }
+  for (JointState* j : joints) {
+    if (j->constraint && !j->constraint->isEnabled() && j->joint) {
+      Log::Info("Joint broke: " + Describe(*j->joint));
+      DestroyConstraint(*j);
+      j->broken = true;
+      Destroy(j->joint);
+    }
+  }
+}
+
+}  // namespace detail
+}  // namespace vesk

@@ -1,0 +1,18 @@
+#pragma once
+// One angle limit of a character joint, in degrees.
+#include "platform/core/reflect.h"
+
+namespace vesk {
+
+struct SoftJointLimit {
+  /// The limit angle, degrees.
+  float limit = 0;
+  /// Restitution when the limit is hit, 0..1.
+  float bounciness = 0;
+
+  static void Reflect(RecordBuilder<SoftJointLimit>& b) {
+    b.Field("limit", &SoftJointLimit::limit).Field("bounciness", &SoftJointLimit::bounciness);
+  }
+};
+
+}  // namespace vesk

@@ -1,0 +1,269 @@
+// Ray, sweep and overlap queries against the Bullet world, with layer masks,
+// trigger filtering and the hit resolved to the collider (compound children
+// included).
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/game_object.h"
+#include "platform/physics/detail/physics_world_impl.h"
+#include "platform/physics/rigidbody.h"
+
+namespace vesk::detail {
+
+namespace {
+
+// What every query filters on: the object's layer against the mask, triggers unless
+// wanted, and (for wheels) the parts of one body.
+struct QueryFilter {
+  int mask = -1;
+  bool triggers = false;
+  const void* excludeBody = nullptr;
+
+  bool Object(const btBroadphaseProxy* proxy) const {
+    if (!(proxy->m_collisionFilterGroup & mask)) {
+      // A body's proxy carries its rigid body's layer; its children may sit on others.
+      auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+      if (o->getUserIndex() != kBodyObject) return false;
+    }
+    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (o->getUserIndex() == kBodyObject) return !excludeBody || o->getUserPointer() != excludeBody;
+    auto* s = static_cast<const ColliderState*>(o->getUserPointer());
+    if (!s) return false;
+    if (s->trigger && !triggers) return false;
+    return !excludeBody || s->body != excludeBody;
+  }
+  bool Collider(const ColliderState* s) const {
+    return s && (mask & (1 << s->layer)) && (triggers || !s->trigger);
+  }
+};
+
+struct ClosestRay : btCollisionWorld::ClosestRayResultCallback {
+  ClosestRay(const btVector3& from, const btVector3& to, const PhysicsWorldImpl& w, QueryFilter f)
+      : ClosestRayResultCallback(from, to), world(w), filter(f) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.Object(proxy); }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    int part = r.m_localShapeInfo ? r.m_localShapeInfo->m_shapePart : -1;
+    int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    btVector3 point = m_rayFromWorld.lerp(m_rayToWorld, r.m_hitFraction);
+    ColliderState* s = world.Resolve(r.m_collisionObject, part, index, point);
+    if (!filter.Collider(s)) return m_closestHitFraction;
+    collider = s;
+    triangle = (s && s->desc.kind == ShapeDesc::Kind::Mesh) ? index : -1;
+    return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
+  }
+  const PhysicsWorldImpl& world;
+  QueryFilter filter;
+  ColliderState* collider = nullptr;
+  int triangle = -1;
+};
+
+struct AllRays : btCollisionWorld::RayResultCallback {
+  AllRays(const btVector3& from, const btVector3& to, const PhysicsWorldImpl& w, QueryFilter f)
+      : from(from), to(to), world(w), filter(f) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.Object(proxy); }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    int part = r.m_localShapeInfo ? r.m_localShapeInfo->m_shapePart : -1;
+    int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    QueryHit h;
+    h.point = from.lerp(to, r.m_hitFraction);
+    h.collider = world.Resolve(r.m_collisionObject, part, index, h.point);
+    if (!filter.Collider(h.collider)) return m_closestHitFraction;
+    h.normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                  : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    h.fraction = r.m_hitFraction;
+    h.triangle = h.collider->desc.kind == ShapeDesc::Kind::Mesh ? index : -1;
+    hits.push_back(h);
+    m_collisionObject = r.m_collisionObject;
+    return m_closestHitFraction;  // keep going: every hit is wanted
+  }
+  btVector3 from, to;
+  const PhysicsWorldImpl& world;
+  QueryFilter filter;
+  std::vector<QueryHit> hits;
+};
+
+struct ClosestSweep : btCollisionWorld::ClosestConvexResultCallback {
+  ClosestSweep(const btVector3& from, const btVector3& to, const PhysicsWorldImpl& w, QueryFilter f)
+      : ClosestConvexResultCallback(from, to), world(w), filter(f) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.Object(proxy); }
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+    int part = r.m_localShapeInfo ? r.m_localShapeInfo->m_shapePart : -1;
+    int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    ColliderState* s = world.Resolve(r.m_hitCollisionObject, part, index, r.m_hitPointLocal);
+    if (!filter.Collider(s)) return m_closestHitFraction;
+    collider = s;
+    triangle = (s && s->desc.kind == ShapeDesc::Kind::Mesh) ? index : -1;
+    return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
+  }
+  const PhysicsWorldImpl& world;
+  QueryFilter filter;
+  ColliderState* collider = nullptr;
+  int triangle = -1;
+};
+
+struct OverlapCollector : btCollisionWorld::ContactResultCallback {
+  OverlapCollector(const PhysicsWorldImpl& w, QueryFilter f, const btCollisionObject* probe)
+      : world(w), filter(f), probe(probe) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return proxy->m_clientObject == probe || filter.Object(proxy);
+  }
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                           const btCollisionObjectWrapper* w1, int, int) override {
+    // Near misses come back with a positive distance: only real overlaps count.
+    if (cp.getDistance() > 0) return 0;
+    const btCollisionObjectWrapper* other = w0->getCollisionObject() == probe ? w1 : w0;
+    ColliderState* s = world.ResolveShape(other->getCollisionObject(), nullptr);
+    for (const btCollisionObjectWrapper* w = other; w; w = w->m_parent) {
+      if (auto* p = static_cast<ColliderState*>(w->getCollisionShape()->getUserPointer())) {
+        s = p;
+        break;
+      }
+    }
+    if (filter.Collider(s) && std::find(found.begin(), found.end(), s) == found.end()) found.push_back(s);
+    return 0;
+  }
+  const PhysicsWorldImpl& world;
+  QueryFilter filter;
+  const btCollisionObject* probe;
+  std::vector<ColliderState*> found;
+};
+
+// World pose of a collider's shape as Bullet holds it (own object, compound child or whole body).
+bool ShapePose(const ColliderState& s, btTransform& out) {
+  if (s.object) {
+    out = s.object->getWorldTransform();
+    return true;
+  }
+  if (!s.body || s.childIndex < 0) return false;
+  out = s.body->body->getWorldTransform();
+  if (s.body->compound) out = out * s.body->compound->getChildTransform(s.childIndex);
+  return true;
+}
+
+// Bullet's general convex ray test leaves millimetres of error on large boxes and spheres
+// (wheels resting on a big ground box read uneven heights); boxes and spheres get the exact
+// intersection instead.
+void RefineHit(const btVector3& from, const btVector3& to, QueryHit& hit) {
+  const ColliderState& s = *hit.collider;
+  if (!s.shape) return;
+  int type = s.shape->getShapeType();
+  if (type != BOX_SHAPE_PROXYTYPE && type != SPHERE_SHAPE_PROXYTYPE) return;
+  btTransform pose;
+  if (!ShapePose(s, pose)) return;
+  btTransform inv = pose.inverse();
+  btVector3 o = inv * from;
+  btVector3 d = inv.getBasis() * (to - from);
+  if (type == BOX_SHAPE_PROXYTYPE) {
+    btVector3 h = static_cast<const btBoxShape*>(s.shape.get())->getHalfExtentsWithMargin();
+    float enter = -1e30f, leave = 1e30f;
+    int axis = -1;
+    for (int i = 0; i < 3; ++i) {
+      if (std::fabs(d[i]) < 1e-12f) {
+        if (o[i] < -h[i] || o[i] > h[i]) return;
+        continue;
+      }
+      float t0 = (-h[i] - o[i]) / d[i], t1 = (h[i] - o[i]) / d[i];
+      if (t0 > t1) std::swap(t0, t1);
+      if (t0 > enter) {
+        enter = t0;
+        axis = i;
+      }
+      leave = std::min(leave, t1);
+    }
+    if (axis < 0 || enter > leave || enter < 0 || enter > 1) return;
+    btVector3 n(0, 0, 0);
+    n[axis] = d[axis] > 0 ? -1.0f : 1.0f;
+    hit.fraction = enter;
+    hit.point = from.lerp(to, enter);
+    hit.normal = pose.getBasis() * n;
+  } else {
+    float r = static_cast<const btSphereShape*>(s.shape.get())->getRadius();
+    float a = d.dot(d), b = 2 * o.dot(d), c = o.dot(o) - r * r;
+    float disc = b * b - 4 * a * c;
+    if (disc < 0 || a <= 0 || c < 0) return;
+    float t = (-b - std::sqrt(disc)) / (2 * a);
+    if (t < 0 || t > 1) return;
+    hit.fraction = t;
+    hit.point = from.lerp(to, t);
+    hit.normal = (pose.getBasis() * (o + d * t)).normalized();
+  }
+}
+
+}  // namespace
+
+ColliderState* PhysicsWorldImpl::ResolveShape(const btCollisionObject* obj,
+                                              const btCollisionShape* shape) const {
+  if (shape)
+    if (auto* s = static_cast<ColliderState*>(shape->getUserPointer())) return s;
+  if (obj && obj->getUserIndex() == kColliderObject)
+    return static_cast<ColliderState*>(obj->getUserPointer());
+  return nullptr;
+}
+
+bool PhysicsWorldImpl::RayClosest(const btVector3& from, const btVector3& to, int mask, bool triggers,
+                                  const void* excludeBody, QueryHit& out) const {
+  ClosestRay cb(from, to, *this, QueryFilter{mask, triggers, excludeBody});
+  dynamics_->rayTest(from, to, cb);
+  if (!cb.hasHit() || !cb.collider) return false;
+  out.collider = cb.collider;
+  out.point = cb.m_hitPointWorld;
+  out.normal = cb.m_hitNormalWorld.safeNormalize();
+  out.fraction = cb.m_closestHitFraction;
+  out.triangle = cb.triangle;
+  RefineHit(from, to, out);
+  return true;
+}
+
+std::vector<QueryHit> PhysicsWorldImpl::RayAll(const btVector3& from, const btVector3& to, int mask,
+                                               bool triggers) const {
+  AllRays cb(from, to, *this, QueryFilter{mask, triggers, nullptr});
+  dynamics_->rayTest(from, to, cb);
+  // Bullet reports in tree order; callers want nearest first, ties by creation order.
+  std::sort(cb.hits.begin(), cb.hits.end(), [](const QueryHit& a, const QueryHit& b) {
+    return a.fraction != b.fraction ? a.fraction < b.fraction : a.collider->order < b.collider->order;
+  });
+  for (QueryHit& h : cb.hits) {
+    h.normal.safeNormalize();
+    RefineHit(from, to, h);
+  }
+  return std::move(cb.hits);
+}
+
+bool PhysicsWorldImpl::SphereSweep(const btVector3& from, const btVector3& to, float radius, int mask,
+                                   bool triggers, QueryHit& out) const {
+  btSphereShape sphere(std::max(radius, 1e-4f));
+  ClosestSweep cb(from, to, *this, QueryFilter{mask, triggers, nullptr});
+  btTransform a(btQuaternion::getIdentity(), from), b(btQuaternion::getIdentity(), to);
+  dynamics_->convexSweepTest(&sphere, a, b, cb, 0.0f);
+  if (!cb.hasHit() || !cb.collider) return false;
+  out.collider = cb.collider;
+  out.point = cb.m_hitPointWorld;
+  out.normal = cb.m_hitNormalWorld.safeNormalize();
+  out.fraction = cb.m_closestHitFraction;
+  out.triangle = cb.triangle;
+  return true;
+}
+
+std::vector<ColliderState*> PhysicsWorldImpl::Overlap(btCollisionShape& shape, const btTransform& pose,
+                                                      int mask, bool triggers) const {
+  btCollisionObject probe;
+  probe.setCollisionShape(&shape);
+  probe.setWorldTransform(pose);
+  OverlapCollector cb(*this, QueryFilter{mask, triggers, nullptr}, &probe);
+  cb.m_collisionFilterGroup = -1;
+  cb.m_collisionFilterMask = -1;
+  dynamics_->contactTest(&probe, cb);
+  std::sort(cb.found.begin(), cb.found.end(),
+            [](const ColliderState* a, const ColliderState* b) { return a->order < b->order; });
+  return std::move(cb.found);
+}
+
+void PhysicsWorldImpl::FillHit(const QueryHit& q, float length, RaycastHit& hit) const {
+  hit.point = FromBt(q.point);
+  hit.normal = FromBt(q.normal);
+  hit.distance = q.fraction * length;
+  hit.collider = q.collider->collider;
+  hit.triangleIndex = q.triangle;
+}
+
+}  // namespace vesk::detail

@@ -1,0 +1,5 @@
+#include "physics_fixture.h"
+
+namespace vesk::test {
+VESK_REGISTER(EventLog)
+}
