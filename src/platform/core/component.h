@@ -56,7 +56,7 @@ class Component : public Object {
   virtual void OnDestroy() {}
   /// Hook for engine components when their object's layer changes.
   virtual void OnLayerChanged() {}
-  /// Hook for engine components when their object is re-parented.
+  /// Hook for engine components when their object or an ancestor is re-parented.
   virtual void OnParentChanged() {}
 
  private:

@@ -150,7 +150,15 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   GameObject* go = gameObject();
   bool parentActive = !newParent || newParent->gameObject()->activeInHierarchy();
   go->UpdateActiveInHierarchy(parentActive);
-  for (auto& c : go->components()) c->OnParentChanged();
+  NotifyParentChanged(this);
+}
+
+// Every object of the moved subtree now hangs off new ancestors (a collider
+// deep inside may belong to another body now).
+void Transform::NotifyParentChanged(Transform* t) {
+  GameObject* go = t->gameObject();
+  for (size_t i = 0; i < go->components().size(); ++i) go->components()[i]->OnParentChanged();
+  for (size_t i = 0; i < t->children_.size(); ++i) NotifyParentChanged(t->children_[i]);
 }
 
 Transform* Transform::root() const {

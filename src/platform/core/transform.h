@@ -87,6 +87,7 @@ class Transform : public Component {
   friend class World;
   void MarkChanged();
   void DetachFromParent();
+  static void NotifyParentChanged(Transform* t);
 
   Vector3 localPosition_;
   Quaternion localRotation_ = Quaternion::identity();
