@@ -1,0 +1,60 @@
+#include "hud/game_manager_and_ui.h"
+
+#include "platform/core/game_object.h"
+#include "platform/core/register.h"
+#include "player/third_person_controller.h"
+#include "player/touchfield.h"
+
+namespace vesk {
+
+VESK_REGISTER(GameManagerAndUI)
+
+void GameManagerAndUI::Reflect(TypeBuilder<GameManagerAndUI>& t) {
+  using G = GameManagerAndUI;
+  t.ExecutionOrder(kExecutionOrder)
+      .Field("PlayerCharacter", &G::PlayerCharacter)
+      .Field("IsMobile", &G::IsMobile)
+      .Field("MobileUIPanel", &G::MobileUIPanel)
+      .Field("MobileButtonsPanel", &G::MobileButtonsPanel)
+      .Field("MobileButtonsDrivingPanel", &G::MobileButtonsDrivingPanel)
+      .Hidden("MobileTouchfield", &G::MobileTouchfield)
+      .Hidden("ControlMobilePanels", &G::ControlMobilePanels)
+      .Method("enable_mobile_panels_controll", &G::enable_mobile_panels_controll)
+      .Method("MobileUI", &G::MobileUI);
+}
+
+void GameManagerAndUI::Start() {
+  // (HUD issue: the crosshair's start size is taken first.)
+  if (!PlayerCharacter) PlayerCharacter = FindObjectOfType<ThirdPersonController>();
+  // The panels keep their authored state for a moment, while the rest of
+  // the scene starts up.
+  Invoke("enable_mobile_panels_controll", 0.1f);
+  if (GameObject* touch = GameObject::Find("Touch")) {
+    MobileTouchfield = touch->GetComponent<Touchfield>();
+    touch->SetActive(IsMobile);
+  }
+}
+
+void GameManagerAndUI::Update() {
+  // (HUD issue: ControllCrosshair, DisplayWeaponInfo and DisplayHealth run
+  // before the panels, and the die/F2 hiding and the prompt after them.)
+  MobileUI();
+}
+
+void GameManagerAndUI::enable_mobile_panels_controll() {
+  ControlMobilePanels = true;
+}
+
+void GameManagerAndUI::MobileUI() {
+  if (!ControlMobilePanels) return;
+  if (!IsMobile) {
+    if (GameObject* panel = MobileUIPanel) panel->SetActive(false);
+    return;
+  }
+  const ThirdPersonController* player = PlayerCharacter;
+  const bool driving = player && player->IsDriving;
+  if (GameObject* panel = MobileButtonsPanel) panel->SetActive(!driving);
+  if (GameObject* panel = MobileButtonsDrivingPanel) panel->SetActive(driving);
+}
+
+}  // namespace vesk
