@@ -288,9 +288,14 @@ std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag
   return out;
 }
 
-Component* FindObjectOfType(const TypeInfo& type, bool includeInactive) {
+namespace {
+// Visits the components of a type in the running scene, in creation order,
+// until `fn` returns false. Inactive objects and disabled behaviours are
+// passed over unless includeInactive.
+template <class Fn>
+void ForEachOfType(const TypeInfo& type, bool includeInactive, Fn fn) {
   Scene* scene = RunningScene();
-  if (!scene) return nullptr;
+  if (!scene) return;
   for (const auto& o : scene->objects()) {
     if (o->IsDestroyPending() || (!includeInactive && !o->activeInHierarchy())) continue;
     for (const auto& c : o->components()) {
@@ -298,26 +303,27 @@ Component* FindObjectOfType(const TypeInfo& type, bool includeInactive) {
       if (!includeInactive) {
         if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && !b->enabled()) continue;
       }
-      return c.get();
+      if (!fn(c.get())) return;
     }
   }
-  return nullptr;
+}
+}  // namespace
+
+Component* FindObjectOfType(const TypeInfo& type, bool includeInactive) {
+  Component* found = nullptr;
+  ForEachOfType(type, includeInactive, [&found](Component* c) {
+    found = c;
+    return false;
+  });
+  return found;
 }
 
 std::vector<Component*> FindObjectsOfType(const TypeInfo& type, bool includeInactive) {
   std::vector<Component*> out;
-  Scene* scene = RunningScene();
-  if (!scene) return out;
-  for (const auto& o : scene->objects()) {
-    if (o->IsDestroyPending() || (!includeInactive && !o->activeInHierarchy())) continue;
-    for (const auto& c : o->components()) {
-      if (!c->GetType().IsA(type) || c->IsDestroyPending()) continue;
-      if (!includeInactive) {
-        if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && !b->enabled()) continue;
-      }
-      out.push_back(c.get());
-    }
-  }
+  ForEachOfType(type, includeInactive, [&out](Component* c) {
+    out.push_back(c);
+    return true;
+  });
   return out;
 }
 
