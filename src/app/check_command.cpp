@@ -4,8 +4,8 @@
 
 #include "app/commands.h"
 #include "app/setup.h"
-#include "platform/core/asset.h"
 #include "platform/animation/animation_assets.h"
+#include "platform/core/asset.h"
 #include "platform/core/log.h"
 #include "platform/io/json_file.h"
 #include "platform/io/project_file.h"

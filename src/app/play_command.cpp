@@ -7,8 +7,9 @@
 namespace vesk {
 
 int PlayCommand(const std::vector<std::string>&) {
-  std::fprintf(stderr,
-               "vesk play: this build has no window front end yet; use `vesk run SCENE` to run a scene headless\n");
+  std::fprintf(
+      stderr,
+      "vesk play: this build has no window front end yet; use `vesk run SCENE` to run a scene headless\n");
   return kExitFailure;
 }
 

@@ -62,7 +62,8 @@ int ParseRunOptions(const std::vector<std::string>& args, RunOptions& o) {
       if (!value(o.script)) return BadArgument("--script needs a file");
     } else if (a == "--seconds") {
       double d;
-      if (!value(v) || !ParseNumber(v, d) || d < 0) return BadArgument("--seconds needs a number of seconds (0 or more)");
+      if (!value(v) || !ParseNumber(v, d) || d < 0)
+        return BadArgument("--seconds needs a number of seconds (0 or more)");
       o.seconds = d;
       sawSeconds = true;
     } else if (a == "--frames") {
@@ -73,7 +74,8 @@ int ParseRunOptions(const std::vector<std::string>& args, RunOptions& o) {
       sawFrames = true;
     } else if (a == "--dt") {
       double d;
-      if (!value(v) || !ParseNumber(v, d) || d <= 0 || d > 10) return BadArgument("--dt needs a frame time in seconds (above 0, at most 10)");
+      if (!value(v) || !ParseNumber(v, d) || d <= 0 || d > 10)
+        return BadArgument("--dt needs a frame time in seconds (above 0, at most 10)");
       o.dt = d;
     } else if (a == "--watch") {
       if (!value(v)) return BadArgument("--watch needs a path");
@@ -108,7 +110,8 @@ int ParseRunOptions(const std::vector<std::string>& args, RunOptions& o) {
 // Script steps that act on the scene rather than on input.
 bool ApplyToolStep(World& world, const ScriptStep& st, std::string& error) {
   switch (st.verb) {
-    case ScriptStep::Verb::Set: return WriteWatch(st.path, st.argument, error);
+    case ScriptStep::Verb::Set:
+      return WriteWatch(st.path, st.argument, error);
     case ScriptStep::Verb::Call: {
       ResolvedMember r;
       WatchPath target = st.path;
@@ -127,8 +130,11 @@ bool ApplyToolStep(World& world, const ScriptStep& st, std::string& error) {
       }
       return World::CallByName(*c, st.method, st.argument);
     }
-    case ScriptStep::Verb::Load: world.RequestSceneLoad(st.name); return true;
-    default: return true;
+    case ScriptStep::Verb::Load:
+      world.RequestSceneLoad(st.name);
+      return true;
+    default:
+      return true;
   }
 }
 
@@ -225,23 +231,36 @@ int RunCommand(const std::vector<std::string>& args) {
       if (!due) continue;
       applied[i] = true;
       switch (st.verb) {
-        case ScriptStep::Verb::Button: device->SetButton(st.name, st.down); break;
-        case ScriptStep::Verb::Axis: device->SetAxis(st.name, st.value); break;
-        case ScriptStep::Verb::Key: device->SetKey(*KeyCodeFromName(st.name), st.down); break;
-        case ScriptStep::Verb::Mouse:
-          if (st.relative) device->MoveMouse(st.x, st.y);
-          else device->SetMousePosition(st.x, st.y);
+        case ScriptStep::Verb::Button:
+          device->SetButton(st.name, st.down);
           break;
-        case ScriptStep::Verb::Scroll: device->Scroll(st.value); break;
+        case ScriptStep::Verb::Axis:
+          device->SetAxis(st.name, st.value);
+          break;
+        case ScriptStep::Verb::Key:
+          device->SetKey(*KeyCodeFromName(st.name), st.down);
+          break;
+        case ScriptStep::Verb::Mouse:
+          if (st.relative)
+            device->MoveMouse(st.x, st.y);
+          else
+            device->SetMousePosition(st.x, st.y);
+          break;
+        case ScriptStep::Verb::Scroll:
+          device->Scroll(st.value);
+          break;
         case ScriptStep::Verb::Pointer:
           device->SetPointer(st.pointerId,
-                             st.pointerPhase == 0 ? PointerPhase::Down : st.pointerPhase == 1 ? PointerPhase::Move : PointerPhase::Up,
+                             st.pointerPhase == 0   ? PointerPhase::Down
+                             : st.pointerPhase == 1 ? PointerPhase::Move
+                                                    : PointerPhase::Up,
                              st.x, st.y);
           break;
         case ScriptStep::Verb::Tap: {
           Vector2 centre;
           if (!ScreenCentreOfUI(st.name, centre)) {
-            Log::Error("script step " + std::to_string(st.index) + ": no UI element at \"" + st.name + "\" to tap");
+            Log::Error("script step " + std::to_string(st.index) + ": no UI element at \"" + st.name +
+                       "\" to tap");
             break;
           }
           int id = nextTapPointer++;
@@ -304,7 +323,8 @@ int RunCommand(const std::vector<std::string>& args) {
   if (!trace) {
     std::printf("scene %s: %ld frames, %.3f s of game time\n", world.activeScene().name().c_str(), frame,
                 Time::timeAsDouble());
-    for (const auto& w : watches) std::printf("  %s = %s\n", w.text.c_str(), finalValues[w.text].ToJson().c_str());
+    for (const auto& w : watches)
+      std::printf("  %s = %s\n", w.text.c_str(), finalValues[w.text].ToJson().c_str());
     std::printf("warnings: %d, errors: %d\n", warnings, errors);
   }
   for (const auto& u : unresolved)

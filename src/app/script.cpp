@@ -117,9 +117,12 @@ bool ParseStep(const Value& v, ScriptStep& st, ReadContext& ctx) {
     std::string phase;
     if (!Number(v, "id", id, ctx) || !String(v, "phase", phase, ctx)) return false;
     st.pointerId = static_cast<int>(id);
-    if (phase == "down") st.pointerPhase = 0;
-    else if (phase == "move") st.pointerPhase = 1;
-    else if (phase == "up") st.pointerPhase = 2;
+    if (phase == "down")
+      st.pointerPhase = 0;
+    else if (phase == "move")
+      st.pointerPhase = 1;
+    else if (phase == "up")
+      st.pointerPhase = 2;
     else {
       PathScope p(ctx, "phase");
       ctx.Fail("expected \"down\", \"move\" or \"up\", got \"" + phase + "\"");
@@ -165,8 +168,7 @@ bool ParseStep(const Value& v, ScriptStep& st, ReadContext& ctx) {
     return String(v, "scene", st.name, ctx);
   }
   PathScope p(ctx, "do");
-  ctx.Fail("unknown step \"" + verb +
-           "\" (button, axis, key, mouse, scroll, pointer, tap, set, call, load)");
+  ctx.Fail("unknown step \"" + verb + "\" (button, axis, key, mouse, scroll, pointer, tap, set, call, load)");
   return false;
 }
 

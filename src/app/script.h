@@ -15,10 +15,10 @@ struct ScriptStep {
   bool byFrame = false;
   double at = 0;  // real seconds since the start
   long frame = 0;
-  std::string name;     // button/axis name, key name, scene name, UI path
-  bool down = false;    // button/key state
-  float value = 0;      // axis/scroll value
-  bool relative = true; // mouse: dx/dy (true) or x/y
+  std::string name;      // button/axis name, key name, scene name, UI path
+  bool down = false;     // button/key state
+  float value = 0;       // axis/scroll value
+  bool relative = true;  // mouse: dx/dy (true) or x/y
   float x = 0, y = 0;
   int pointerId = 0;
   int pointerPhase = 0;  // 0 down, 1 move, 2 up

@@ -17,7 +17,8 @@ bool WatchPath::Parse(const std::string& text, WatchPath& out, std::string& erro
   if (text == "scene") return out.kind = Kind::Scene, true;
   size_t colon = text.rfind(':');
   if (colon == std::string::npos || colon == 0) {
-    error = "watch path \"" + text + "\" must look like Object/Child:Component.Field (or time, timeScale, fixedDeltaTime, scene)";
+    error = "watch path \"" + text +
+            "\" must look like Object/Child:Component.Field (or time, timeScale, fixedDeltaTime, scene)";
     return false;
   }
   out.objectPath = text.substr(0, colon);
@@ -124,7 +125,8 @@ Value* Step(Value& v, const std::string& seg) {
     return nullptr;
   }
   int idx = ComponentIndex(seg);
-  if (v.isArray() && idx >= 0 && static_cast<size_t>(idx) < v.size()) return &v.asArray()[static_cast<size_t>(idx)];
+  if (v.isArray() && idx >= 0 && static_cast<size_t>(idx) < v.size())
+    return &v.asArray()[static_cast<size_t>(idx)];
   return nullptr;
 }
 
@@ -160,11 +162,16 @@ class RunReadContext : public ReadContext {
 
 Value ReadWatch(const WatchPath& p) {
   switch (p.kind) {
-    case WatchPath::Kind::Time: return Value(Time::time());
-    case WatchPath::Kind::TimeScale: return Value(Time::timeScale());
-    case WatchPath::Kind::FixedDeltaTime: return Value(Time::fixedDeltaTime());
-    case WatchPath::Kind::Scene: return World::Current() ? Value(World::Current()->activeScene().name()) : Value();
-    case WatchPath::Kind::Member: break;
+    case WatchPath::Kind::Time:
+      return Value(Time::time());
+    case WatchPath::Kind::TimeScale:
+      return Value(Time::timeScale());
+    case WatchPath::Kind::FixedDeltaTime:
+      return Value(Time::fixedDeltaTime());
+    case WatchPath::Kind::Scene:
+      return World::Current() ? Value(World::Current()->activeScene().name()) : Value();
+    case WatchPath::Kind::Member:
+      break;
   }
   ResolvedMember r;
   if (!ResolveMember(p, r)) return Value();
@@ -183,8 +190,10 @@ bool WriteWatch(const WatchPath& p, const Value& value, std::string& error) {
       error = p.text + ": expected a number, got " + value.Describe();
       return false;
     }
-    if (p.kind == WatchPath::Kind::TimeScale) Time::SetTimeScale(static_cast<float>(value.asNumber()));
-    else Time::SetFixedDeltaTime(static_cast<float>(value.asNumber()));
+    if (p.kind == WatchPath::Kind::TimeScale)
+      Time::SetTimeScale(static_cast<float>(value.asNumber()));
+    else
+      Time::SetFixedDeltaTime(static_cast<float>(value.asNumber()));
     return true;
   }
   if (p.kind != WatchPath::Kind::Member) {

@@ -36,16 +36,17 @@ class VeskRun : public ::testing::Test {
 
   // Runs the program from the test data folder (assets/ is there).
   Result Run(const std::string& args) {
-    std::string cmd = "cd '" + std::string(VESK_SOURCE_DIR) + "/tests/app/data' && '" + std::string(VESK_EXE) + "' " +
-                      args + " --prefs '" + (tmp_ / "prefs.json").string() + "' >'" + (tmp_ / "out").string() +
-                      "' 2>'" + (tmp_ / "err").string() + "'";
+    std::string cmd = "cd '" + std::string(VESK_SOURCE_DIR) + "/tests/app/data' && '" +
+                      std::string(VESK_EXE) + "' " + args + " --prefs '" + (tmp_ / "prefs.json").string() +
+                      "' >'" + (tmp_ / "out").string() + "' 2>'" + (tmp_ / "err").string() + "'";
     int status = std::system(cmd.c_str());
     Result r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(tmp_ / "out"), Slurp(tmp_ / "err")};
     return r;
   }
   Result RunBare(const std::string& args) {
-    std::string cmd = "cd '" + std::string(VESK_SOURCE_DIR) + "/tests/app/data' && '" + std::string(VESK_EXE) + "' " +
-                      args + " >'" + (tmp_ / "out").string() + "' 2>'" + (tmp_ / "err").string() + "'";
+    std::string cmd = "cd '" + std::string(VESK_SOURCE_DIR) + "/tests/app/data' && '" +
+                      std::string(VESK_EXE) + "' " + args + " >'" + (tmp_ / "out").string() + "' 2>'" +
+                      (tmp_ / "err").string() + "'";
     int status = std::system(cmd.c_str());
     return Result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(tmp_ / "out"), Slurp(tmp_ / "err")};
   }
@@ -94,15 +95,15 @@ TEST_P(VeskRunExitCodes, NameTheProblem) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, VeskRunExitCodes,
     ::testing::Values(BadArgs{"run --frames 3 --seconds 2", 2, "not both"},
-                      BadArgs{"run --dt 0", 2, "--dt needs"},
-                      BadArgs{"run --frames -1", 2, "--frames needs"},
+                      BadArgs{"run --dt 0", 2, "--dt needs"}, BadArgs{"run --frames -1", 2, "--frames needs"},
                       BadArgs{"run --bogus", 2, "unknown option \"--bogus\""},
                       BadArgs{"run --watch Nothing", 2, "must look like"},
-                      BadArgs{"run Yard Other", 2, "only one scene"},
-                      BadArgs{"fly", 2, "unknown command"},
+                      BadArgs{"run Yard Other", 2, "only one scene"}, BadArgs{"fly", 2, "unknown command"},
                       BadArgs{"run Nowhere", 3, "unknown scene \"Nowhere\""},
                       BadArgs{"run ../etc/passwd", 3, "no scene file"},
-                      BadArgs{"run Broken", 3, "assets/scenes/Broken.json: /objects/0/components/0/fieldOfView: expected a number, got \"wide\""},
+                      BadArgs{"run Broken", 3,
+                              "assets/scenes/Broken.json: /objects/0/components/0/fieldOfView: expected a "
+                              "number, got \"wide\""},
                       BadArgs{"run --assets nowhere", 3, "does not exist"},
                       BadArgs{"check assets/scenes/Broken.json", 3, "fieldOfView: expected a number"}));
 
@@ -113,7 +114,8 @@ TEST_F(VeskRun, TraceHasOneLinePerFrameWithWatchesAndLog) {
     {"at": 0.05, "do": "set", "path": "Camera:Transform.position.y", "value": 5},
     {"frame": 4, "do": "load", "scene": "Other"}]})");
   Result r = Run("run Yard --frames 6 --dt 0.02 --script '" + script + "' --trace '" + trace +
-                 "' --watch Camera:Camera.fieldOfView --watch Camera:Transform.position.y --watch Marker:Transform.position --watch time");
+                 "' --watch Camera:Camera.fieldOfView --watch Camera:Transform.position.y --watch "
+                 "Marker:Transform.position --watch time");
   ASSERT_EQ(r.code, 0) << r.err;
   auto lines = TraceLines(trace);
   ASSERT_EQ(lines.size(), 6u);
@@ -142,7 +144,8 @@ TEST_F(VeskRun, SameSceneScriptAndSeedGiveTheSameTrace) {
     {"at": 0.1, "do": "key", "key": "Space", "state": "down"},
     {"at": 0.2, "do": "mouse", "dx": 5, "dy": -3},
     {"at": 0.3, "do": "call", "path": "Nobody:Camera.Nothing"}]})");
-  std::string args = "run Yard --seconds 1 --seed 7 --script '" + script + "' --watch Camera:Transform.rotation --trace '";
+  std::string args =
+      "run Yard --seconds 1 --seed 7 --script '" + script + "' --watch Camera:Transform.rotation --trace '";
   ASSERT_EQ(Run(args + (tmp_ / "a.jsonl").string() + "'").code, 0);
   ASSERT_EQ(Run(args + (tmp_ / "b.jsonl").string() + "'").code, 0);
   std::string a = Slurp(tmp_ / "a.jsonl");
@@ -153,11 +156,15 @@ TEST_F(VeskRun, SameSceneScriptAndSeedGiveTheSameTrace) {
 }
 
 TEST_F(VeskRun, BadScriptNamesFileAndPath) {
-  std::string script = WriteFile("bad.json", R"({"steps": [{"at": 0, "do": "key", "key": "Space", "state": "pressed"}]})");
+  std::string script =
+      WriteFile("bad.json", R"({"steps": [{"at": 0, "do": "key", "key": "Space", "state": "pressed"}]})");
   Result r = Run("run --frames 1 --script '" + script + "'");
   EXPECT_EQ(r.code, 3);
-  EXPECT_NE(r.err.find("bad.json: /steps/0/state: expected \"down\" or \"up\", got \"pressed\""), std::string::npos) << r.err;
-  std::string unknownKey = WriteFile("key.json", R"({"steps": [{"frame": 0, "do": "key", "key": "Hyper", "state": "down"}]})");
+  EXPECT_NE(r.err.find("bad.json: /steps/0/state: expected \"down\" or \"up\", got \"pressed\""),
+            std::string::npos)
+      << r.err;
+  std::string unknownKey =
+      WriteFile("key.json", R"({"steps": [{"frame": 0, "do": "key", "key": "Hyper", "state": "down"}]})");
   r = Run("run --frames 1 --script '" + unknownKey + "'");
   EXPECT_EQ(r.code, 3);
   EXPECT_NE(r.err.find("/steps/0/key: unknown key \"Hyper\""), std::string::npos) << r.err;

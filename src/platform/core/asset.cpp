@@ -15,7 +15,9 @@ AssetState& State() {
 }
 }  // namespace
 
-const std::string& Assets::Root() { return State().root; }
+const std::string& Assets::Root() {
+  return State().root;
+}
 void Assets::SetRoot(std::string root) {
   State().root = std::move(root);
   State().cache.clear();
@@ -57,6 +59,8 @@ void Assets::Put(const AssetType& type, const std::string& relative, std::shared
   State().cache[std::make_pair(&type, relative)] = std::move(asset);
 }
 
-void Assets::ClearCache() { State().cache.clear(); }
+void Assets::ClearCache() {
+  State().cache.clear();
+}
 
 }  // namespace vesk

@@ -24,7 +24,9 @@ std::vector<Camera*>& Cameras() {
 }
 }  // namespace
 
-const std::vector<Camera*>& Camera::allCameras() { return Cameras(); }
+const std::vector<Camera*>& Camera::allCameras() {
+  return Cameras();
+}
 
 Camera* Camera::main() {
   for (Camera* c : Cameras())
@@ -34,14 +36,19 @@ Camera* Camera::main() {
 
 void Camera::OnEnable() {
   auto& cams = Cameras();
-  auto pos = std::upper_bound(cams.begin(), cams.end(), this,
-                              [](const Camera* a, const Camera* b) { return a->creationIndex() < b->creationIndex(); });
+  auto pos = std::upper_bound(cams.begin(), cams.end(), this, [](const Camera* a, const Camera* b) {
+    return a->creationIndex() < b->creationIndex();
+  });
   cams.insert(pos, this);
 }
 
-void Camera::OnDisable() { std::erase(Cameras(), this); }
+void Camera::OnDisable() {
+  std::erase(Cameras(), this);
+}
 
-float Camera::aspect() const { return static_cast<float>(Screen::width()) / std::max(1, Screen::height()); }
+float Camera::aspect() const {
+  return static_cast<float>(Screen::width()) / std::max(1, Screen::height());
+}
 
 Ray Camera::ViewportPointToRay(Vector3 v) const {
   float tanHalf = std::tan(fieldOfView * 0.5f * Mathf::Deg2Rad);
@@ -52,7 +59,8 @@ Ray Camera::ViewportPointToRay(Vector3 v) const {
 }
 
 Ray Camera::ScreenPointToRay(Vector3 p) const {
-  return ViewportPointToRay(Vector3(p.x / std::max(1, Screen::width()), p.y / std::max(1, Screen::height()), 0));
+  return ViewportPointToRay(
+      Vector3(p.x / std::max(1, Screen::width()), p.y / std::max(1, Screen::height()), 0));
 }
 
 Vector3 Camera::WorldToViewportPoint(Vector3 world) const {

@@ -14,7 +14,7 @@ namespace vesk {
 // ---- Component / Behaviour ----
 
 const TypeInfo& Component::StaticType() {
-  static const TypeInfo& info = [] () -> const TypeInfo& {
+  static const TypeInfo& info = []() -> const TypeInfo& {
     auto* t = new TypeInfo();
     t->name = "Component";
     t->LinkBases();
@@ -25,7 +25,7 @@ const TypeInfo& Component::StaticType() {
 }
 
 const TypeInfo& Behaviour::StaticType() {
-  static const TypeInfo& info = [] () -> const TypeInfo& {
+  static const TypeInfo& info = []() -> const TypeInfo& {
     auto* t = new TypeInfo();
     t->name = "Behaviour";
     t->base = &Component::StaticType();
@@ -36,10 +36,18 @@ const TypeInfo& Behaviour::StaticType() {
   return info;
 }
 
-Transform* Component::transform() const { return gameObject_->transform(); }
-const std::string& Component::name() const { return gameObject_->name(); }
-const std::string& Component::tag() const { return gameObject_->tag(); }
-bool Component::CompareTag(std::string_view t) const { return gameObject_->CompareTag(t); }
+Transform* Component::transform() const {
+  return gameObject_->transform();
+}
+const std::string& Component::name() const {
+  return gameObject_->name();
+}
+const std::string& Component::tag() const {
+  return gameObject_->tag();
+}
+bool Component::CompareTag(std::string_view t) const {
+  return gameObject_->CompareTag(t);
+}
 
 namespace {
 World* LiveWorld(const GameObject* go) {
@@ -135,11 +143,14 @@ GameObject::GameObject(Scene* scene, std::string name) : name_(std::move(name)),
 
 GameObject::~GameObject() = default;
 
-bool GameObject::isTemplate() const { return !scene_ || scene_->isTemplate(); }
+bool GameObject::isTemplate() const {
+  return !scene_ || scene_->isTemplate();
+}
 
 void GameObject::SetTag(std::string tag) {
   if (!ProjectSettings::Get().IsTag(tag)) {
-    Log::Error("GameObject.tag: tag \"" + tag + "\" is not defined in the project (object \"" + name_ + "\")");
+    Log::Error("GameObject.tag: tag \"" + tag + "\" is not defined in the project (object \"" + name_ +
+               "\")");
     return;
   }
   tag_ = std::move(tag);
@@ -147,7 +158,8 @@ void GameObject::SetTag(std::string tag) {
 
 void GameObject::SetLayer(int layer) {
   if (layer < 0 || layer > 31) {
-    Log::Error("GameObject.layer: " + std::to_string(layer) + " is not a layer (0..31) (object \"" + name_ + "\")");
+    Log::Error("GameObject.layer: " + std::to_string(layer) + " is not a layer (0..31) (object \"" + name_ +
+               "\")");
     return;
   }
   if (layer == layer_) return;
@@ -166,8 +178,10 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
   bool now = parentActive && activeSelf_;
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
-  if (now) ActivateComponents();
-  else DeactivateComponents();
+  if (now)
+    ActivateComponents();
+  else
+    DeactivateComponents();
   // Copy: callbacks may re-parent children.
   std::vector<Transform*> kids = transform_->children();
   for (Transform* k : kids) k->gameObject()->UpdateActiveInHierarchy(activeInHierarchy_);
@@ -232,7 +246,8 @@ void GameObject::GetComponentsInChildren(const TypeInfo& type, bool includeInact
   if (!includeInactive && !activeInHierarchy_) return;
   for (const auto& c : components_)
     if (c->GetType().IsA(type)) out.push_back(c.get());
-  for (Transform* k : transform_->children()) k->gameObject()->GetComponentsInChildren(type, includeInactive, out);
+  for (Transform* k : transform_->children())
+    k->gameObject()->GetComponentsInChildren(type, includeInactive, out);
 }
 
 void GameObject::RemoveComponent(Component* c) {
@@ -261,7 +276,8 @@ GameObject* GameObject::Find(std::string_view name) {
     std::string_view rootName = path.substr(0, slash);
     for (GameObject* root : scene->GetRootGameObjects()) {
       if (root->name() != rootName || root->IsDestroyPending()) continue;
-      Transform* t = slash == std::string_view::npos ? root->transform() : root->transform()->Find(path.substr(slash + 1));
+      Transform* t = slash == std::string_view::npos ? root->transform()
+                                                     : root->transform()->Find(path.substr(slash + 1));
       if (t && t->gameObject()->activeInHierarchy()) return t->gameObject();
     }
     return nullptr;
@@ -353,8 +369,8 @@ void CollectPreorder(GameObject* go, std::vector<GameObject*>& out) {
 }
 }  // namespace
 
-GameObject* GameObject::InstantiateInto(const GameObject* original, Transform* parent, const Vector3* position,
-                                        const Quaternion* rotation) {
+GameObject* GameObject::InstantiateInto(const GameObject* original, Transform* parent,
+                                        const Vector3* position, const Quaternion* rotation) {
   if (!original) {
     Log::Error("Instantiate: the original is null (a missing template?)");
     return nullptr;
@@ -372,7 +388,8 @@ GameObject* GameObject::InstantiateInto(const GameObject* original, Transform* p
   return root;
 }
 
-GameObject* GameObject::CloneInto(const GameObject* original, Scene& scene, Transform* parent, bool cloneSuffix) {
+GameObject* GameObject::CloneInto(const GameObject* original, Scene& scene, Transform* parent,
+                                  bool cloneSuffix) {
   std::vector<GameObject*> sources;
   CollectPreorder(const_cast<GameObject*>(original), sources);
 
@@ -381,11 +398,15 @@ GameObject* GameObject::CloneInto(const GameObject* original, Scene& scene, Tran
   copies.reserve(sources.size());
   for (GameObject* src : sources) {
     Transform* copyParent = nullptr;
-    if (src != original) copyParent = static_cast<GameObject*>(map[src->transform()->parent()->gameObject()])->transform();
-    GameObject* copy = scene.CreateGameObject(src == original && cloneSuffix ? src->name() + "(Clone)" : src->name(), nullptr);
+    if (src != original)
+      copyParent = static_cast<GameObject*>(map[src->transform()->parent()->gameObject()])->transform();
+    GameObject* copy = scene.CreateGameObject(
+        src == original && cloneSuffix ? src->name() + "(Clone)" : src->name(), nullptr);
     // Built inactive so that nothing wakes before every field and reference is in place.
-    if (src == original) copy->activeSelf_ = false, copy->activeInHierarchy_ = false;
-    else copy->activeSelf_ = src->activeSelf_, copy->activeInHierarchy_ = false;
+    if (src == original)
+      copy->activeSelf_ = false, copy->activeInHierarchy_ = false;
+    else
+      copy->activeSelf_ = src->activeSelf_, copy->activeInHierarchy_ = false;
     if (copyParent) copy->transform()->SetParent(copyParent, false);
     copy->tag_ = src->tag_;
     copy->layer_ = src->layer_;
@@ -437,7 +458,8 @@ GameObject* Instantiate(const GameObject* original, Transform* parent) {
   return GameObject::InstantiateInto(original, parent, nullptr, nullptr);
 }
 
-GameObject* Instantiate(const GameObject* original, Vector3 position, Quaternion rotation, Transform* parent) {
+GameObject* Instantiate(const GameObject* original, Vector3 position, Quaternion rotation,
+                        Transform* parent) {
   return GameObject::InstantiateInto(original, parent, &position, &rotation);
 }
 

@@ -77,7 +77,8 @@ class GameObject : public Object {
   T* GetComponentInChildren(bool includeInactive = false) const {
     return static_cast<T*>(GetComponentInChildren(T::StaticType(), includeInactive));
   }
-  void GetComponentsInChildren(const TypeInfo& type, bool includeInactive, std::vector<Component*>& out) const;
+  void GetComponentsInChildren(const TypeInfo& type, bool includeInactive,
+                               std::vector<Component*>& out) const;
   template <class T>
   std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
     std::vector<Component*> all;
@@ -140,7 +141,8 @@ void DestroyImmediate(Object* object);
 /// children into the running scene. References that pointed inside the
 /// original point into the copy.
 GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr);
-GameObject* Instantiate(const GameObject* original, Vector3 position, Quaternion rotation, Transform* parent = nullptr);
+GameObject* Instantiate(const GameObject* original, Vector3 position, Quaternion rotation,
+                        Transform* parent = nullptr);
 template <class T>
 T* Instantiate(const T* component, Vector3 position, Quaternion rotation, Transform* parent = nullptr) {
   if (!component) return nullptr;

@@ -20,8 +20,8 @@ void ProjectSettings::ResetToDefaults() {
   layers[9] = "Walls";
   layers[12] = "Vehicle Mesh Collider";
   layers[14] = "Weapon";
-  tags = {"Untagged", "Respawn", "Finish", "EditorOnly", "MainCamera", "Player", "GameController",
-          "Bullet", "VehicleArea", "DeadZone", "RagdollZone", "Loop"};
+  tags = {"Untagged",       "Respawn", "Finish",      "EditorOnly", "MainCamera",  "Player",
+          "GameController", "Bullet",  "VehicleArea", "DeadZone",   "RagdollZone", "Loop"};
   collisionMatrix.fill(0xffffffffu);
   defaultScene = "Playground";
 }

@@ -14,7 +14,7 @@ namespace vesk {
 struct LayerMask {
   int value = 0;
   constexpr LayerMask() = default;
-  constexpr LayerMask(int v) : value(v) {}  // NOLINT: masks convert from ints like in scene files
+  constexpr LayerMask(int v) : value(v) {}          // NOLINT: masks convert from ints like in scene files
   constexpr operator int() const { return value; }  // NOLINT
   /// Layer index of a layer name, −1 when unknown.
   static int NameToLayer(std::string_view name);

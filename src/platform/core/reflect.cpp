@@ -97,7 +97,9 @@ Value FloatsToValue(const float* f, int n) {
 const char* const kXYZW[] = {"x", "y", "z", "w"};
 const char* const kRGBA[] = {"r", "g", "b", "a"};
 
-TypeDesc Scalar(TypeDesc::Kind kind, const char* name) { return TypeDesc{kind, name}; }
+TypeDesc Scalar(TypeDesc::Kind kind, const char* name) {
+  return TypeDesc{kind, name};
+}
 
 }  // namespace
 
@@ -124,7 +126,8 @@ const TypeDesc& IntDesc() {
     TypeDesc t = Scalar(TypeDesc::Kind::Int, "int");
     t.toValue = [](const TypeDesc&, const void* p) { return Value(*static_cast<const int*>(p)); };
     t.fromValue = [](const TypeDesc&, void* p, const Value& v, ReadContext& ctx) {
-      if (!v.isNumber() || v.asNumber() != std::floor(v.asNumber()) || std::fabs(v.asNumber()) > 2147483647.0) {
+      if (!v.isNumber() || v.asNumber() != std::floor(v.asNumber()) ||
+          std::fabs(v.asNumber()) > 2147483647.0) {
         ctx.Fail("expected a whole number, got " + v.Describe());
         return false;
       }
@@ -189,7 +192,9 @@ const TypeDesc& StringDesc() {
 template <class V, int N>
 static TypeDesc FloatPack(const char* name, const char* const* names) {
   TypeDesc t = Scalar(TypeDesc::Kind::Vector3, name);
-  t.toValue = [](const TypeDesc&, const void* p) { return FloatsToValue(reinterpret_cast<const float*>(p), N); };
+  t.toValue = [](const TypeDesc&, const void* p) {
+    return FloatsToValue(reinterpret_cast<const float*>(p), N);
+  };
   t.copy = &CopyAs<V>;
   (void)names;
   return t;
@@ -237,7 +242,8 @@ const TypeDesc& Vector3Desc() {
 }
 
 const TypeDesc& QuaternionDesc() {
-  // Files write rotations as Euler angles [x, y, z] (degrees) or as a quaternion {"x","y","z","w"} / [x,y,z,w].
+  // Files write rotations as Euler angles [x, y, z] (degrees) or as a quaternion {"x","y","z","w"} /
+  // [x,y,z,w].
   static const TypeDesc d = [] {
     TypeDesc t = Scalar(TypeDesc::Kind::Quaternion, "Quaternion");
     t.copy = &CopyAs<Quaternion>;
@@ -344,7 +350,8 @@ Value RefToValue(const TypeDesc& d, const void* p) {
   }
   if (!go) return Value();
   std::string path = go->name();
-  for (Transform* t = go->transform()->parent(); t; t = t->parent()) path = t->gameObject()->name() + "/" + path;
+  for (Transform* t = go->transform()->parent(); t; t = t->parent())
+    path = t->gameObject()->name() + "/" + path;
   return Value(path);
 }
 
@@ -460,10 +467,13 @@ bool EnumFromValue(const TypeDesc& d, void* p, const Value& v, ReadContext& ctx)
 
 void RemapRefs(const TypeDesc& desc, void* value, const RefRemap& remap) {
   switch (desc.kind) {
-    case TypeDesc::Kind::ObjectRef: desc.setRef(value, remap(desc.getRef(value))); break;
+    case TypeDesc::Kind::ObjectRef:
+      desc.setRef(value, remap(desc.getRef(value)));
+      break;
     case TypeDesc::Kind::List: {
       const TypeDesc& e = *desc.element();
-      if (e.kind != TypeDesc::Kind::ObjectRef && e.kind != TypeDesc::Kind::List && e.kind != TypeDesc::Kind::Record)
+      if (e.kind != TypeDesc::Kind::ObjectRef && e.kind != TypeDesc::Kind::List &&
+          e.kind != TypeDesc::Kind::Record)
         break;
       size_t n = desc.size(value);
       for (size_t i = 0; i < n; ++i) RemapRefs(e, desc.at(value, i), remap);
@@ -472,14 +482,17 @@ void RemapRefs(const TypeDesc& desc, void* value, const RefRemap& remap) {
     case TypeDesc::Kind::Record:
       for (const FieldInfo& f : *desc.recordFields()) RemapRefs(*f.type, f.access(value), remap);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
 void ForEachRef(const TypeDesc& desc, const void* value, const std::function<void(Object*)>& fn) {
   void* v = const_cast<void*>(value);
   switch (desc.kind) {
-    case TypeDesc::Kind::ObjectRef: fn(desc.getRef(v)); break;
+    case TypeDesc::Kind::ObjectRef:
+      fn(desc.getRef(v));
+      break;
     case TypeDesc::Kind::List: {
       const TypeDesc& e = *desc.element();
       size_t n = desc.size(v);
@@ -489,7 +502,8 @@ void ForEachRef(const TypeDesc& desc, const void* value, const std::function<voi
     case TypeDesc::Kind::Record:
       for (const FieldInfo& f : *desc.recordFields()) ForEachRef(*f.type, f.access(v), fn);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 

@@ -81,7 +81,23 @@ struct FieldInfo {
 };
 
 struct TypeDesc {
-  enum class Kind { Bool, Int, Float, Double, String, Vector2, Vector3, Quaternion, Color, Enum, LayerMask, ObjectRef, Asset, List, Record };
+  enum class Kind {
+    Bool,
+    Int,
+    Float,
+    Double,
+    String,
+    Vector2,
+    Vector3,
+    Quaternion,
+    Color,
+    Enum,
+    LayerMask,
+    ObjectRef,
+    Asset,
+    List,
+    Record
+  };
   Kind kind;
   std::string name;
   Value (*toValue)(const TypeDesc&, const void*) = nullptr;
@@ -118,13 +134,13 @@ void ForEachRef(const TypeDesc& desc, const void* value, const std::function<voi
 template <class E>
 struct EnumNames;
 
-#define VESK_ENUM(E, ...)                                        \
-  template <>                                                    \
-  struct vesk::EnumNames<E> {                                    \
-    static const std::vector<std::string>& Get() {               \
-      static const std::vector<std::string> names{__VA_ARGS__};  \
-      return names;                                              \
-    }                                                            \
+#define VESK_ENUM(E, ...)                                       \
+  template <>                                                   \
+  struct vesk::EnumNames<E> {                                   \
+    static const std::vector<std::string>& Get() {              \
+      static const std::vector<std::string> names{__VA_ARGS__}; \
+      return names;                                             \
+    }                                                           \
   };
 
 template <class T>
@@ -235,7 +251,9 @@ TypeDesc MakeDesc() {
     d.copy = &CopyAs<T>;
     d.assetType = []() -> const AssetType* { return &A::StaticAssetType(); };
     d.getAsset = [](const void* p) -> std::shared_ptr<Asset> { return *static_cast<const T*>(p); };
-    d.setAsset = [](void* p, std::shared_ptr<Asset> a) { *static_cast<T*>(p) = std::static_pointer_cast<A>(a); };
+    d.setAsset = [](void* p, std::shared_ptr<Asset> a) {
+      *static_cast<T*>(p) = std::static_pointer_cast<A>(a);
+    };
     return d;
   } else if constexpr (IsVector<T>::value) {
     using E = typename IsVector<T>::Element;
@@ -283,16 +301,26 @@ TypeDesc MakeDesc() {
 
 template <class T>
 const TypeDesc& TypeDescOf() {
-  if constexpr (std::is_same_v<T, bool>) return detail::BoolDesc();
-  else if constexpr (std::is_same_v<T, int>) return detail::IntDesc();
-  else if constexpr (std::is_same_v<T, float>) return detail::FloatDesc();
-  else if constexpr (std::is_same_v<T, double>) return detail::DoubleDesc();
-  else if constexpr (std::is_same_v<T, std::string>) return detail::StringDesc();
-  else if constexpr (std::is_same_v<T, Vector2>) return detail::Vector2Desc();
-  else if constexpr (std::is_same_v<T, Vector3>) return detail::Vector3Desc();
-  else if constexpr (std::is_same_v<T, Quaternion>) return detail::QuaternionDesc();
-  else if constexpr (std::is_same_v<T, Color>) return detail::ColorDesc();
-  else if constexpr (std::is_same_v<T, LayerMask>) return detail::LayerMaskDesc();
+  if constexpr (std::is_same_v<T, bool>)
+    return detail::BoolDesc();
+  else if constexpr (std::is_same_v<T, int>)
+    return detail::IntDesc();
+  else if constexpr (std::is_same_v<T, float>)
+    return detail::FloatDesc();
+  else if constexpr (std::is_same_v<T, double>)
+    return detail::DoubleDesc();
+  else if constexpr (std::is_same_v<T, std::string>)
+    return detail::StringDesc();
+  else if constexpr (std::is_same_v<T, Vector2>)
+    return detail::Vector2Desc();
+  else if constexpr (std::is_same_v<T, Vector3>)
+    return detail::Vector3Desc();
+  else if constexpr (std::is_same_v<T, Quaternion>)
+    return detail::QuaternionDesc();
+  else if constexpr (std::is_same_v<T, Color>)
+    return detail::ColorDesc();
+  else if constexpr (std::is_same_v<T, LayerMask>)
+    return detail::LayerMaskDesc();
   else {
     static const TypeDesc desc = detail::MakeDesc<T>();
     return desc;

@@ -55,11 +55,11 @@ const TypeInfo& BuildType(const char* name) {
 
 }  // namespace vesk::detail
 
-#define VESK_REGISTER(T)                                                        \
-  const ::vesk::TypeInfo& T::StaticType() {                                     \
-    static const ::vesk::TypeInfo& info = ::vesk::detail::BuildType<T>(#T);     \
-    return info;                                                                \
-  }                                                                             \
-  namespace {                                                                   \
-  [[maybe_unused]] const bool vesk_registered_##T = (T::StaticType(), true);    \
+#define VESK_REGISTER(T)                                                     \
+  const ::vesk::TypeInfo& T::StaticType() {                                  \
+    static const ::vesk::TypeInfo& info = ::vesk::detail::BuildType<T>(#T);  \
+    return info;                                                             \
+  }                                                                          \
+  namespace {                                                                \
+  [[maybe_unused]] const bool vesk_registered_##T = (T::StaticType(), true); \
   }

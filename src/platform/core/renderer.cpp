@@ -12,7 +12,9 @@ VESK_REGISTER(MeshFilter)
 VESK_REGISTER(MeshRenderer)
 VESK_REGISTER(Light)
 
-void MeshFilter::Reflect(TypeBuilder<MeshFilter>& t) { t.Field("sharedMesh", &MeshFilter::sharedMesh); }
+void MeshFilter::Reflect(TypeBuilder<MeshFilter>& t) {
+  t.Field("sharedMesh", &MeshFilter::sharedMesh);
+}
 void MeshRenderer::Reflect(TypeBuilder<MeshRenderer>& t) {
   t.Field("color", &MeshRenderer::color).Field("material", &MeshRenderer::material);
 }
@@ -147,7 +149,8 @@ std::shared_ptr<Asset> LoadObj(const std::string& path, std::string& error) {
         }
         face.push_back(idx - 1);
       }
-      for (size_t i = 2; i < face.size(); ++i) m->triangles.insert(m->triangles.end(), {face[0], face[i - 1], face[i]});
+      for (size_t i = 2; i < face.size(); ++i)
+        m->triangles.insert(m->triangles.end(), {face[0], face[i - 1], face[i]});
     }
   }
   m->vertices = positions;
@@ -159,27 +162,33 @@ std::shared_ptr<Asset> LoadObj(const std::string& path, std::string& error) {
 
 std::shared_ptr<Mesh> Mesh::Primitive(const std::string& name) {
   std::shared_ptr<Mesh> m;
-  if (name == "box" || name == "cube") m = MakeBox();
-  else if (name == "sphere") m = MakeSphere();
-  else if (name == "capsule") m = MakeCapsule();
-  else if (name == "cylinder") m = MakeCylinder();
-  else if (name == "plane") m = MakePlane();
+  if (name == "box" || name == "cube")
+    m = MakeBox();
+  else if (name == "sphere")
+    m = MakeSphere();
+  else if (name == "capsule")
+    m = MakeCapsule();
+  else if (name == "cylinder")
+    m = MakeCylinder();
+  else if (name == "plane")
+    m = MakePlane();
   if (m) m->RecalculateBounds();
   return m;
 }
 
 const AssetType& Mesh::StaticAssetType() {
-  static const AssetType type{"Mesh", [](const std::string& fullPath, std::string& error) -> std::shared_ptr<Asset> {
-    // "primitives/<name>" names a built-in shape; anything else is an OBJ file.
-    auto slash = fullPath.rfind("primitives/");
-    if (slash != std::string::npos) {
-      std::string name = fullPath.substr(slash + 11);
-      if (auto p = Primitive(name)) return p;
-      error = "unknown primitive mesh \"" + name + "\" (box, sphere, capsule, cylinder, plane)";
-      return nullptr;
-    }
-    return LoadObj(fullPath, error);
-  }};
+  static const AssetType type{
+      "Mesh", [](const std::string& fullPath, std::string& error) -> std::shared_ptr<Asset> {
+        // "primitives/<name>" names a built-in shape; anything else is an OBJ file.
+        auto slash = fullPath.rfind("primitives/");
+        if (slash != std::string::npos) {
+          std::string name = fullPath.substr(slash + 11);
+          if (auto p = Primitive(name)) return p;
+          error = "unknown primitive mesh \"" + name + "\" (box, sphere, capsule, cylinder, plane)";
+          return nullptr;
+        }
+        return LoadObj(fullPath, error);
+      }};
   return type;
 }
 

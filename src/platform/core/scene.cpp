@@ -32,7 +32,9 @@ std::vector<GameObject*> Scene::GetRootGameObjects() const {
   return roots;
 }
 
-int Scene::rootCount() const { return static_cast<int>(GetRootGameObjects().size()); }
+int Scene::rootCount() const {
+  return static_cast<int>(GetRootGameObjects().size());
+}
 
 void Scene::GoLive() {
   live_ = true;

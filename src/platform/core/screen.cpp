@@ -18,12 +18,24 @@ ScreenState& S() {
 }
 }  // namespace
 
-int Screen::width() { return S().width; }
-int Screen::height() { return S().height; }
-int Screen::displayWidth() { return S().displayWidth; }
-int Screen::displayHeight() { return S().displayHeight; }
-bool Screen::fullScreen() { return S().fullscreen; }
-float Screen::dpi() { return 160.0f; }
+int Screen::width() {
+  return S().width;
+}
+int Screen::height() {
+  return S().height;
+}
+int Screen::displayWidth() {
+  return S().displayWidth;
+}
+int Screen::displayHeight() {
+  return S().displayHeight;
+}
+bool Screen::fullScreen() {
+  return S().fullscreen;
+}
+float Screen::dpi() {
+  return 160.0f;
+}
 
 void Screen::SetResolution(int width, int height, bool fullscreen) {
   if (width <= 0 || height <= 0) {
@@ -47,7 +59,9 @@ const std::vector<std::string>& QualitySettings::names() {
   return n;
 }
 
-int QualitySettings::GetQualityLevel() { return S().quality; }
+int QualitySettings::GetQualityLevel() {
+  return S().quality;
+}
 
 void QualitySettings::SetQualityLevel(int level, bool) {
   int maxLevel = static_cast<int>(names().size()) - 1;

@@ -2,7 +2,9 @@
 
 namespace vesk {
 
-void SubsystemRegistry::Register(int order, Factory factory) { All().emplace_back(order, std::move(factory)); }
+void SubsystemRegistry::Register(int order, Factory factory) {
+  All().emplace_back(order, std::move(factory));
+}
 
 std::vector<std::pair<int, SubsystemRegistry::Factory>>& SubsystemRegistry::All() {
   static std::vector<std::pair<int, Factory>> all;

@@ -44,8 +44,12 @@ Pose WorldPose(const Transform* t) {
   return pose;
 }
 
-float SafeInverse(float s) { return Mathf::Abs(s) < 1e-12f ? 0.0f : 1.0f / s; }
-Vector3 InverseScale(Vector3 s) { return Vector3(SafeInverse(s.x), SafeInverse(s.y), SafeInverse(s.z)); }
+float SafeInverse(float s) {
+  return Mathf::Abs(s) < 1e-12f ? 0.0f : 1.0f / s;
+}
+Vector3 InverseScale(Vector3 s) {
+  return Vector3(SafeInverse(s.x), SafeInverse(s.y), SafeInverse(s.z));
+}
 }  // namespace
 
 Vector3 Transform::position() const {
@@ -96,7 +100,9 @@ void Transform::SetLocalScale(Vector3 s) {
   MarkChanged();
 }
 
-Vector3 Transform::lossyScale() const { return WorldPose(this).scale; }
+Vector3 Transform::lossyScale() const {
+  return WorldPose(this).scale;
+}
 
 void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {
   SetPosition(p);
@@ -127,7 +133,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     return;
   }
   if (newParent && newParent->gameObject()->scene() != gameObject()->scene()) {
-    Log::Error("Transform.SetParent: \"" + name() + "\" and \"" + newParent->name() + "\" are in different scenes");
+    Log::Error("Transform.SetParent: \"" + name() + "\" and \"" + newParent->name() +
+               "\" are in different scenes");
     return;
   }
   Pose world = WorldPose(this);
@@ -137,7 +144,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   if (worldPositionStays) {
     if (newParent) {
       Pose p = WorldPose(newParent);
-      localPosition_ = Vector3::Scale(InverseScale(p.scale), Quaternion::Inverse(p.rotation) * (world.position - p.position));
+      localPosition_ = Vector3::Scale(InverseScale(p.scale),
+                                      Quaternion::Inverse(p.rotation) * (world.position - p.position));
       localRotation_ = Quaternion::NormalizeSafe(Quaternion::Inverse(p.rotation) * world.rotation);
       localScale_ = Vector3::Scale(InverseScale(p.scale), world.scale);
     } else {

@@ -61,6 +61,8 @@ const TypeInfo* TypeRegistry::Find(std::string_view name) {
   return it == Types().end() ? nullptr : it->second;
 }
 
-const std::map<std::string, const TypeInfo*, std::less<>>& TypeRegistry::All() { return Types(); }
+const std::map<std::string, const TypeInfo*, std::less<>>& TypeRegistry::All() {
+  return Types();
+}
 
 }  // namespace vesk

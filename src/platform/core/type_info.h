@@ -181,7 +181,8 @@ class TypeBuilder {
     info_.fields.push_back(std::move(f));
     return *this;
   }
-  TypeBuilder& AddMethod(std::string name, MethodInfo::Arg arg, std::function<void(Component&, const Value&)> fn) {
+  TypeBuilder& AddMethod(std::string name, MethodInfo::Arg arg,
+                         std::function<void(Component&, const Value&)> fn) {
     info_.methods.push_back(MethodInfo{std::move(name), arg, std::move(fn)});
     return *this;
   }
@@ -192,12 +193,14 @@ class TypeBuilder {
 }  // namespace vesk
 
 /// In a component class body: declares its type identity.
-#define VESK_COMPONENT(T, Base)                                             \
- public:                                                                    \
-  using Super = Base;                                                       \
-  template <class>                                                          \
-  friend struct ::vesk::detail::TypeAccess;                                 \
-  static const ::vesk::TypeInfo& StaticType();                              \
-  const ::vesk::TypeInfo& GetType() const override { return StaticType(); } \
-                                                                            \
+#define VESK_COMPONENT(T, Base)                      \
+ public:                                             \
+  using Super = Base;                                \
+  template <class>                                   \
+  friend struct ::vesk::detail::TypeAccess;          \
+  static const ::vesk::TypeInfo& StaticType();       \
+  const ::vesk::TypeInfo& GetType() const override { \
+    return StaticType();                             \
+  }                                                  \
+                                                     \
  private:

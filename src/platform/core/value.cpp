@@ -39,11 +39,21 @@ void AppendString(std::string& out, const std::string& s) {
   out += '"';
   for (unsigned char c : s) {
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (c < 0x20) {
           char buf[8];
@@ -83,10 +93,18 @@ void AppendNumber(std::string& out, double d) {
 
 void AppendJson(std::string& out, const Value& v) {
   switch (v.kind()) {
-    case Value::Kind::Null: out += "null"; break;
-    case Value::Kind::Bool: out += v.asBool() ? "true" : "false"; break;
-    case Value::Kind::Number: AppendNumber(out, v.asNumber()); break;
-    case Value::Kind::String: AppendString(out, v.asString()); break;
+    case Value::Kind::Null:
+      out += "null";
+      break;
+    case Value::Kind::Bool:
+      out += v.asBool() ? "true" : "false";
+      break;
+    case Value::Kind::Number:
+      AppendNumber(out, v.asNumber());
+      break;
+    case Value::Kind::String:
+      AppendString(out, v.asString());
+      break;
     case Value::Kind::Array: {
       out += '[';
       bool first = true;
@@ -123,12 +141,18 @@ std::string Value::ToJson() const {
 
 std::string Value::Describe() const {
   switch (kind()) {
-    case Kind::Null: return "null";
-    case Kind::Bool: return asBool() ? "true" : "false";
-    case Kind::Number: return ToJson();
-    case Kind::String: return ToJson();
-    case Kind::Array: return "an array";
-    case Kind::Object: return "an object";
+    case Kind::Null:
+      return "null";
+    case Kind::Bool:
+      return asBool() ? "true" : "false";
+    case Kind::Number:
+      return ToJson();
+    case Kind::String:
+      return ToJson();
+    case Kind::Array:
+      return "an array";
+    case Kind::Object:
+      return "an object";
   }
   return "a value";
 }

@@ -43,13 +43,16 @@ World::SceneLoader& Loader() {
 }
 }  // namespace
 
-World* World::Current() { return g_current; }
+World* World::Current() {
+  return g_current;
+}
 
 World::World() {
   previous_ = g_current;
   g_current = this;
   auto factories = SubsystemRegistry::All();
-  std::stable_sort(factories.begin(), factories.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::stable_sort(factories.begin(), factories.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
   for (auto& [order, make] : factories) {
     auto s = make();
     if (!s) continue;
@@ -112,7 +115,9 @@ void World::ActivateLoadedScene(std::unique_ptr<Scene> scene) {
   for (auto& [id, fn] : listeners) fn(*scene_);
 }
 
-void World::SetSceneLoader(SceneLoader loader) { Loader() = std::move(loader); }
+void World::SetSceneLoader(SceneLoader loader) {
+  Loader() = std::move(loader);
+}
 
 bool World::LoadSceneNow(const std::string& nameOrPath, std::string* error) {
   std::string err;
@@ -132,7 +137,9 @@ bool World::LoadSceneNow(const std::string& nameOrPath, std::string* error) {
   return ok;
 }
 
-void World::RequestSceneLoad(std::string nameOrPath) { pendingScene_ = std::move(nameOrPath); }
+void World::RequestSceneLoad(std::string nameOrPath) {
+  pendingScene_ = std::move(nameOrPath);
+}
 
 int World::AddSceneLoadedListener(std::function<void(Scene&)> fn) {
   int id = nextListener_++;
@@ -292,7 +299,8 @@ void World::UnregisterComponent(Component* c) {
 
 void World::ScheduleDestroy(Object* o, float delay) {
   if (auto* t = dynamic_cast<Transform*>(o)) {
-    Log::Error("Destroy: a Transform cannot be destroyed on its own (object \"" + t->name() + "\"); destroy the object");
+    Log::Error("Destroy: a Transform cannot be destroyed on its own (object \"" + t->name() +
+               "\"); destroy the object");
     return;
   }
   if (delay > 0 && std::isfinite(delay)) {
@@ -318,7 +326,8 @@ void World::DestroyNow(Object* o) {
     CollectSubtree(go, all);
     for (GameObject* g : all) g->destroyPending_ = true, g->dead_ = true;
     for (GameObject* g : all)
-      for (size_t i = 0; i < g->components_.size(); ++i) GameObject::DeactivateComponent(g->components_[i].get(), this);
+      for (size_t i = 0; i < g->components_.size(); ++i)
+        GameObject::DeactivateComponent(g->components_[i].get(), this);
     for (GameObject* g : all)
       for (size_t i = 0; i < g->components_.size(); ++i) {
         Component* c = g->components_[i].get();
@@ -371,12 +380,13 @@ void World::Invoke(Behaviour* owner, std::string_view method, float delay, float
   const MethodInfo* m = owner->GetType().FindMethod(method);
   if (!m) {
     Log::Error(std::string(repeating ? "InvokeRepeating" : "Invoke") + ": " + owner->GetType().name +
-               " has no method \"" + std::string(method) + "\" to call by name (object \"" + owner->name() + "\")");
+               " has no method \"" + std::string(method) + "\" to call by name (object \"" + owner->name() +
+               "\")");
     return;
   }
   if (repeating && !(rate > 0)) {
-    Log::Error("InvokeRepeating: the repeat rate of \"" + std::string(method) + "\" on " + owner->GetType().name +
-               " must be above 0 seconds");
+    Log::Error("InvokeRepeating: the repeat rate of \"" + std::string(method) + "\" on " +
+               owner->GetType().name + " must be above 0 seconds");
     return;
   }
   if (!std::isfinite(delay)) delay = 0;
@@ -416,7 +426,7 @@ void World::RunInvokes() {
     }
     if (next->repeating) {
       next->due += next->rate;
-      next->seq = ++invokeSeq_;  // a repeat waits behind calls already due
+      next->seq = ++invokeSeq_;                   // a repeat waits behind calls already due
       if (next->due <= now) next->seq = lastSeq;  // several repeats due in one long frame run in turn
     } else {
       next->cancelled = true;
@@ -429,8 +439,8 @@ void World::RunInvokes() {
 bool World::CallByName(Component& target, std::string_view method, const Value& arg) {
   const MethodInfo* m = target.GetType().FindMethod(method);
   if (!m) {
-    Log::Error(target.GetType().name + " has no method \"" + std::string(method) + "\" to call by name (object \"" +
-               target.name() + "\")");
+    Log::Error(target.GetType().name + " has no method \"" + std::string(method) +
+               "\" to call by name (object \"" + target.name() + "\")");
     return false;
   }
   m->call(target, arg);
@@ -464,7 +474,8 @@ void World::ResumeOne(RoutineEntry& entry) {
   entry.wait = RoutineWait::Kind::None;
   h.resume();
   // The vector may have grown while the routine ran: find the entry again.
-  auto it = std::find_if(routines_.begin(), routines_.end(), [id](const RoutineEntry& r) { return r.id == id; });
+  auto it =
+      std::find_if(routines_.begin(), routines_.end(), [id](const RoutineEntry& r) { return r.id == id; });
   if (it == routines_.end()) return;
   it->running = false;
   if (it->dead || h.done()) {
@@ -479,7 +490,8 @@ void World::ResumeOne(RoutineEntry& entry) {
     // A NaN wait would never come due and the routine would hang unseen.
     Behaviour* owner = it->owner.get();
     Log::Error("WaitForSeconds: " + std::to_string(seconds) + " is not a number of seconds (routine of " +
-               (owner ? owner->GetType().name + " on \"" + owner->name() + "\"" : std::string("a destroyed component")) +
+               (owner ? owner->GetType().name + " on \"" + owner->name() + "\""
+                      : std::string("a destroyed component")) +
                "); it waits one frame instead");
     seconds = 0;
   }
@@ -503,12 +515,18 @@ void World::ResumeRoutines(bool endOfFrame) {
     }
     bool due = false;
     switch (r.wait) {
-      case RoutineWait::Kind::EndOfFrame: due = endOfFrame; break;
-      case RoutineWait::Kind::NextFrame: due = !endOfFrame && time_.frameCount >= r.resumeFrame; break;
+      case RoutineWait::Kind::EndOfFrame:
+        due = endOfFrame;
+        break;
+      case RoutineWait::Kind::NextFrame:
+        due = !endOfFrame && time_.frameCount >= r.resumeFrame;
+        break;
       case RoutineWait::Kind::Seconds:
         due = !endOfFrame && time_.frameCount >= r.resumeFrame && time_.time + 1e-9 >= r.resumeAt;
         break;
-      case RoutineWait::Kind::None: due = !endOfFrame; break;
+      case RoutineWait::Kind::None:
+        due = !endOfFrame;
+        break;
     }
     if (due) ResumeOne(routines_[i]);
   }
@@ -551,17 +569,26 @@ World::TimeState* T() {
 }
 }  // namespace
 
-float Time::deltaTime() { return T()->inFixedStep ? T()->fixedDeltaTime : T()->deltaTime; }
-float Time::unscaledDeltaTime() { return T()->unscaledDeltaTime; }
-float Time::fixedDeltaTime() { return T()->fixedDeltaTime; }
+float Time::deltaTime() {
+  return T()->inFixedStep ? T()->fixedDeltaTime : T()->deltaTime;
+}
+float Time::unscaledDeltaTime() {
+  return T()->unscaledDeltaTime;
+}
+float Time::fixedDeltaTime() {
+  return T()->fixedDeltaTime;
+}
 void Time::SetFixedDeltaTime(float seconds) {
   if (!(seconds > 0) || !std::isfinite(seconds)) {
-    Log::Error("Time.fixedDeltaTime must be a positive number of seconds (got " + std::to_string(seconds) + ")");
+    Log::Error("Time.fixedDeltaTime must be a positive number of seconds (got " + std::to_string(seconds) +
+               ")");
     return;
   }
   T()->fixedDeltaTime = seconds;
 }
-float Time::timeScale() { return T()->timeScale; }
+float Time::timeScale() {
+  return T()->timeScale;
+}
 void Time::SetTimeScale(float scale) {
   if (!(scale >= 0) || !std::isfinite(scale)) {
     Log::Error("Time.timeScale must be 0 or more (got " + std::to_string(scale) + ")");
@@ -569,15 +596,29 @@ void Time::SetTimeScale(float scale) {
   }
   T()->timeScale = scale;
 }
-float Time::time() { return static_cast<float>(T()->inFixedStep ? T()->fixedTime : T()->time); }
-double Time::timeAsDouble() { return T()->inFixedStep ? T()->fixedTime : T()->time; }
-float Time::unscaledTime() { return static_cast<float>(T()->unscaledTime); }
-float Time::fixedTime() { return static_cast<float>(T()->fixedTime); }
-int Time::frameCount() { return T()->frameCount; }
-float Time::maximumDeltaTime() { return T()->maximumDeltaTime; }
+float Time::time() {
+  return static_cast<float>(T()->inFixedStep ? T()->fixedTime : T()->time);
+}
+double Time::timeAsDouble() {
+  return T()->inFixedStep ? T()->fixedTime : T()->time;
+}
+float Time::unscaledTime() {
+  return static_cast<float>(T()->unscaledTime);
+}
+float Time::fixedTime() {
+  return static_cast<float>(T()->fixedTime);
+}
+int Time::frameCount() {
+  return T()->frameCount;
+}
+float Time::maximumDeltaTime() {
+  return T()->maximumDeltaTime;
+}
 void Time::SetMaximumDeltaTime(float seconds) {
   if (seconds > 0 && std::isfinite(seconds)) T()->maximumDeltaTime = seconds;
 }
-bool Time::inFixedTimeStep() { return T()->inFixedStep; }
+bool Time::inFixedTimeStep() {
+  return T()->inFixedStep;
+}
 
 }  // namespace vesk

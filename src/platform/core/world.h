@@ -68,7 +68,7 @@ class World {
 
   // Time state (read through Time).
   struct TimeState {
-    double time = 0;            // scaled seconds
+    double time = 0;  // scaled seconds
     double unscaledTime = 0;
     double fixedTime = 0;
     float deltaTime = 0;

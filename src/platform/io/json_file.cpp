@@ -9,12 +9,18 @@ namespace {
 
 Value FromNlohmann(const nlohmann::ordered_json& j) {
   switch (j.type()) {
-    case nlohmann::json::value_t::null: return Value();
-    case nlohmann::json::value_t::boolean: return Value(j.get<bool>());
-    case nlohmann::json::value_t::number_integer: return Value(static_cast<double>(j.get<int64_t>()));
-    case nlohmann::json::value_t::number_unsigned: return Value(static_cast<double>(j.get<uint64_t>()));
-    case nlohmann::json::value_t::number_float: return Value(j.get<double>());
-    case nlohmann::json::value_t::string: return Value(j.get<std::string>());
+    case nlohmann::json::value_t::null:
+      return Value();
+    case nlohmann::json::value_t::boolean:
+      return Value(j.get<bool>());
+    case nlohmann::json::value_t::number_integer:
+      return Value(static_cast<double>(j.get<int64_t>()));
+    case nlohmann::json::value_t::number_unsigned:
+      return Value(static_cast<double>(j.get<uint64_t>()));
+    case nlohmann::json::value_t::number_float:
+      return Value(j.get<double>());
+    case nlohmann::json::value_t::string:
+      return Value(j.get<std::string>());
     case nlohmann::json::value_t::array: {
       Value::Array a;
       a.reserve(j.size());
@@ -27,7 +33,8 @@ Value FromNlohmann(const nlohmann::ordered_json& j) {
       for (auto it = j.begin(); it != j.end(); ++it) o.emplace_back(it.key(), FromNlohmann(it.value()));
       return Value(std::move(o));
     }
-    default: return Value();
+    default:
+      return Value();
   }
 }
 
@@ -82,7 +89,9 @@ bool ReadJsonFile(const std::string& path, Value& out, std::string& error) {
 }
 
 namespace {
-void Indent(std::string& out, int n) { out.append(static_cast<size_t>(n), ' '); }
+void Indent(std::string& out, int n) {
+  out.append(static_cast<size_t>(n), ' ');
+}
 
 void Write(std::string& out, const Value& v, int indent, int depth) {
   if (indent < 0 || (!v.isArray() && !v.isObject()) || v.size() == 0) {

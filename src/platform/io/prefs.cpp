@@ -40,7 +40,9 @@ std::string Prefs::DefaultPath() {
   return std::string(home && *home ? home : ".") + "/.config/vesk/prefs.json";
 }
 
-const std::string& Prefs::path() { return S().path; }
+const std::string& Prefs::path() {
+  return S().path;
+}
 
 void Prefs::Open(const std::string& path) {
   PrefsState& s = S();
@@ -57,7 +59,8 @@ void Prefs::Open(const std::string& path) {
   }
   if (ok) {
     for (const auto& [k, v] : doc.asObject()) {
-      if (!v.isNumber() || v.asNumber() != std::floor(v.asNumber()) || std::fabs(v.asNumber()) > 2147483647.0) {
+      if (!v.isNumber() || v.asNumber() != std::floor(v.asNumber()) ||
+          std::fabs(v.asNumber()) > 2147483647.0) {
         ok = false;
         error = path + ": /" + k + ": expected a whole number, got " + v.Describe();
         break;
@@ -74,7 +77,9 @@ void Prefs::Open(const std::string& path) {
   }
 }
 
-bool Prefs::HasKey(const std::string& key) { return S().values.count(key) > 0; }
+bool Prefs::HasKey(const std::string& key) {
+  return S().values.count(key) > 0;
+}
 
 int Prefs::GetInt(const std::string& key, int defaultValue) {
   auto it = S().values.find(key);

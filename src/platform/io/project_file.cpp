@@ -68,7 +68,9 @@ bool ProjectFile::Load(const std::string& path, std::string& error) {
         ab[k] = -1;
         if (n.isString()) {
           for (int l = 0; l < 32; ++l)
-            if (!next.layers[static_cast<size_t>(l)].empty() && next.layers[static_cast<size_t>(l)] == n.asString()) ab[k] = l;
+            if (!next.layers[static_cast<size_t>(l)].empty() &&
+                next.layers[static_cast<size_t>(l)] == n.asString())
+              ab[k] = l;
         }
         if (ab[k] < 0) {
           PathScope sk(ctx, std::to_string(k));

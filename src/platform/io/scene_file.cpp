@@ -25,7 +25,9 @@ std::set<std::string>& TemplatesInProgress() {
   return s;
 }
 
-bool IsCommentKey(const std::string& k) { return k == "comment" || k.rfind("//", 0) == 0; }
+bool IsCommentKey(const std::string& k) {
+  return k == "comment" || k.rfind("//", 0) == 0;
+}
 
 // Finds an object by a path of names. In a scene the first name is a root
 // object; in a template the path starts below the template's root ("." is the root).
@@ -96,7 +98,8 @@ class SceneReadContext : public ReadContext {
   }
 
  private:
-  Object* Pick(GameObject* go, const TypeInfo* wanted, const std::string& componentName, const std::string& path) {
+  Object* Pick(GameObject* go, const TypeInfo* wanted, const std::string& componentName,
+               const std::string& path) {
     if (!wanted && componentName.empty()) return go;
     const TypeInfo* type = wanted;
     if (!componentName.empty()) {
@@ -242,7 +245,8 @@ class Builder {
       } else if (value.isString()) {
         layer = LayerMask::NameToLayer(value.asString());
       }
-      if (layer < 0) return ctx_.Fail("expected a layer (0..31 or a layer name), got " + value.Describe()), false;
+      if (layer < 0)
+        return ctx_.Fail("expected a layer (0..31 or a layer name), got " + value.Describe()), false;
       go->SetLayer(layer);
     } else if (key == "active") {
       if (!value.isBool()) return ctx_.Fail("expected true or false, got " + value.Describe()), false;
@@ -251,15 +255,18 @@ class Builder {
       Vector3 v = key == "position" ? go->transform()->localPosition() : go->transform()->localScale();
       const TypeDesc& d = TypeDescOf<Vector3>();
       if (!d.fromValue(d, &v, value, ctx_)) return false;
-      if (key == "position") go->transform()->SetLocalPosition(v);
-      else go->transform()->SetLocalScale(v);
+      if (key == "position")
+        go->transform()->SetLocalPosition(v);
+      else
+        go->transform()->SetLocalScale(v);
     } else if (key == "rotation") {
       Quaternion q = go->transform()->localRotation();
       const TypeDesc& d = TypeDescOf<Quaternion>();
       if (!d.fromValue(d, &q, value, ctx_)) return false;
       go->transform()->SetLocalRotation(q);
     } else if (key == "components") {
-      if (!value.isArray()) return ctx_.Fail("expected an array of components, got " + value.Describe()), false;
+      if (!value.isArray())
+        return ctx_.Fail("expected an array of components, got " + value.Describe()), false;
       for (size_t i = 0; i < value.size(); ++i) {
         PathScope s(ctx_, std::to_string(i));
         if (!AddComponent(go, value.asArray()[i])) return false;
@@ -267,7 +274,8 @@ class Builder {
     } else if (key == "children") {
       return BuildObjectList(value, go->transform());
     } else if (key == "overrides") {
-      if (!value.isArray()) return ctx_.Fail("expected an array of overrides, got " + value.Describe()), false;
+      if (!value.isArray())
+        return ctx_.Fail("expected an array of overrides, got " + value.Describe()), false;
       overrides_.push_back(PendingOverride{go, &value, CurrentPath()});
     } else {
       ctx_.Fail("unknown key \"" + key + "\" of an object");
@@ -321,7 +329,8 @@ class Builder {
       }
       const FieldInfo* f = type.FindField(key);
       if (!f) return ctx_.Fail("unknown field of " + type.name), false;
-      if (f->hidden) return ctx_.Fail(key + " is runtime state of " + type.name + " and is not read from files"), false;
+      if (f->hidden)
+        return ctx_.Fail(key + " is runtime state of " + type.name + " and is not read from files"), false;
       if (!f->type->fromValue(*f->type, f->access(&c), value, ctx_)) return false;
     }
     return true;
@@ -336,9 +345,12 @@ class Builder {
       std::string componentName;
       int index = 0;
       for (const auto& [key, value] : o.asObject()) {
-        if (key == "path" && value.isString()) path = value.asString();
-        else if (key == "component" && value.isString()) componentName = value.asString();
-        else if (key == "index" && value.isNumber()) index = static_cast<int>(value.asNumber());
+        if (key == "path" && value.isString())
+          path = value.asString();
+        else if (key == "component" && value.isString())
+          componentName = value.asString();
+        else if (key == "index" && value.isNumber())
+          index = static_cast<int>(value.asNumber());
       }
       GameObject* target = path == "." || path.empty() ? root : nullptr;
       if (!target) {
@@ -359,7 +371,8 @@ class Builder {
         if (c->GetType().IsA(*type)) matches.push_back(c.get());
       if (index < 0 || index >= static_cast<int>(matches.size())) {
         PathScope p(ctx_, "component");
-        return ctx_.Fail("\"" + path + "\" has no " + componentName + (index ? " #" + std::to_string(index) : "")),
+        return ctx_.Fail("\"" + path + "\" has no " + componentName +
+                         (index ? " #" + std::to_string(index) : "")),
                false;
       }
       Component* c = matches[static_cast<size_t>(index)];
@@ -377,7 +390,9 @@ class Builder {
   std::vector<PendingOverride> overrides_;
 };
 
-std::string Stem(const std::string& path) { return std::filesystem::path(path).stem().string(); }
+std::string Stem(const std::string& path) {
+  return std::filesystem::path(path).stem().string();
+}
 
 }  // namespace
 
@@ -407,34 +422,36 @@ bool SceneFile::Build(const Value& doc, const std::string& file, Scene& scene, s
 }
 
 const AssetType& Prefab::StaticAssetType() {
-  static const AssetType type{"Prefab", [](const std::string& fullPath, std::string& error) -> std::shared_ptr<Asset> {
-    Value doc;
-    if (!ReadJsonFile(fullPath, doc, error)) return nullptr;
-    if (!TemplatesInProgress().insert(fullPath).second) {
-      error = fullPath + ": the template places itself (directly or through other templates)";
-      return nullptr;
-    }
-    auto prefab = std::shared_ptr<Prefab>(new Prefab());
-    prefab->scene_ = std::make_unique<Scene>(Stem(fullPath));
-    Builder b(fullPath, *prefab->scene_);
-    GameObject* root = b.BuildObject(doc, nullptr);
-    if (root) {
-      b.ctx().templateRoot = root;
-      if (doc.Find("name") == nullptr) root->SetName(Stem(fullPath));
-      b.ReadFields();
-    }
-    TemplatesInProgress().erase(fullPath);
-    if (b.ctx().failed()) {
-      error = b.ctx().error();
-      return nullptr;
-    }
-    prefab->root_ = root;
-    return prefab;
-  }};
+  static const AssetType type{
+      "Prefab", [](const std::string& fullPath, std::string& error) -> std::shared_ptr<Asset> {
+        Value doc;
+        if (!ReadJsonFile(fullPath, doc, error)) return nullptr;
+        if (!TemplatesInProgress().insert(fullPath).second) {
+          error = fullPath + ": the template places itself (directly or through other templates)";
+          return nullptr;
+        }
+        auto prefab = std::shared_ptr<Prefab>(new Prefab());
+        prefab->scene_ = std::make_unique<Scene>(Stem(fullPath));
+        Builder b(fullPath, *prefab->scene_);
+        GameObject* root = b.BuildObject(doc, nullptr);
+        if (root) {
+          b.ctx().templateRoot = root;
+          if (doc.Find("name") == nullptr) root->SetName(Stem(fullPath));
+          b.ReadFields();
+        }
+        TemplatesInProgress().erase(fullPath);
+        if (b.ctx().failed()) {
+          error = b.ctx().error();
+          return nullptr;
+        }
+        prefab->root_ = root;
+        return prefab;
+      }};
   return type;
 }
 
-bool SceneFile::LoadIntoWorld(World& world, const std::string& path, const std::string& sceneName, std::string& error) {
+bool SceneFile::LoadIntoWorld(World& world, const std::string& path, const std::string& sceneName,
+                              std::string& error) {
   Value doc;
   if (!ReadJsonFile(path, doc, error)) return false;
   std::unique_ptr<Scene> scene = world.MakeDetachedScene(sceneName);
@@ -477,7 +494,9 @@ bool SceneFile::ResolveSceneName(const std::string& name, std::string& path, std
   return true;
 }
 
-void SceneFile::RegisterPath(const std::string& name, const std::string& path) { RegisteredPaths()[name] = path; }
+void SceneFile::RegisterPath(const std::string& name, const std::string& path) {
+  RegisteredPaths()[name] = path;
+}
 
 void SceneFile::InstallLoader() {
   World::SetSceneLoader([](World& world, const std::string& name, std::string& error) {

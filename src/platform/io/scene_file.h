@@ -34,7 +34,8 @@ class SceneFile {
   /// into `scene`, which must not be live. False with `error` on the first problem.
   static bool Build(const Value& doc, const std::string& file, Scene& scene, std::string& error);
   /// Loads a scene file into the world: the running scene is replaced only on success.
-  static bool LoadIntoWorld(World& world, const std::string& path, const std::string& sceneName, std::string& error);
+  static bool LoadIntoWorld(World& world, const std::string& path, const std::string& sceneName,
+                            std::string& error);
   /// Checks a scene or template file without running it (`vesk check`).
   static bool Check(const std::string& path, std::string& error);
 

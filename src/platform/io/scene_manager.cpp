@@ -35,12 +35,18 @@ void SceneManager::LoadScene(int buildIndex) {
   LoadScene(ProjectSettings::Get().defaultScene);
 }
 
-Scene& SceneManager::GetActiveScene() { return World::Current()->activeScene(); }
+Scene& SceneManager::GetActiveScene() {
+  return World::Current()->activeScene();
+}
 
 void Application::Quit() {
   if (World* w = World::Current()) w->RequestQuit();
 }
-bool Application::isMobilePlatform() { return g_mobile; }
-void Application::SetMobilePlatform(bool mobile) { g_mobile = mobile; }
+bool Application::isMobilePlatform() {
+  return g_mobile;
+}
+void Application::SetMobilePlatform(bool mobile) {
+  g_mobile = mobile;
+}
 
 }  // namespace vesk

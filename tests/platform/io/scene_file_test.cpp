@@ -48,9 +48,7 @@ class SceneFileTest : public ::testing::Test {
     Assets::SetRoot("assets");
     std::filesystem::remove_all(dir_);
   }
-  void Write(const std::string& rel, const std::string& text) {
-    std::ofstream(dir_ / rel) << text;
-  }
+  void Write(const std::string& rel, const std::string& text) { std::ofstream(dir_ / rel) << text; }
   std::string Load(const std::string& name) {
     std::string error;
     world_.LoadSceneNow(name, &error);
@@ -134,18 +132,23 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"UnknownField", R"({"objects": [{"components": [{"type": "Crate", "Sped": 1}]}]})",
                 "/objects/0/components/0/Sped: unknown field of Crate"},
         BadFile{"RuntimeField", R"({"objects": [{"components": [{"type": "Crate", "runtimeOnly": 1}]}]})",
-                "/objects/0/components/0/runtimeOnly: runtimeOnly is runtime state of Crate and is not read from files"},
+                "/objects/0/components/0/runtimeOnly: runtimeOnly is runtime state of Crate and is not read "
+                "from files"},
         BadFile{"Dangling", R"({"objects": [{"components": [{"type": "Crate", "Target": "Nobody/Here"}]}]})",
                 "/objects/0/components/0/Target: dangling reference: no object at \"Nobody/Here\""},
-        BadFile{"NestedPath", R"({"objects": [{"children": [{"components": [{"type": "Crate", "Contents": [{"item": 3}]}]}]}]})",
-                "/objects/0/children/0/components/0/Contents/0/item: expected a string, got 3"},
+        BadFile{
+            "NestedPath",
+            R"({"objects": [{"children": [{"components": [{"type": "Crate", "Contents": [{"item": 3}]}]}]}]})",
+            "/objects/0/children/0/components/0/Contents/0/item: expected a string, got 3"},
         BadFile{"BadEnum", R"({"objects": [{"components": [{"type": "Crate", "mood": "Sad"}]}]})",
                 "/objects/0/components/0/mood: unknown value \"Sad\" (one of: Calm, Angry)"},
         BadFile{"UnknownTag", R"({"objects": [{"tag": "Nope"}]})",
                 "/objects/0/tag: unknown tag \"Nope\" (tags are listed in project.json)"},
-        BadFile{"UnknownKey", R"({"objects": [{"nmae": "x"}]})", "/objects/0/nmae: unknown key \"nmae\" of an object"},
+        BadFile{"UnknownKey", R"({"objects": [{"nmae": "x"}]})",
+                "/objects/0/nmae: unknown key \"nmae\" of an object"},
         BadFile{"NotJson", "{\"objects\": [\n  {\"name\": }\n]}",
-                "line 2, column 12: not valid JSON (syntax error while parsing value - unexpected '}'; expected '[', '{', or a literal)"}),
+                "line 2, column 12: not valid JSON (syntax error while parsing value - unexpected '}'; "
+                "expected '[', '{', or a literal)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SceneFileTest, ErrorsDoNotWakeTheHalfBuiltScene) {
