@@ -155,6 +155,22 @@ TEST_F(VeskRun, SameSceneScriptAndSeedGiveTheSameTrace) {
   EXPECT_NE(a.find("no Camera at \\\"Nobody\\\""), std::string::npos);
 }
 
+TEST_F(VeskRun, FallingStackIsTheSameEveryRun) {
+  std::string args = "run Stack --seconds 3 --watch A:Transform.position --watch B:Transform.rotation "
+                     "--watch C:Transform.position --watch C:Rigidbody.velocity --trace '";
+  ASSERT_EQ(Run(args + (tmp_ / "a.jsonl").string() + "'").code, 0);
+  ASSERT_EQ(Run(args + (tmp_ / "b.jsonl").string() + "'").code, 0);
+  std::string a = Slurp(tmp_ / "a.jsonl");
+  EXPECT_EQ(a, Slurp(tmp_ / "b.jsonl"));
+  auto lines = TraceLines((tmp_ / "a.jsonl").string());
+  ASSERT_EQ(lines.size(), 180u);
+  // The top box fell and came to rest on the others.
+  const vesk::Value* last = lines.back().Find("values");
+  double y = last->Find("C:Transform.position")->asArray()[1].asNumber();
+  EXPECT_GT(y, 0.4);
+  EXPECT_LT(y, 3.0);
+}
+
 TEST_F(VeskRun, BadScriptNamesFileAndPath) {
   std::string script =
       WriteFile("bad.json", R"({"steps": [{"at": 0, "do": "key", "key": "Space", "state": "pressed"}]})");
