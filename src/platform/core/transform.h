@@ -98,3 +98,5 @@ class Transform : public Component {
 };
 
 }  // namespace vesk
+
+VESK_ENUM(vesk::Space, "World", "Self")

@@ -1,0 +1,139 @@
+// The camera rig's pivot follow (each fixed step) and camera placement
+// (after all per-frame routines).
+#include "camera/cam_pivot_controller.h"
+
+#include "platform/core/camera.h"
+#include "platform/core/game_object.h"
+#include "platform/core/time.h"
+#include "platform/core/transform.h"
+#include "platform/core/type_info.h"
+#include "platform/math/mathf.h"
+#include "platform/physics/physics.h"
+#include "player/third_person_controller.h"
+#include "vehicles/vehicle.h"
+
+namespace vesk {
+
+namespace {
+
+// Where the rig anchors on the character: the upper-body bone, or the
+// character's origin for a rig without one.
+Vector3 UpperBody(const ThirdPersonController& player) {
+  if (Transform* spine = player.HumanoidSpine) return spine->position();
+  return player.transform()->position();
+}
+
+// The held weapon's aim settings. They are read through the type registry by
+// their field names, so the rig places the camera for whatever weapon
+// component the player holds without depending on its header.
+struct AimSettings {
+  Transform* weapon = nullptr;
+  Vector3 cameraPosition;
+  float fieldOfView = 0;
+};
+
+// True when the player holds a weapon whose aim mode is not None (0).
+bool ReadAimSettings(const ThirdPersonController& player, AimSettings& out) {
+  auto* weapon = dynamic_cast<Component*>(Object::Resolve(player.WeaponInUse.handle()));
+  if (!weapon) return false;
+  const TypeInfo& type = weapon->GetType();
+  const FieldInfo* mode = type.FindField("AimMode");
+  const FieldInfo* position = type.FindField("CameraAimingPosition");
+  const FieldInfo* fov = type.FindField("CameraFOV");
+  if (!mode || !position || !fov || mode->type->kind != TypeDesc::Kind::Enum ||
+      position->type != &TypeDescOf<Vector3>() || fov->type != &TypeDescOf<float>())
+    return false;
+  if (mode->type->getEnum(mode->access(weapon)) == 0) return false;
+  out.weapon = weapon->transform();
+  out.cameraPosition = *static_cast<const Vector3*>(position->access(weapon));
+  out.fieldOfView = *static_cast<const float*>(fov->access(weapon));
+  return true;
+}
+
+}  // namespace
+
+void CamPivotController::FixedUpdate() {
+  ThirdPersonController* player = PlayerTarget;
+  if (!player || player->IsDead) return;
+
+  const Vector3 up = player->transform()->up();
+  Vector3 target;
+  Vehicle* vehicle = player->IsDriving ? player->VehicleInArea.get() : nullptr;
+  if (vehicle) {
+    Transform* v = vehicle->transform();
+    target = v->position() + up * Y_adjustDriving + v->forward() * Z_adjustDriving;
+  } else {
+    target = UpperBody(*player) + up * TargetHeight;
+  }
+  Transform* pivot = transform();
+  pivot->SetPosition(Vector3::Lerp(pivot->position(), target, MovementSpeed * Time::fixedDeltaTime()));
+}
+
+void CamPivotController::LateUpdate() {
+  ThirdPersonController* player = PlayerTarget;
+  Camera* cam = mCamera;
+  if (!player || !cam) return;
+
+  Transform* pivot = transform();
+  Transform* camera = cam->transform();
+  const float dt = Time::deltaTime();
+  const bool driving = player->IsDriving;
+
+  // 1. On foot, behind the pivot at last frame's distance. This waits for
+  // last pass's aim state, so the camera holds the aim position for one
+  // frame after aiming ends.
+  if (!driving && !aimPlaced_) {
+    camera->SetPosition(pivot->position() - pivot->forward() * ActualDistance + pivot->right() * X_adjust +
+                        pivot->up() * Y_adjust);
+  }
+
+  // 2–4. Aiming with a weapon that can aim: at the weapon, narrowed view.
+  Aiming = player->IsAiming;
+  float targetFov = StartCameraFOV;
+  float fovRate = 10;
+  AimSettings aim;
+  aimPlaced_ = Aiming && ReadAimSettings(*player, aim);
+  if (aimPlaced_) {
+    camera->SetPosition(aim.weapon->position() + aim.weapon->right() * aim.cameraPosition.x +
+                        aim.weapon->up() * aim.cameraPosition.y + pivot->forward() * aim.cameraPosition.z);
+    targetFov = aim.fieldOfView;
+    fovRate = 15;
+  }
+  cam->fieldOfView = Mathf::Lerp(cam->fieldOfView, targetFov, dt * fovRate);
+
+  // 5. Death view: the pivot stops following, so it jumps onto the body and
+  // the camera looks at it from one metre to the side.
+  if (player->IsDead) {
+    const Vector3 body = UpperBody(*player);
+    pivot->SetPosition(body);
+    camera->SetPosition(body - pivot->forward() * Distance + pivot->right() * 1.0f);
+    camera->LookAt(body);
+  }
+
+  // 6. The distance the next on-foot placement uses.
+  ActualDistance = Mathf::Lerp(ActualDistance, player->IsArmed ? IsArmedDistance : Distance, dt * 5.0f);
+
+  // 7. Driving: further back, by vehicle type.
+  if (driving) {
+    Vehicle* vehicle = player->VehicleInArea;
+    const float d = (!vehicle || vehicle->TypeOfVehicle == VehicleType::Car) ? DistanceCarDriving
+                                                                             : DistanceMotocycleDriving;
+    camera->SetPosition(pivot->position() - pivot->forward() * d + pivot->right() * X_adjustDriving +
+                        pivot->up() * Y_adjustDriving);
+  }
+
+  // 8. Wall test: pull the camera in front of whatever stands between it and
+  // the pivot. Triggers (vehicle areas, hazard zones) never block the view.
+  const Vector3 start =
+      driving ? pivot->position()
+              : pivot->position() + pivot->right() * (X_adjust / 2) + pivot->up() * (Y_adjust / 2);
+  const int mask = driving ? CameraCollisionDrivingLayer : CameraCollisionLayer;
+  const Vector3 end = camera->position();
+  RaycastHit hit;
+  if (mask != 0 && !(start == end) &&
+      Physics::Linecast(start, end, hit, mask, QueryTriggerInteraction::Ignore)) {
+    camera->SetPosition(hit.point + hit.normal * kWallOffset);
+  }
+}
+
+}  // namespace vesk

@@ -1,0 +1,26 @@
+#include "camera/vesk_tps_auto_rotator.h"
+
+#include "platform/core/register.h"
+#include "platform/core/time.h"
+
+
+namespace vesk {
+
+VESK_REGISTER(VeskTPSAutoRotator)
+
+void VeskTPSAutoRotator::Reflect(TypeBuilder<VeskTPSAutoRotator>& t) {
+  using R = VeskTPSAutoRotator;
+  t.Group("Auto Rotate")
+      .Field("Speed", &R::Speed)
+      .Field("RotateAxis", &R::RotateAxis)
+      .Field("Space", &R::Space);
+}
+
+void VeskTPSAutoRotator::Update() {
+  // One Euler increment per frame, applied about z, then x, then y.
+  const Vector3 increment = RotateAxis * (Speed * Time::deltaTime());
+  if (increment.sqrMagnitude() == 0) return;
+  transform()->Rotate(increment, Space);
+}
+
+}  // namespace vesk

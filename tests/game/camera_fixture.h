@@ -1,0 +1,119 @@
+#pragma once
+// The playable test scene with the camera rig in it: the scene camera moved
+// under a pivot carrying CamPivotController, a character whose routines do
+// nothing (tests set its state flags as its routines would), a stand-in
+// weapon the player can aim with, and helpers for vehicles and walls.
+#include <cstring>
+
+#include "camera/cam_pivot_controller.h"
+#include "game/game_fixture.h"
+#include "game/scripted_controller.h"
+#include "platform/core/layer_mask.h"
+#include "platform/input/cursor.h"
+#include "platform/physics/box_collider.h"
+#include "vehicles/vehicle.h"
+
+namespace vesk::test {
+
+/// Aim modes of the stand-in weapon, in the weapon's own order.
+enum class CameraTestAimMode { None = 0, CameraApproach = 1, Scope = 2 };
+
+/// A weapon as the camera rig sees it: its aim mode, aim offset and aim field of view.
+class CameraTestWeapon : public Behaviour {
+  VESK_COMPONENT(CameraTestWeapon, Behaviour)
+
+ public:
+  static void Reflect(TypeBuilder<CameraTestWeapon>& t);
+  CameraTestAimMode AimMode = CameraTestAimMode::CameraApproach;
+  Vector3 CameraAimingPosition{0, 0.1f, -0.2f};
+  float CameraFOV = 30;
+};
+
+class CameraFixture : public GameFixture {
+ protected:
+  /// The rig locks and hides the cursor; later tests start from the free cursor.
+  ~CameraFixture() override {
+    Cursor::SetLockState(CursorLockMode::None);
+    Cursor::SetVisible(true);
+  }
+
+  /// Builds the scene, puts the camera under the pivot, and runs the first frame (every Start).
+  void BuildRig(bool mobile = false, float playerYaw = 0) {
+    SceneOptions options;
+    options.mobile = mobile;
+    options.controllerType = &ScriptedController::StaticType();
+    Build(options);
+    // The character stands still: the rig's behaviour is checked against fixed anchors.
+    body->SetIsKinematic(true);
+    playerObject->transform()->SetEulerAngles({0, playerYaw, 0});
+    // The upper-body anchor, as a scene names it for the character.
+    spine = playerObject->transform()->Find("Hips/Spine/Chest/UpperChest");
+    player->HumanoidSpine = spine;
+    pivotObject = scene().CreateGameObject("CameraPivot");
+    pivotObject->transform()->SetPosition({0, 1.5f, 0});
+    camera->transform()->SetParent(pivotObject->transform(), false);
+    camera->transform()->SetLocalPosition({0, 0, 0});
+    rig = pivotObject->AddComponent<CamPivotController>();
+    rig->CameraCollisionLayer = LayerMask::GetMask({"Walls"});
+    rig->CameraCollisionDrivingLayer = LayerMask::GetMask({"Walls"});
+    Step();
+  }
+
+  /// Lets the pivot reach the character and the camera distance settle.
+  void Settle(float seconds = 3) { Simulate(seconds); }
+
+  Transform* pivot() const { return pivotObject->transform(); }
+  Vector3 cameraPosition() const { return camera->transform()->position(); }
+
+  /// Where the on-foot placement puts the camera for a given distance.
+  Vector3 OnFootPosition(float distance) const {
+    Transform* p = pivot();
+    return p->position() - p->forward() * distance + p->right() * rig->X_adjust + p->up() * rig->Y_adjust;
+  }
+
+  /// A held weapon on the player's right, at chest height.
+  CameraTestWeapon* GiveWeapon(CameraTestAimMode mode = CameraTestAimMode::CameraApproach) {
+    GameObject* go = scene().CreateGameObject("Rifle", playerObject->transform());
+    go->transform()->SetLocalPosition({0.3f, 1.3f, 0.4f});
+    auto* weapon = go->AddComponent<CameraTestWeapon>();
+    weapon->AimMode = mode;
+    // WeaponInUse refers to the weapon component type, which the stand-in is
+    // not; the handle is what the reference holds.
+    static_assert(sizeof(player->WeaponInUse) == sizeof(ObjectHandle));
+    const ObjectHandle h = weapon->handle();
+    std::memcpy(static_cast<void*>(&player->WeaponInUse), &h, sizeof h);
+    player->IsArmed = true;
+    return weapon;
+  }
+
+  /// A vehicle the player sits in, at `position` turned by `euler` degrees.
+  Vehicle* Drive(VehicleType type, Vector3 position, Vector3 euler) {
+    GameObject* go = scene().CreateGameObject("Car");
+    go->transform()->SetPosition(position);
+    go->transform()->SetEulerAngles(euler);
+    auto* vehicle = go->AddComponent<Vehicle>();
+    vehicle->TypeOfVehicle = type;
+    player->VehicleInArea = vehicle;
+    player->IsDriving = true;
+    return vehicle;
+  }
+
+  /// A box wall (or trigger) of `size` centred at `centre`, on `layer`.
+  BoxCollider* Wall(Vector3 centre, Vector3 size, const char* layer = "Walls", bool trigger = false) {
+    GameObject* go = scene().CreateGameObject("Wall");
+    go->SetLayer(LayerMask::NameToLayer(layer));
+    go->transform()->SetPosition(centre);
+    auto* box = go->AddComponent<BoxCollider>();
+    box->SetSize(size);
+    box->SetIsTrigger(trigger);
+    return box;
+  }
+
+  GameObject* pivotObject = nullptr;
+  CamPivotController* rig = nullptr;
+  Transform* spine = nullptr;
+};
+
+}  // namespace vesk::test
+
+VESK_ENUM(vesk::test::CameraTestAimMode, "None", "CameraApproach", "Scope")
