@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "camera/cam_pivot_controller.h"
 #include "hud/game_manager_and_ui.h"
 #include "platform/animation/animator.h"
 #include "platform/audio/audio_source.h"
@@ -14,6 +15,7 @@
 #include "platform/core/transform.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
+#include "player/advanced_ragdoll_controller.h"
 #include "player/third_person_animation.h"
 
 namespace vesk {
@@ -22,10 +24,11 @@ VESK_REGISTER(ThirdPersonController)
 
 void ThirdPersonController::Reflect(TypeBuilder<ThirdPersonController>& t) {
   using C = ThirdPersonController;
-  // MyPivotCamera, advancedRagdollController, FootPlacerIK, WeaponPositions,
-  // Weapons, WeaponInUse and VehicleInArea are registered by the work that
-  // defines their component types.
+  // FootPlacerIK, WeaponPositions, Weapons, WeaponInUse and VehicleInArea are
+  // registered by the work that defines their component types.
   t.Hidden("Game", &C::Game).Hidden("anim", &C::anim).Hidden("rb", &C::rb).Hidden("MyCamera", &C::MyCamera);
+  t.Hidden("MyPivotCamera", &C::MyPivotCamera);
+  t.Hidden("advancedRagdollController", &C::advancedRagdollController);
 
   t.Group("Movement Settings")
       .Field("Speed", &C::Speed)
@@ -148,7 +151,7 @@ void ThirdPersonController::Start() {
 
   const std::vector<Camera*>& cameras = Camera::allCameras();
   MyCamera = cameras.empty() ? nullptr : cameras.front();
-  // (Camera rig work: MyPivotCamera = the scene's CamPivotController.)
+  MyPivotCamera = FindObjectOfType<CamPivotController>();
 
   if (!HumanoidSpine) {
     if (Animator* a = anim) {
@@ -157,8 +160,8 @@ void ThirdPersonController::Start() {
     }
   }
 
-  // (Ragdoll and foot-placement work: advancedRagdollController and
-  // FootPlacerIK = those components on this object, when present.)
+  advancedRagdollController = GetComponent<AdvancedRagdollController>();
+  // (Foot-placement work: FootPlacerIK = that component on this object, when present.)
 
   PutWeaponsAway();
 
@@ -329,24 +332,21 @@ void ThirdPersonController::_PreviousWeapon() {
 
 // ---- routines filled by later work (empty until then) ----
 
-void ThirdPersonController::Inputs() {}                      // player input handling
-void ThirdPersonController::Rotate() {}                      // locomotion: body turn
-void ThirdPersonController::FootstepsTimer() {}              // footsteps
 void ThirdPersonController::WeaponControl() {}               // weapon handling
 void ThirdPersonController::DriveControl() {}                // entering and leaving vehicles
 void ThirdPersonController::PickUpWeapons() {}               // weapon handling: pickups
 void ThirdPersonController::WeaponIKControl() {}             // arm and foot IK
 void ThirdPersonController::FootPlacementIKController() {}   // arm and foot IK: foot placement
-void ThirdPersonController::Movement() {}                    // locomotion: movement and slope slide
-void ThirdPersonController::StepCorrect() {}                 // locomotion: step correction
-void ThirdPersonController::RootMotionMove() {}              // locomotion: root-motion handler
 void ThirdPersonController::WeaponIK(int /*layerIndex*/) {}  // arm and foot IK: the IK pass
 void ThirdPersonController::SwitchWeapons(SwitchDirection /*direction*/) {}  // weapon handling
-void ThirdPersonController::reload() {}        // weapon handling: completes the reload
-void ThirdPersonController::bulletcasing() {}  // weapon handling: ejects a casing
-void ThirdPersonController::uppunch() {}       // punch attacks
-void ThirdPersonController::Rpunch() {}        // punch attacks
-void ThirdPersonController::Lpunch() {}        // punch attacks
-void ThirdPersonController::WeaponRecoil() {}  // weapon handling: recoil kick
+void ThirdPersonController::reload() {}             // weapon handling: completes the reload
+void ThirdPersonController::bulletcasing() {}       // weapon handling: ejects a casing
+void ThirdPersonController::uppunch() {}            // punch attacks
+void ThirdPersonController::Rpunch() {}             // punch attacks
+void ThirdPersonController::Lpunch() {}             // punch attacks
+void ThirdPersonController::WeaponRecoil() {}       // weapon handling: recoil kick
+void ThirdPersonController::WeaponInput() {}        // weapon handling: aim, fire and reload input
+void ThirdPersonController::PullWeaponTrigger() {}  // weapon handling: pulls the held weapon's trigger
+void ThirdPersonController::PunchAttack() {}        // punch attacks: starts a punch
 
 }  // namespace vesk

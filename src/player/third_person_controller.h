@@ -26,6 +26,7 @@ class Animator;
 class AudioSource;
 class CamPivotController;
 class Camera;
+class Collider;
 class GameManagerAndUI;
 class GameObject;
 class Rigidbody;
@@ -279,6 +280,12 @@ class ThirdPersonController : public Behaviour {
   void OnAnimatorMove() override;
   /// IK pass of the animator.
   void OnAnimatorIK(int layerIndex) override;
+  /// Vehicle entry areas, dead zones and ragdoll zones the character walks into (hazard_zones.cpp).
+  void OnTriggerEnter(Collider* other) override;
+  /// Leaving a vehicle's entry area (hazard_zones.cpp).
+  void OnTriggerExit(Collider* other) override;
+  /// Solid dead zones and ragdoll zones the character touches (hazard_zones.cpp).
+  void OnCollisionEnter(const Collision& collision) override;
 
  private:
   void DeathFreeze();
@@ -303,6 +310,35 @@ class ThirdPersonController : public Behaviour {
 
   // Called by the entry points and by input handling.
   void SwitchWeapons(SwitchDirection direction);
+
+  // Input handling helpers (input_handling.cpp) and the calls it makes into
+  // punches and weapons, which their own work fills.
+  void DeathCheck();
+  void CrouchInput();
+  void GroundCheck();
+  void WallProbe(float dt);
+  void JumpInput();
+  void RollInput();
+  void AttackTimer(float dt);
+  void WeaponSwitchInput();
+  void RagdollOnDeath();
+  void WeaponInput();
+  void PunchAttack();
+  void PullWeaponTrigger();
+  /// Jump lock: waits 2 s of game time, then clears isJumping.
+  Routine DisJumpp();
+
+  // Locomotion helpers (locomotion.cpp).
+  void SlopeSlide();
+  /// Sets the body's velocity to `commanded` + up × its current world-y speed.
+  void SetVelocityKeepingVertical(Vector3 commanded);
+
+  /// Nearest hit of a ray against WhatIsGround that is not part of the character itself.
+  bool ProbeGround(Vector3 origin, Vector3 direction, float length, RaycastHit& hit) const;
+  /// True when the collider belongs to the character (its capsule, ragdoll limbs, held items).
+  bool IsOwnCollider(const Collider* c) const;
+  /// A weapon is held (WeaponInUse refers to a live weapon).
+  bool HoldsWeapon() const;
 };
 
 }  // namespace vesk

@@ -1,0 +1,316 @@
+// The ragdoll's set-up, its switch between animation and physics, the
+// per-frame state machine of a knock-down and the late blend of the get-up.
+#include "player/advanced_ragdoll_controller.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/animation/animator.h"
+#include "platform/core/log.h"
+#include "platform/core/register.h"
+#include "platform/core/time.h"
+#include "platform/core/transform.h"
+#include "platform/input/input.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/rigidbody.h"
+#include "player/third_person_controller.h"
+#include "vehicles/vehicle.h"
+
+namespace vesk {
+
+VESK_REGISTER(AdvancedRagdollController)
+
+void BoneTransformInfo::Reflect(RecordBuilder<BoneTransformInfo>& b) {
+  b.Field("bone", &BoneTransformInfo::bone)
+      .Field("StoredPosition", &BoneTransformInfo::StoredPosition)
+      .Field("StoredRotation", &BoneTransformInfo::StoredRotation);
+}
+
+void AdvancedRagdollController::Reflect(TypeBuilder<AdvancedRagdollController>& t) {
+  using C = AdvancedRagdollController;
+  t.Field("State", &C::State)
+      .Field("RagdollEnabled", &C::RagdollEnabled)
+      .Field("TimeToGetUp", &C::TimeToGetUp)
+      .Field("BlendSpeed", &C::BlendSpeed)
+      .Field("RagdollDrag", &C::RagdollDrag)
+      .Field("RagdollWhenPressKeyG", &C::RagdollWhenPressKeyG)
+      .Field("AllBones", &C::AllBones)
+      .Field("RagdollBones", &C::RagdollBones)
+      .Hidden("player", &C::player)
+      .Hidden("animator", &C::animator)
+      .Hidden("rigidBody", &C::rigidBody)
+      .Hidden("Hips", &C::Hips)
+      .Hidden("HipsParent", &C::HipsParent)
+      .Hidden("Head", &C::Head)
+      .Hidden("HipsRigidbody", &C::HipsRigidbody)
+      .Hidden("bones", &C::bones)
+      .Hidden("GetUpFromBelly", &C::GetUpFromBelly)
+      .Hidden("BlendAmount", &C::BlendAmount);
+  t.Method("SetWaitStablePositionInvoked", &C::SetWaitStablePositionInvoked);
+}
+
+namespace {
+
+constexpr const char* kGetUpFromBelly = "Get Up From Belly";
+constexpr const char* kGetUpFromBack = "Get Up From Back";
+constexpr const char* kGetUpCall = "SetWaitStablePositionInvoked";
+// Turns smaller than this are rounding, not a change of pose; applying them
+// would teleport a resting limb every frame.
+constexpr float kNegligibleTurnDegrees = 0.01f;
+
+// The vehicle's engine switch belongs to the driving code; it is reached
+// through the type registry so the ragdoll works with whatever that code
+// registers, and does nothing when the vehicle has no such switch.
+void SwitchVehicleOff(Component& vehicle) {
+  const FieldInfo* isOn = vehicle.GetType().FindField("IsOn");
+  if (!isOn || isOn->type->kind != TypeDesc::Kind::Bool) return;
+  *static_cast<bool*>(isOn->access(static_cast<void*>(&vehicle))) = false;
+}
+
+// A tuning value outside its range would freeze the get-up for good (a blend
+// that never ends, a timer that never fires), so it is reported once and the
+// default used instead.
+void CheckSetting(float& value, float fallback, bool valid, const char* field, const std::string& object) {
+  if (valid) return;
+  Log::Error("AdvancedRagdollController." + std::string(field) + ": " + std::to_string(value) +
+             " refused on '" + object + "'; using " + std::to_string(fallback));
+  value = fallback;
+}
+
+}  // namespace
+
+// ---- set-up ----
+
+void AdvancedRagdollController::Start() {
+  player = GetComponent<ThirdPersonController>();
+  animator = GetComponent<Animator>();
+  rigidBody = GetComponent<Rigidbody>();
+  if (!animator || !player) return;
+
+  const std::string& object = gameObject()->name();
+  CheckSetting(TimeToGetUp, 3, std::isfinite(TimeToGetUp) && TimeToGetUp >= 0, "TimeToGetUp", object);
+  CheckSetting(BlendSpeed, 2, std::isfinite(BlendSpeed) && BlendSpeed > 0, "BlendSpeed", object);
+  CheckSetting(RagdollDrag, 0.5f, std::isfinite(RagdollDrag) && RagdollDrag >= 0, "RagdollDrag", object);
+
+  Transform* hips = animator->GetBoneTransform(HumanBodyBones::Hips);
+  if (!hips) {
+    Log::Warning("AdvancedRagdollController on '" + object +
+                 "': the animator has no hips bone; the ragdoll stays off");
+    return;
+  }
+  Hips = hips;
+  HipsParent = hips->parent();
+  HipsRigidbody = hips->GetComponent<Rigidbody>();
+  Head = animator->GetBoneTransform(HumanBodyBones::Head);
+  if (!HipsRigidbody)
+    Log::Warning("AdvancedRagdollController on '" + object + "': no rigid body on the hips '" + hips->name() +
+                 "'; a knocked-down character will not get up");
+
+  RagdollBones.clear();
+  for (Rigidbody* limb : hips->GetComponentsInChildren<Rigidbody>()) RagdollBones.emplace_back(limb);
+  AllBones.clear();
+  bones.clear();
+  for (Transform* bone : hips->GetComponentsInChildren<Transform>()) {
+    AllBones.emplace_back(bone);
+    BoneTransformInfo info;
+    info.bone = bone;
+    bones.push_back(info);
+  }
+
+  // The character's own capsule stays enabled around the limbs: without this
+  // the animated limbs would shove the capsule, and the moving kinematic
+  // capsule would kick the lying body.
+  std::vector<Collider*> own = GetComponents<Collider>();
+  for (Collider* limbCollider : hips->GetComponentsInChildren<Collider>())
+    for (Collider* c : own) Physics::IgnoreCollision(c, limbCollider, true);
+
+  SetActiveRagdoll(false, false);
+}
+
+bool AdvancedRagdollController::Ready() const {
+  return animator && player && Hips;
+}
+
+// ---- the switch ----
+
+void AdvancedRagdollController::SetActiveRagdoll(bool Enabled, bool Inertia) {
+  for (const Ref<Rigidbody>& limb : RagdollBones)
+    if (Rigidbody* b = limb) b->SetIsKinematic(!Enabled);
+
+  RagdollEnabled = Enabled;
+  if (Animator* a = animator) a->SetEnabled(!Enabled);
+
+  if (Inertia) {
+    const Vector3 carried = rigidBody ? rigidBody->velocity() : Vector3::zero;
+    for (const Ref<Rigidbody>& limb : RagdollBones) {
+      Rigidbody* b = limb;
+      if (!b) continue;
+      b->SetVelocity(carried);
+      b->SetAngularVelocity(Vector3::zero);
+      b->SetAngularDrag(RagdollDrag);
+    }
+  }
+
+  ThirdPersonController* character = player;
+  if (Enabled) {
+    if (character) {
+      character->DisableLocomotion();
+      character->IsDriving = false;
+      if (Vehicle* vehicle = character->VehicleInArea) SwitchVehicleOff(*vehicle);
+    }
+    if (Rigidbody* body = rigidBody) body->SetIsKinematic(true);
+  } else {
+    if (Rigidbody* body = rigidBody) body->SetIsKinematic(false);
+  }
+  if (Rigidbody* body = rigidBody)
+    body->SetCollisionDetectionMode(CollisionDetectionMode::ContinuousSpeculative);
+}
+
+void AdvancedRagdollController::SetWaitStablePositionInvoked() {
+  State = RagdollState::WaitStablePosition;
+}
+
+// ---- each frame ----
+
+void AdvancedRagdollController::Update() {
+  if (!Ready()) return;
+
+  if (RagdollWhenPressKeyG && Input::GetKeyDown(KeyCode::G)) State = RagdollState::Ragdolled;
+
+  switch (State) {
+    case RagdollState::Animated:
+      if (!animator->enabled()) {
+        animator->SetEnabled(true);
+        RagdollEnabled = false;
+        SetActiveRagdoll(false, false);
+        // Sent back to Animated straight from the ragdoll: the hips would
+        // otherwise stay a loose object outside the character.
+        if (!Hips->parent() && HipsParent) Hips->SetParent(HipsParent, true);
+        if (player->DisableAllMove) player->DisableAllMove = false;
+      }
+      break;
+    case RagdollState::Ragdolled:
+      KnockDown();
+      break;
+    case RagdollState::WaitStablePosition:
+      Hips->SetParent(HipsParent, true);
+      for (BoneTransformInfo& info : bones) {
+        Transform* bone = info.bone;
+        if (!bone) continue;
+        info.StoredPosition = bone->localPosition();
+        info.StoredRotation = bone->localRotation();
+      }
+      GetUp();
+      State = RagdollState::BlendToAnim;
+      break;
+    case RagdollState::BlendToAnim:
+      break;
+  }
+
+  ProbeBelly();
+}
+
+void AdvancedRagdollController::KnockDown() {
+  bool released = false;
+  if (!RagdollEnabled) {
+    SetActiveRagdoll(true, true);
+    Hips->SetParent(nullptr, true);
+    released = true;
+  }
+  // Scheduled once, the first frame the body rests; later movement does not
+  // cancel it. In the frame the limbs are released their speed is only the
+  // character's copied velocity, not a sign of rest.
+  if (!released && HipsRigidbody && HipsRigidbody->speed() < kRestSpeed && !IsInvoking(kGetUpCall))
+    Invoke(kGetUpCall, TimeToGetUp);
+  if (!Hips->parent()) TurnToBodyDirection();
+  transform()->SetPosition(Hips->position());
+}
+
+void AdvancedRagdollController::GetUp() {
+  TurnToBodyDirection();
+  SetActiveRagdoll(false, false);
+  BlendAmount = 1;
+  animator->Play(GetUpFromBelly ? kGetUpFromBelly : kGetUpFromBack, 0, 0.0f);
+}
+
+Vector3 AdvancedRagdollController::BodyDirection() const {
+  Transform* hips = Hips;
+  Transform* head = Head;
+  if (!hips || !head) return Vector3::zero;
+  Vector3 d = hips->position() - head->position();
+  d.y = 0;
+  if (d.sqrMagnitude() < 1e-10f) return Vector3::zero;
+  d = d.normalized();
+  return GetUpFromBelly ? -d : d;
+}
+
+void AdvancedRagdollController::TurnToBodyDirection() {
+  const Vector3 direction = BodyDirection();
+  if (direction == Vector3::zero) return;
+  Transform* t = transform();
+  t->SetRotation(Quaternion::FromToRotation(t->forward(), direction) * t->rotation());
+
+  // The hips turned with the character when attached; turn them back so the
+  // body stays where it lies.
+  const Vector3 turned = BodyDirection();
+  if (turned != Vector3::zero) {
+    const Quaternion undo = Quaternion::FromToRotation(turned, t->forward());
+    if (Quaternion::Angle(undo, Quaternion::identity()) > kNegligibleTurnDegrees)
+      Hips->SetRotation(undo * Hips->rotation());
+  }
+
+  const Quaternion upright = Quaternion::FromToRotation(t->up(), Vector3::up);
+  if (Quaternion::Angle(upright, Quaternion::identity()) > kNegligibleTurnDegrees)
+    t->SetRotation(upright * t->rotation());
+}
+
+void AdvancedRagdollController::ProbeBelly() {
+  // Only the world counts: the character's own capsule and limbs lie along
+  // the probe and would read as ground under a body lying on its back.
+  const int mask = LayerMask::GetMask({"Default", "Terrain", "Walls"});
+  const Vector3 origin = Hips->position();
+  const Vector3 direction = Hips->forward();
+  auto own = [this](const RaycastHit& hit) {
+    Rigidbody* body = hit.rigidbody();
+    if (!body) return false;
+    if (body == rigidBody.get()) return true;
+    return std::any_of(RagdollBones.begin(), RagdollBones.end(),
+                       [body](const Ref<Rigidbody>& limb) { return limb.get() == body; });
+  };
+  RaycastHit hit;
+  if (!Physics::Raycast(origin, direction, hit, kBellyProbeLength, mask)) {
+    GetUpFromBelly = false;
+    return;
+  }
+  if (!own(hit)) {
+    GetUpFromBelly = true;
+    return;
+  }
+  const std::vector<RaycastHit> hits = Physics::RaycastAll(origin, direction, kBellyProbeLength, mask);
+  GetUpFromBelly = std::any_of(hits.begin(), hits.end(), [&](const RaycastHit& h) { return !own(h); });
+}
+
+// ---- after the frame's animation ----
+
+void AdvancedRagdollController::LateUpdate() {
+  if (!Ready() || State != RagdollState::BlendToAnim) return;
+  for (const BoneTransformInfo& info : bones) {
+    Transform* bone = info.bone;
+    if (!bone) continue;
+    bone->SetLocalPosition(Vector3::Lerp(bone->localPosition(), info.StoredPosition, BlendAmount));
+    bone->SetLocalRotation(Quaternion::Slerp(bone->localRotation(), info.StoredRotation, BlendAmount));
+  }
+  BlendAmount = Mathf::MoveTowards(BlendAmount, 0.0f, BlendSpeed * Time::deltaTime());
+  if (BlendAmount <= 0) State = RagdollState::Animated;
+}
+
+void AdvancedRagdollController::OnDestroy() {
+  // Lying, the hips are a root object of their own; without this a removed
+  // character would leave its body behind.
+  Transform* hips = Hips;
+  if (hips && !hips->parent() && !hips->gameObject()->IsDestroyPending()) Destroy(hips->gameObject());
+}
+
+}  // namespace vesk

@@ -1,0 +1,24 @@
+#include "shell/fix_inside.h"
+
+#include "platform/core/register.h"
+#include "platform/core/transform.h"
+#include "platform/physics/collider.h"
+
+namespace vesk {
+
+VESK_REGISTER(FixInside)
+
+void FixInside::Reflect(TypeBuilder<FixInside>& t) {
+  t.Field("Playerr", &FixInside::Playerr).Field("PlayerPlace", &FixInside::PlayerPlace);
+}
+
+void FixInside::OnTriggerEnter(Collider* other) {
+  if (!other || !other->gameObject()->CompareTag("Player")) return;
+  GameObject* target = Playerr;
+  Transform* place = PlayerPlace;
+  if (!target || !place) return;
+  // Only the position: the player keeps its rotation, velocity and parent.
+  target->transform()->SetPosition(place->position());
+}
+
+}  // namespace vesk

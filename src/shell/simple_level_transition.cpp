@@ -1,0 +1,19 @@
+#include "shell/simple_level_transition.h"
+
+#include "platform/core/register.h"
+#include "platform/io/scene_manager.h"
+#include "platform/physics/collider.h"
+
+namespace vesk {
+
+VESK_REGISTER(SimpleLevelTransition)
+
+void SimpleLevelTransition::Reflect(TypeBuilder<SimpleLevelTransition>& t) {
+  t.Field("DesiredLevelName", &SimpleLevelTransition::DesiredLevelName);
+}
+
+void SimpleLevelTransition::OnTriggerEnter(Collider* other) {
+  if (other && other->CompareTag("Player")) SceneManager::LoadScene(DesiredLevelName);
+}
+
+}  // namespace vesk
