@@ -4,7 +4,11 @@
 
 #include "app/commands.h"
 #include "app/setup.h"
+#include "app/script.h"
 #include "platform/animation/animation_assets.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/input/input_bindings.h"
+#include "platform/ui/sprite.h"
 #include "platform/core/asset.h"
 #include "platform/core/log.h"
 #include "platform/io/json_file.h"
@@ -44,8 +48,24 @@ int CheckCommand(const std::vector<std::string>& args) {
     std::string problem;
     bool ok;
     std::string name = std::filesystem::path(f).filename().string();
+    auto ends = [&f](const char* ext) {
+      std::string e(ext);
+      return f.size() >= e.size() && f.compare(f.size() - e.size(), e.size(), e) == 0;
+    };
     if (name == "project.json") {
       ok = ProjectFile::Load(f, problem);
+    } else if (name == "input.json") {
+      InputBindings bindings;
+      std::vector<std::string> errors;
+      ok = InputBindings::Load(f, bindings, errors) && errors.empty();
+      for (size_t i = 0; i < errors.size(); ++i) problem += (i ? "\n" : "") + errors[i];
+    } else if (f.find("scripts/") != std::string::npos) {
+      Script script;
+      ok = Script::Load(f, script, problem);
+    } else if (ends(".wav")) {
+      ok = AudioClip::StaticAssetType().load(f, problem) != nullptr;
+    } else if (ends(".png")) {
+      ok = Sprite::StaticAssetType().load(f, problem) != nullptr;
     } else if (f.find("animation/") != std::string::npos) {
       // Animation controllers and clips have their own format.
       ok = CheckAnimationFile(f, problem);

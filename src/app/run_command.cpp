@@ -10,6 +10,7 @@
 #include "app/commands.h"
 #include "app/script.h"
 #include "app/setup.h"
+#include "app/tour_report.h"
 #include "app/watch.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
@@ -202,6 +203,7 @@ int RunCommand(const std::vector<std::string>& args) {
     WatchPath::Parse(w, p, error);
     watches.push_back(p);
   }
+  TourReport report;
   std::set<std::string> unresolved;
   std::map<std::string, Value> finalValues;
 
@@ -277,6 +279,7 @@ int RunCommand(const std::vector<std::string>& args) {
     }
     long frameNumber = Time::frameCount();
     world.Tick(static_cast<float>(o.dt));
+    report.Sample(world);
 
     Value values = Value::MakeObject();
     for (const auto& w : watches) {
@@ -325,6 +328,7 @@ int RunCommand(const std::vector<std::string>& args) {
                 Time::timeAsDouble());
     for (const auto& w : watches)
       std::printf("  %s = %s\n", w.text.c_str(), finalValues[w.text].ToJson().c_str());
+    report.Print(world);
     std::printf("warnings: %d, errors: %d\n", warnings, errors);
   }
   for (const auto& u : unresolved)

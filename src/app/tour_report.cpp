@@ -1,0 +1,68 @@
+#include "app/tour_report.h"
+
+#include <cstdio>
+
+#include "platform/audio/audio_subsystem.h"
+#include "platform/audio/null_audio_backend.h"
+#include "platform/core/type_info.h"
+#include "platform/core/world.h"
+#include "player/advanced_ragdoll_controller.h"
+#include "player/third_person_controller.h"
+
+namespace vesk {
+namespace {
+// The character's flags worth telling, in the order they are printed.
+const char* const kStates[] = {"IsMoving",  "IsRunning",   "IsCrouched", "IsJumping", "IsRolling", "IsSliding",
+                               "IsAiming",  "IsAttacking", "IsReloading", "IsDriving", "IsDead"};
+}  // namespace
+
+void TourReport::Sample(World& world) {
+  ThirdPersonController* c = character_.get();
+  if (!c) {
+    c = FindObjectOfType<ThirdPersonController>();
+    character_ = c;
+    havePosition_ = false;
+    if (c) ++scenesVisited_;
+  }
+  if (!c) return;
+  seen_ = true;
+  Vector3 p = c->transform()->position();
+  // A jump of more than a few metres in one frame is a teleport (a snap spot, a reload), not a walk.
+  if (havePosition_ && (p - lastPosition_).magnitude() < 3.0f) distance_ += (p - lastPosition_).magnitude();
+  lastPosition_ = p;
+  havePosition_ = true;
+  const TypeInfo& type = c->GetType();
+  for (const char* name : kStates) {
+    const FieldInfo* f = type.FindField(name);
+    if (f && f->type->kind == TypeDesc::Kind::Bool && *static_cast<bool*>(f->access(c))) states_.insert(name);
+  }
+  if (auto* ragdoll = c->GetComponent<AdvancedRagdollController>()) {
+    if (ragdoll->State != RagdollState::Animated) states_.insert("Ragdolled");
+  }
+  (void)world;
+}
+
+void TourReport::Print(World& world) const {
+  if (!seen_) return;
+  std::printf("the character covered %.1f m over %d scene visit%s\n", distance_, scenesVisited_,
+              scenesVisited_ == 1 ? "" : "s");
+  std::string seen;
+  for (const char* name : kStates)
+    if (states_.count(name)) seen += std::string(seen.empty() ? "" : ", ") + name;
+  if (states_.count("Ragdolled")) seen += std::string(seen.empty() ? "" : ", ") + "Ragdolled";
+  std::printf("states seen: %s\n", seen.empty() ? "none" : seen.c_str());
+  int footsteps = 0;
+  std::set<std::string> surfaces;
+  if (auto* audio = world.GetSubsystem<AudioSubsystem>()) {
+    if (NullAudioBackend* backend = audio->nullBackend()) {
+      for (const auto& play : backend->plays()) {
+        if (!play.oneShot || play.clip.find("step") == std::string::npos) continue;
+        ++footsteps;
+        surfaces.insert(play.clip);
+      }
+    }
+  }
+  std::printf("footsteps played: %d (%zu different sounds)\n", footsteps, surfaces.size());
+}
+
+}  // namespace vesk

@@ -1,0 +1,32 @@
+#pragma once
+// What the player character did during a `vesk run`, in words a person reads:
+// distance covered, the states it was seen in, the footsteps it played.
+#include <set>
+#include <string>
+
+#include "platform/core/object.h"
+#include "platform/math/vector3.h"
+
+namespace vesk {
+
+class World;
+class ThirdPersonController;
+
+class TourReport {
+ public:
+  /// Called after every frame: follows the scene's character (across reloads).
+  void Sample(World& world);
+  /// Prints the report; nothing when no character was ever seen.
+  void Print(World& world) const;
+
+ private:
+  Ref<ThirdPersonController> character_;
+  bool seen_ = false;
+  bool havePosition_ = false;
+  Vector3 lastPosition_;
+  double distance_ = 0;
+  int scenesVisited_ = 0;
+  std::set<std::string> states_;
+};
+
+}  // namespace vesk
