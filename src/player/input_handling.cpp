@@ -187,8 +187,10 @@ void ThirdPersonController::RagdollOnDeath() {
   if (!ragdoll) return;
   ragdoll->State = RagdollState::Ragdolled;
   // A dead body lies for good: the get-up timer runs only once the body has
-  // rested, and 900 s is far beyond any reload of the level.
+  // rested, and 900 s is far beyond any reload of the level. A get-up already
+  // scheduled by an earlier knock-down would raise the dead body, so it goes.
   ragdoll->TimeToGetUp = 900;
+  ragdoll->CancelInvoke("SetWaitStablePositionInvoked");
 }
 
 // ---- probes shared by input handling, locomotion and footsteps ----

@@ -224,6 +224,20 @@ TEST_F(RagdollTest, DeathWithRagdollWhenDieKnocksDownForGood) {
   EXPECT_TRUE(ragdoll->IsInvoking("SetWaitStablePositionInvoked"));
 }
 
+TEST_F(RagdollTest, KilledWhileLyingEndsDownForGood) {
+  // Knocked down first (a ragdoll zone or key G): the body rests and a get-up is scheduled.
+  script.SetKey(KeyCode::G, true);
+  Simulate(3);
+  ASSERT_TRUE(ragdoll->IsInvoking("SetWaitStablePositionInvoked"));
+  // Then killed while lying: whatever the get-up was doing, the dead body ends down.
+  player->RagdollWhenDie = true;
+  player->Health = 0;
+  const float oldGetUpTime = ragdoll->TimeToGetUp;
+  Simulate(oldGetUpTime + 10);
+  EXPECT_TRUE(player->IsDead);
+  EXPECT_EQ(ragdoll->State, RagdollState::Ragdolled);
+}
+
 TEST_F(RagdollTest, SetWaitStablePositionInvokedRunsByName) {
   ASSERT_NE(ragdoll->GetType().FindMethod("SetWaitStablePositionInvoked"), nullptr);
   ragdoll->State = RagdollState::Ragdolled;
