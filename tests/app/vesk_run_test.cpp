@@ -171,6 +171,18 @@ TEST_F(VeskRun, FallingStackIsTheSameEveryRun) {
   EXPECT_LT(y, 3.0);
 }
 
+TEST_F(VeskRun, TheShippedTourToldInWords) {
+  std::string repo = VESK_SOURCE_DIR;
+  Result r = Run("run Playground --assets '" + repo + "/assets' --script '" + repo +
+                 "/assets/scripts/tour.json' --seconds 20");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("the character covered"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("IsRunning"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("IsJumping"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("footsteps played: 0 "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("warnings: 0, errors: 0"), std::string::npos) << r.out;
+}
+
 TEST_F(VeskRun, BadScriptNamesFileAndPath) {
   std::string script =
       WriteFile("bad.json", R"({"steps": [{"at": 0, "do": "key", "key": "Space", "state": "pressed"}]})");
