@@ -215,7 +215,6 @@ int RunCommand(const std::vector<std::string>& args) {
   std::vector<PendingTap> tapsToRelease;
   int nextTapPointer = 1000;
 
-  size_t nextStep = 0;
   std::vector<bool> applied(script.steps.size(), false);
   int exitCode = kExitOk;
   bool quit = false;
@@ -225,7 +224,6 @@ int RunCommand(const std::vector<std::string>& args) {
     for (const auto& t : tapsToRelease) device->SetPointer(t.id, PointerPhase::Up, t.x, t.y);
     tapsToRelease.clear();
     // Steps apply at the start of the first frame whose start time reaches them, in file order.
-    (void)nextStep;
     for (size_t i = 0; i < script.steps.size(); ++i) {
       if (applied[i]) continue;
       const ScriptStep& st = script.steps[i];

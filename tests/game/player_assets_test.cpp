@@ -22,6 +22,7 @@
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
 #include "platform/input/input_bindings.h"
+#include "shipped_assets.h"
 #include "platform/input/input_system.h"
 #include "platform/input/scripted_input_device.h"
 #include "platform/io/project_file.h"
@@ -111,16 +112,11 @@ TEST(PlayerAssets, ThePlaygroundPlayerWalksOnGrassWithFootstepsAndNoComplaints) 
   LogCapture log{true};
   std::string error;
   // The game's layers and surface tags; put back to the built-in project afterwards.
-  ASSERT_TRUE(ProjectFile::Load(VESK_SOURCE_DIR "/assets/project.json", error)) << error;
-  struct Restore {
-    ~Restore() { ProjectSettings::Get().ResetToDefaults(); }
-  } restore;
+  ShippedProject project;
+  ASSERT_TRUE(project.loaded) << project.error;
   World world;
-  InputBindings bindings;
-  std::vector<std::string> problems;
-  ASSERT_TRUE(InputBindings::Load(VESK_SOURCE_DIR "/assets/input.json", bindings, problems));
+  ASSERT_TRUE(UseShippedBindings(world));
   InputSystem& input = *world.GetSubsystem<InputSystem>();
-  input.SetBindings(bindings);
   ASSERT_TRUE(world.LoadSceneNow("Playground", &error)) << error;
   world.Tick(1.0f / 60);
 

@@ -221,27 +221,12 @@ using namespace animjson;
 
 std::shared_ptr<AnimationClip> AnimationClip::FromJson(const std::string& text, const std::string& file,
                                                        std::string& error) {
-  Reader r(file);
-  Json j;
-  if (!ParseText(text, r, j)) {
-    error = r.Errors();
-    return nullptr;
-  }
-  auto clip = ReadClip(j, r, FileStem(file));
-  if (!r.ok()) {
-    error = r.Errors();
-    return nullptr;
-  }
-  return clip;
+  return ReadJsonAsset<AnimationClip>(text, file, error,
+                                      [&file](const Json& j, Reader& r) { return ReadClip(j, r, FileStem(file)); });
 }
 
 const AssetType& AnimationClip::StaticAssetType() {
-  static const AssetType type{"AnimationClip",
-                              [](const std::string& path, std::string& error) -> std::shared_ptr<Asset> {
-                                std::string text;
-                                if (!ReadFile(path, text, error)) return nullptr;
-                                return FromJson(text, path, error);
-                              }};
+  static const AssetType type = JsonFileAssetType<AnimationClip>("AnimationClip");
   return type;
 }
 

@@ -467,29 +467,16 @@ struct ControllerReader {
 std::shared_ptr<AnimatorController> AnimatorController::FromJson(const std::string& text,
                                                                  const std::string& file,
                                                                  std::string& error) {
-  Reader r(file);
-  Json j;
-  if (!ParseText(text, r, j)) {
-    error = r.Errors();
-    return nullptr;
-  }
-  auto ctrl = std::make_shared<AnimatorController>();
-  ControllerReader cr{r, *ctrl, {}};
-  cr.Read(j);
-  if (!r.ok()) {
-    error = r.Errors();
-    return nullptr;
-  }
-  return ctrl;
+  return ReadJsonAsset<AnimatorController>(text, file, error, [](const Json& j, Reader& r) {
+    auto ctrl = std::make_shared<AnimatorController>();
+    ControllerReader cr{r, *ctrl, {}};
+    cr.Read(j);
+    return ctrl;
+  });
 }
 
 const AssetType& AnimatorController::StaticAssetType() {
-  static const AssetType type{"AnimatorController",
-                              [](const std::string& path, std::string& error) -> std::shared_ptr<Asset> {
-                                std::string text;
-                                if (!ReadFile(path, text, error)) return nullptr;
-                                return FromJson(text, path, error);
-                              }};
+  static const AssetType type = JsonFileAssetType<AnimatorController>("AnimatorController");
   return type;
 }
 

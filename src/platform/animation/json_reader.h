@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/asset.h"
+
 namespace vesk {
 
 class AnimationClip;
@@ -195,6 +197,34 @@ inline std::string FileStem(const std::string& path) {
 
 /// Reads a clip object (a file's root or an inline clip); `defaultName` when it has no "name".
 std::shared_ptr<AnimationClip> ReadClip(const Json& j, Reader& r, const std::string& defaultName);
+
+// Parses `text` (from `file`) and reads it with `read(json, reader)`: null,
+// with every problem found in `error`, when the file is not a good asset.
+template <class T, class ReadFn>
+std::shared_ptr<T> ReadJsonAsset(const std::string& text, const std::string& file, std::string& error, ReadFn read) {
+  Reader r(file);
+  Json j;
+  if (!ParseText(text, r, j)) {
+    error = r.Errors();
+    return nullptr;
+  }
+  std::shared_ptr<T> out = read(j, r);
+  if (!r.ok()) {
+    error = r.Errors();
+    return nullptr;
+  }
+  return out;
+}
+
+// The asset type of an animation asset class read by its static FromJson(text, file, error).
+template <class T>
+AssetType JsonFileAssetType(const char* name) {
+  return AssetType{name, [](const std::string& path, std::string& error) -> std::shared_ptr<Asset> {
+                     std::string text;
+                     if (!ReadFile(path, text, error)) return nullptr;
+                     return T::FromJson(text, path, error);
+                   }};
+}
 
 }  // namespace animjson
 }  // namespace vesk

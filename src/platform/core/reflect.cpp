@@ -189,55 +189,35 @@ const TypeDesc& StringDesc() {
   return d;
 }
 
+// Vector2 and Vector3 read from [x, y(, z)] or {"x": …} (missing parts keep their value).
 template <class V, int N>
-static TypeDesc FloatPack(const char* name, const char* const* names) {
-  TypeDesc t = Scalar(TypeDesc::Kind::Vector3, name);
-  t.toValue = [](const TypeDesc&, const void* p) {
-    return FloatsToValue(reinterpret_cast<const float*>(p), N);
-  };
+TypeDesc VectorDesc(TypeDesc::Kind kind, const char* name) {
+  TypeDesc t = Scalar(kind, name);
   t.copy = &CopyAs<V>;
-  (void)names;
+  t.toValue = [](const TypeDesc&, const void* p) {
+    const V& v = *static_cast<const V*>(p);
+    float f[N];
+    for (int i = 0; i < N; ++i) f[i] = v[i];
+    return FloatsToValue(f, N);
+  };
+  t.fromValue = [](const TypeDesc& d, void* p, const Value& v, ReadContext& ctx) {
+    V& out = *static_cast<V*>(p);
+    float f[N];
+    for (int i = 0; i < N; ++i) f[i] = out[i];
+    if (!ReadFloats(v, f, N, kXYZW, ctx, ("a " + d.name).c_str())) return false;
+    for (int i = 0; i < N; ++i) out[i] = f[i];
+    return true;
+  };
   return t;
 }
 
 const TypeDesc& Vector2Desc() {
-  static const TypeDesc d = [] {
-    TypeDesc t = FloatPack<Vector2, 2>("Vector2", kXYZW);
-    t.kind = TypeDesc::Kind::Vector2;
-    t.fromValue = [](const TypeDesc&, void* p, const Value& v, ReadContext& ctx) {
-      auto* out = static_cast<Vector2*>(p);
-      float f[2] = {out->x, out->y};
-      if (!ReadFloats(v, f, 2, kXYZW, ctx, "a Vector2")) return false;
-      *out = Vector2(f[0], f[1]);
-      return true;
-    };
-    t.toValue = [](const TypeDesc&, const void* p) {
-      auto* v = static_cast<const Vector2*>(p);
-      float f[2] = {v->x, v->y};
-      return FloatsToValue(f, 2);
-    };
-    return t;
-  }();
+  static const TypeDesc d = VectorDesc<Vector2, 2>(TypeDesc::Kind::Vector2, "Vector2");
   return d;
 }
 
 const TypeDesc& Vector3Desc() {
-  static const TypeDesc d = [] {
-    TypeDesc t = FloatPack<Vector3, 3>("Vector3", kXYZW);
-    t.fromValue = [](const TypeDesc&, void* p, const Value& v, ReadContext& ctx) {
-      auto* out = static_cast<Vector3*>(p);
-      float f[3] = {out->x, out->y, out->z};
-      if (!ReadFloats(v, f, 3, kXYZW, ctx, "a Vector3")) return false;
-      *out = Vector3(f[0], f[1], f[2]);
-      return true;
-    };
-    t.toValue = [](const TypeDesc&, const void* p) {
-      auto* v = static_cast<const Vector3*>(p);
-      float f[3] = {v->x, v->y, v->z};
-      return FloatsToValue(f, 3);
-    };
-    return t;
-  }();
+  static const TypeDesc d = VectorDesc<Vector3, 3>(TypeDesc::Kind::Vector3, "Vector3");
   return d;
 }
 

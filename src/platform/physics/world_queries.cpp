@@ -37,18 +37,27 @@ struct QueryFilter {
   }
 };
 
+// Which part of a compound and which mesh triangle a hit landed on (−1 when none).
+struct HitPart {
+  int part = -1;
+  int index = -1;
+  explicit HitPart(const btCollisionWorld::LocalShapeInfo* info)
+      : part(info ? info->m_shapePart : -1), index(info ? info->m_triangleIndex : -1) {}
+  /// The triangle index worth reporting: only mesh colliders have triangles.
+  int TriangleOf(const ColliderState* s) const { return s && s->desc.kind == ShapeDesc::Kind::Mesh ? index : -1; }
+};
+
 struct ClosestRay : btCollisionWorld::ClosestRayResultCallback {
   ClosestRay(const btVector3& from, const btVector3& to, const PhysicsWorldImpl& w, QueryFilter f)
       : ClosestRayResultCallback(from, to), world(w), filter(f) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.Object(proxy); }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-    int part = r.m_localShapeInfo ? r.m_localShapeInfo->m_shapePart : -1;
-    int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    HitPart hit(r.m_localShapeInfo);
     btVector3 point = m_rayFromWorld.lerp(m_rayToWorld, r.m_hitFraction);
-    ColliderState* s = world.Resolve(r.m_collisionObject, part, index, point);
+    ColliderState* s = world.Resolve(r.m_collisionObject, hit.part, hit.index, point);
     if (!filter.Collider(s)) return m_closestHitFraction;
     collider = s;
-    triangle = (s && s->desc.kind == ShapeDesc::Kind::Mesh) ? index : -1;
+    triangle = hit.TriangleOf(s);
     return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
   }
   const PhysicsWorldImpl& world;
@@ -62,16 +71,15 @@ struct AllRays : btCollisionWorld::RayResultCallback {
       : from(from), to(to), world(w), filter(f) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.Object(proxy); }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-    int part = r.m_localShapeInfo ? r.m_localShapeInfo->m_shapePart : -1;
-    int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    HitPart hit(r.m_localShapeInfo);
     QueryHit h;
     h.point = from.lerp(to, r.m_hitFraction);
-    h.collider = world.Resolve(r.m_collisionObject, part, index, h.point);
+    h.collider = world.Resolve(r.m_collisionObject, hit.part, hit.index, h.point);
     if (!filter.Collider(h.collider)) return m_closestHitFraction;
     h.normal = normalInWorldSpace ? r.m_hitNormalLocal
                                   : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     h.fraction = r.m_hitFraction;
-    h.triangle = h.collider->desc.kind == ShapeDesc::Kind::Mesh ? index : -1;
+    h.triangle = hit.TriangleOf(h.collider);
     hits.push_back(h);
     m_collisionObject = r.m_collisionObject;
     return m_closestHitFraction;  // keep going: every hit is wanted
@@ -87,12 +95,11 @@ struct ClosestSweep : btCollisionWorld::ClosestConvexResultCallback {
       : ClosestConvexResultCallback(from, to), world(w), filter(f) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.Object(proxy); }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
-    int part = r.m_localShapeInfo ? r.m_localShapeInfo->m_shapePart : -1;
-    int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-    ColliderState* s = world.Resolve(r.m_hitCollisionObject, part, index, r.m_hitPointLocal);
+    HitPart hit(r.m_localShapeInfo);
+    ColliderState* s = world.Resolve(r.m_hitCollisionObject, hit.part, hit.index, r.m_hitPointLocal);
     if (!filter.Collider(s)) return m_closestHitFraction;
     collider = s;
-    triangle = (s && s->desc.kind == ShapeDesc::Kind::Mesh) ? index : -1;
+    triangle = hit.TriangleOf(s);
     return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
   }
   const PhysicsWorldImpl& world;
