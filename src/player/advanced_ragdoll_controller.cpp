@@ -60,15 +60,6 @@ constexpr const char* kGetUpCall = "SetWaitStablePositionInvoked";
 // would teleport a resting limb every frame.
 constexpr float kNegligibleTurnDegrees = 0.01f;
 
-// The vehicle's engine switch belongs to the driving code; it is reached
-// through the type registry so the ragdoll works with whatever that code
-// registers, and does nothing when the vehicle has no such switch.
-void SwitchVehicleOff(Component& vehicle) {
-  const FieldInfo* isOn = vehicle.GetType().FindField("IsOn");
-  if (!isOn || isOn->type->kind != TypeDesc::Kind::Bool) return;
-  *static_cast<bool*>(isOn->access(static_cast<void*>(&vehicle))) = false;
-}
-
 // A tuning value outside its range would freeze the get-up for good (a blend
 // that never ends, a timer that never fires), so it is reported once and the
 // default used instead.
@@ -158,7 +149,7 @@ void AdvancedRagdollController::SetActiveRagdoll(bool Enabled, bool Inertia) {
     if (character) {
       character->DisableLocomotion();
       character->IsDriving = false;
-      if (Vehicle* vehicle = character->VehicleInArea) SwitchVehicleOff(*vehicle);
+      if (Vehicle* vehicle = character->VehicleInArea) vehicle->IsOn = false;
     }
     if (Rigidbody* body = rigidBody) body->SetIsKinematic(true);
   } else {

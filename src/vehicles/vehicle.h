@@ -1,11 +1,11 @@
 #pragma once
-// The game's own drivable vehicle, a car or a motorcycle. This is the part of
-// its record that the camera rig reads while the player drives; the driving
-// behaviour (steering, torques, leaning, crashes) and the rest of its tuning
-// arrive with the vehicle work and grow this same class.
+// The game's own drivable vehicle, a car or a motorcycle: its kind, whether
+// somebody drives it, and the targets the driver's hands and feet hold.
 #include "platform/core/component.h"
 
 namespace vesk {
+
+class Transform;
 
 /// Kind of vehicle; the camera keeps a different driving distance for each.
 enum class VehicleType : int {
@@ -23,6 +23,20 @@ class Vehicle : public Behaviour {
   // ---- Vehicle Settings ----
   /// Car or motorcycle; scene data.
   VehicleType TypeOfVehicle = VehicleType::Car;
+
+  // ---- IK and Player Settings ----
+  /// Left-hand target for the driver; scene data.
+  Ref<Transform> LeftHandPositionIK;
+  /// Right-hand target for the driver; scene data.
+  Ref<Transform> RightHandPositionIK;
+  /// Left-foot target for the driver; scene data.
+  Ref<Transform> LeftFootPositionIK;
+  /// Right-foot target for the driver; scene data.
+  Ref<Transform> RightFootPositionIK;
+
+  // ---- Vehicle Stats ----
+  /// Somebody drives this vehicle; written every frame by entering and leaving.
+  bool IsOn = false;
 };
 
 }  // namespace vesk
