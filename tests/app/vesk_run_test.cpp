@@ -278,4 +278,39 @@ TEST_F(VeskRun, TheFirstStartAsksForTheLanguageAndTheNextOneRemembersEnglish) {
   EXPECT_EQ(value(lines[0], "Menu/MainMenu/GameTitle:Text.text").asString(), "Drivora 2022");
 }
 
+TEST_F(VeskRun, TheAirfieldScriptBoardsFliesIsRefusedInTheAirLandsAndLeaves) {
+  std::string repo = VESK_SOURCE_DIR;
+  Result r = RunBare("run Airfield --assets '" + repo + "/assets' --script '" + repo +
+                     "/assets/scripts/airfield.json' --seconds 24 --prefs '" + (tmp_ / "p.json").string() +
+                     "' --trace '" + (tmp_ / "air.jsonl").string() +
+                     "' --watch HUD:GameObject.activeSelf --watch Helicopter:Transform.position"
+                     " --watch Player:Transform.position --watch 'Helicopter UI:GameObject.activeSelf'");
+  ASSERT_EQ(r.code, 0) << r.err;
+  auto lines = TraceLines((tmp_ / "air.jsonl").string());
+  ASSERT_EQ(lines.size(), 1440u);
+  auto at = [&](double seconds, const char* path) {
+    return *lines[static_cast<size_t>(seconds * 60)].Find("values")->Find(path);
+  };
+  auto height = [&](double seconds) {
+    return at(seconds, "Helicopter:Transform.position").asArray()[1].asNumber();
+  };
+  // On foot at the door, then aboard: the HUD gives way to the helicopter's controls.
+  EXPECT_TRUE(at(6.0, "HUD:GameObject.activeSelf").asBool());
+  EXPECT_FALSE(at(7.0, "HUD:GameObject.activeSelf").asBool());
+  EXPECT_TRUE(at(7.0, "Helicopter UI:GameObject.activeSelf").asBool());
+  EXPECT_TRUE(at(7.0, "Player:Transform.position").isNull());  // carried inside
+  // Up on the collective; the exit control at 11 s, in the air, changes nothing.
+  EXPECT_GT(height(11.5), 10);
+  EXPECT_FALSE(at(11.5, "HUD:GameObject.activeSelf").asBool());
+  // Down again, and out at 21 s: the character stands beside the door on the ground.
+  EXPECT_LT(height(20.5), 1.2);
+  EXPECT_TRUE(at(23.0, "HUD:GameObject.activeSelf").asBool());
+  EXPECT_FALSE(at(23.0, "Helicopter UI:GameObject.activeSelf").asBool());
+  const vesk::Value p = at(23.5, "Player:Transform.position");
+  const vesk::Value h = at(23.5, "Helicopter:Transform.position");
+  EXPECT_NEAR(p.asArray()[1].asNumber(), 0.1, 0.1);
+  EXPECT_NEAR(p.asArray()[0].asNumber() - h.asArray()[0].asNumber(), -2.6, 0.2);
+  for (const auto& line : lines) EXPECT_TRUE(line.Find("log")->asArray().empty() || line.Find("frame")->asNumber() == 0);
+}
+
 }  // namespace

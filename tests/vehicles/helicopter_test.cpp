@@ -274,6 +274,9 @@ TEST_F(BoardingTest, LeavingIsRefusedInTheAirAndOnTheGroundPutsTheCharacterUprig
   EXPECT_FALSE(trigger->isStayTrigger);
   Step(60);
   EXPECT_FALSE(heli->enabled());  // switched off until the next boarding
+  // Standing beside the helicopter, not flung away by it.
+  EXPECT_NEAR(player->transform()->position().x, exit.x, 0.05f);
+  EXPECT_NEAR(player->transform()->position().z, exit.z, 0.05f);
 }
 
 }  // namespace
