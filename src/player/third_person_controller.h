@@ -339,6 +339,14 @@ class ThirdPersonController : public Behaviour {
   bool IsOwnCollider(const Collider* c) const;
   /// A weapon is held (WeaponInUse refers to a live weapon).
   bool HoldsWeapon() const;
+
+  // The top of the step being climbed, as the step probe last saw it (locomotion.cpp).
+  Vector3 liftTop_;
+  // The normal of the ground below at the last slope probe that hit (locomotion.cpp).
+  Vector3 slideNormal_ = Vector3::up;
+  // The step probe found ground ahead too steep to stand on, and its normal (locomotion.cpp).
+  bool steepAhead_ = false;
+  Vector3 steepAheadNormal_ = Vector3::up;
 };
 
 }  // namespace vesk
