@@ -235,6 +235,12 @@ void VeskInputSystem::ComputeAxes() {
   PressedCrouch = crouchAxis < -0.9 && !PressedCrouch;
   const double crouchAxisAgain = static_cast<double>(Input::GetAxis("Crouch"));
   PressedCrouchUp = crouchAxisAgain > 0.9 && !PressedCrouch;
+  // A crouch held by the axis ends like a held button: letting go stands the
+  // character up, instead of leaving it crouched until the crouch button
+  // toggles it.
+  const bool axisHolds = crouchAxis < -0.9;
+  if (crouchAxisHeld_ && !axisHolds) PressedCrouchUp = true;
+  crouchAxisHeld_ = axisHolds;
 }
 
 void VeskInputSystem::UpdateTouchButtonVisibility() {
