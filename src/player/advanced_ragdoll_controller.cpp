@@ -188,8 +188,8 @@ void AdvancedRagdollController::Update() {
       // The get-up waits for a body at rest: one pushed or still rolling
       // when the timer comes due would stand up mid-roll, facing whichever
       // way it happened to lie that frame.
+      TrackRest();
       if (RagdollEnabled && !BodyAtRest()) {
-        TrackRest();
         FollowBody();
         break;
       }
