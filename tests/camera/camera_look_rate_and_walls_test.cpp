@@ -103,6 +103,19 @@ TEST_F(CameraFixture, TheWheelStaysACountOfNotchesPerFrame) {
   }
 }
 
+TEST_F(CameraFixture, WhileThePlayerLiesDeadTheLookStopsButSlowMotionStillRecovers) {
+  BuildRig();
+  Settle(1);
+  player->IsDead = true;
+  rig->DoSlowMotion(0.1f, 4);
+  const float yaw = rig->rotY;
+  script.SetAxis("Mouse X", 1);
+  Simulate(1);
+  EXPECT_FLOAT_EQ(rig->rotY, yaw);
+  // One real second: 0.1 + 1/4.
+  EXPECT_NEAR(Time::timeScale(), 0.35f, 1e-3f);
+}
+
 // ---- the wall test ----
 
 TEST_F(CameraFixture, TurningWithTheBackToAWallNeverPutsTheCameraBehindIt) {
