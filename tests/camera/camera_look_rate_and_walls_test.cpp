@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(Rates, CameraLookRateTest,
                                            LookRateCase{"Mouse144Hz", 144, false},
                                            LookRateCase{"Touch30Hz", 30, true},
                                            LookRateCase{"Touch144Hz", 144, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(CameraFixture, TheWheelStaysACountOfNotchesPerFrame) {
   // Weapon switching compares one frame's wheel value with ±0.05: a notch
@@ -179,6 +179,6 @@ TEST_P(CameraDrivingWallTest, WhileDrivingTheCastStartsAtThePivotAndUsesTheDrivi
 INSTANTIATE_TEST_SUITE_P(Layers, CameraDrivingWallTest,
                          ::testing::Values(DrivingWallCase{"DrivingLayerBlocks", "Terrain", true},
                                            DrivingWallCase{"OnFootLayerDoesNot", "Walls", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace vesk::test

@@ -121,7 +121,7 @@ TEST_P(StepLiftLife, StartsAtTheFaceEndsOnTheTopAndStartsAgainAtTheNextStep) {
 
 INSTANTIATE_TEST_SUITE_P(Speeds, StepLiftLife,
                          ::testing::Values(LiftCase{"Walking", false}, LiftCase{"Running", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // ---- slopes ----
 
@@ -157,7 +157,7 @@ TEST_P(Uphill, ASlopeIsWalkedUpAtTheSlopesSpeedWithoutStepLifts) {
 INSTANTIATE_TEST_SUITE_P(Gaits, Uphill,
                          ::testing::Values(UphillCase{"Walking", false, 0.5f - 20.0f / 400},
                                            UphillCase{"Running", true, 1.5f - 20.0f / 40}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(StepsAndSlopes, PushingIntoGroundTooSteepToStandOnStopsAtItsFoot) {
   Ramp(50, 3, 8);  // rises from z = 3

@@ -72,7 +72,7 @@ TEST_P(Lean, LeansTowardTheTurnStillToMakeAndStraightensAsItEnds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sides, Lean, ::testing::Values(LeanCase{"Right", 1}, LeanCase{"Left", -1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // ---- rolling toward the stick ----
 
@@ -125,7 +125,7 @@ TEST_P(ArmedBlend, VerticalAndHorizontalEaseTwiceAsFastOnPhones) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Platforms, ArmedBlend, ::testing::Bool(),
-                         [](const auto& info) { return std::string(info.param ? "Phone" : "Desktop"); });
+                         [](const auto& test) { return std::string(test.param ? "Phone" : "Desktop"); });
 
 // ---- refusals ----
 
@@ -165,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(States, Refused,
                                            RefusalCase{"JumpInTheAir", true, true},
                                            RefusalCase{"CrouchWhileDriving", false, false},
                                            RefusalCase{"JumpWhileDriving", false, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(Turning, CrouchingNeverFlashesOnWhileRunning) {
   Stick(0, 1);
