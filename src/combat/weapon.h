@@ -184,12 +184,12 @@ class Weapon : public Behaviour {
   void Update() override;
 
  private:
-  // One bullet toward `direction` from the aim origin; the shot's common
-  // parts (flash, counts, slide, sound) are in the tail.
+  // One aimed bullet, one shotgun pellet, and the parts every shot shares
+  // (flash, counts, slide, recoil, sound).
   void ShotSingle();
   void ShotPellet();
   void ShotTail();
-  GameObject* SpawnBullet(Quaternion rotation, Vector3 finalPoint, Vector3 normal);
+  GameObject* SpawnBullet(Vector3 position, Quaternion rotation, Vector3 finalPoint, Vector3 normal);
   bool AimRay(Vector3 direction, RaycastHit& hit) const;
   AudioSource* Audio() const;
 };
