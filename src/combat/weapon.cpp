@@ -23,6 +23,7 @@ VESK_REGISTER(Weapon)
 
 void Weapon::Reflect(TypeBuilder<Weapon>& t) {
   using W = Weapon;
+  t.ExecutionOrder(kExecutionOrder);
   t.Hidden("CrosshairHitMask", &W::CrosshairHitMask)
       .Hidden("WeaponAimPositions", &W::WeaponAimPositions)
       .Hidden("MyPivotCamera", &W::MyPivotCamera)

@@ -71,6 +71,9 @@ class Weapon : public Behaviour {
   /// Registers the fields and the by-name methods with the type registry.
   static void Reflect(TypeBuilder<Weapon>& t);
 
+  /// Runs after the input system and before the character: the character pulls the trigger on
+  /// the gate this frame's timer has just opened, so shots come exactly Fire_Rate apart.
+  static constexpr int kExecutionOrder = -10;
   /// Pellets of one shotgun shot.
   static constexpr int kShotgunPellets = 6;
   /// Reach of the aim ray, metres.
