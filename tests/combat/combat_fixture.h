@@ -41,6 +41,7 @@ class CombatFixture : public PlayerFixture {
   }
 
   void BuildCombat() {
+    AddLimbs();
     playerObject->transform()->SetPositionAndRotation(kStand, Quaternion::Euler(0, kYaw, 0));
     body->SetPosition(kStand);
     body->SetRotation(Quaternion::Euler(0, kYaw, 0));
@@ -70,6 +71,30 @@ class CombatFixture : public PlayerFixture {
     }
     player->PivotWeapons = weaponPivot;
     BuildTemplates();
+  }
+
+  /// Arms and legs on the fixture's spine, so the animator has a humanoid rig to run its IK pass on.
+  void AddLimbs() {
+    Transform* root = playerObject->transform();
+    auto chain = [&](const char* parentPath, std::initializer_list<std::pair<const char*, Vector3>> bones) {
+      Transform* parent = root->Find(parentPath);
+      for (auto [name, at] : bones) {
+        GameObject* b = scene().CreateGameObject(name, parent);
+        b->transform()->SetPosition(at);
+        parent = b->transform();
+      }
+    };
+    for (float side : {-1.0f, 1.0f}) {
+      const bool left = side < 0;
+      chain("Hips/Spine/Chest/UpperChest",
+            {{left ? "LeftUpperArm" : "RightUpperArm", {0.2f * side, 1.4f, 0}},
+             {left ? "LeftLowerArm" : "RightLowerArm", {0.45f * side, 1.4f, 0}},
+             {left ? "LeftHand" : "RightHand", {0.7f * side, 1.4f, 0}}});
+      chain("Hips", {{left ? "LeftUpperLeg" : "RightUpperLeg", {0.1f * side, 0.85f, 0}},
+                     {left ? "LeftLowerLeg" : "RightLowerLeg", {0.1f * side, 0.48f, 0}},
+                     {left ? "LeftFoot" : "RightFoot", {0.1f * side, 0.08f, 0}}});
+    }
+    animator->Rebind();
   }
 
   /// The effect templates, outside the running scene.
