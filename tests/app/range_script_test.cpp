@@ -81,4 +81,26 @@ TEST(RangeScript, TheShippedRangePlayedWholeFiresEveryModeAndReloads) {
   EXPECT_NE(out.find("Shotgun:Weapon.BulletsAmounts = 6"), std::string::npos) << out;
 }
 
+TEST(RangeScript, SameSeedGivesTheSameShotsAndAnotherSeedOtherOnes) {
+  // Spread, pellet scatter and shot pitch all draw from the game's seeded random source.
+  const fs::path tmp = fs::temp_directory_path() / "vesk-range-seed";
+  fs::remove_all(tmp);
+  fs::create_directories(tmp);
+  auto trace = [&](int seed, const std::string& name) {
+    const std::string file = (tmp / name).string();
+    std::string cmd = "cd '" + std::string(VESK_SOURCE_DIR) + "' && '" + VESK_EXE +
+                      "' run Playground --script assets/scripts/range.json --seconds 27 --seed " +
+                      std::to_string(seed) + " --prefs '" + (tmp / "prefs.json").string() +
+                      "' --watch 'Bullet Impact(Clone):Transform.position' --trace '" + file +
+                      "' >/dev/null 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    return Slurp(file);
+  };
+  const std::string first = trace(11, "a"), again = trace(11, "b"), other = trace(12, "c");
+  fs::remove_all(tmp);
+  ASSERT_FALSE(first.empty());
+  EXPECT_TRUE(first == again) << "the same seed gave different shots";
+  EXPECT_FALSE(first == other) << "another seed gave the same shots";
+}
+
 }  // namespace

@@ -223,6 +223,11 @@ TEST_F(WeaponTest, SlideStaysBackAfterTheLastRoundAndTheGateStaysShutUntilAReloa
   pistol->PullTrigger();
   EXPECT_EQ(pistol->BulletsAmounts, 0);
   ExpectNear(pistol->GunSlider->localPosition(), rest - Vector3(0, 0, 0.04f), 1e-6f);
+  // A shot asked for by name on the empty magazine fires nothing and leaves the count at 0.
+  const size_t bullets = Bullets().size();
+  World::CallByName(*pistol, "Shot");
+  EXPECT_EQ(Bullets().size(), bullets);
+  EXPECT_EQ(pistol->BulletsAmounts, 0);
   Simulate(1);
   EXPECT_FALSE(pistol->CanShoot);
   EXPECT_EQ(pistol->CurrentFireRateToShoot, 0.0f);
