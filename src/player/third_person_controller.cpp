@@ -337,9 +337,5 @@ void ThirdPersonController::_PreviousWeapon() {
 // ---- routines that other concerns fill (empty until then) ----
 
 void ThirdPersonController::DriveControl() {}  // entering and leaving vehicles
-void ThirdPersonController::uppunch() {}       // punch attacks
-void ThirdPersonController::Rpunch() {}        // punch attacks
-void ThirdPersonController::Lpunch() {}        // punch attacks
-void ThirdPersonController::PunchAttack() {}   // punch attacks: starts a punch
 
 }  // namespace vesk
