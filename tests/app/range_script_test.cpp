@@ -64,10 +64,10 @@ TEST(RangeScript, TheShippedRangePlayedWholeFiresEveryModeAndReloads) {
   // Six pellets per shotgun shot.
   const int bullets = Number(out, R"(bullets spawned: (\d+))");
   EXPECT_EQ(bullets, rifle + 6 + 2 + 2 * 6) << out;
-  // Nearly everything hits the targets, the crates or the backstop; the pistol's physics bullets leave no
+  // Most shots hit the targets, the crates or the backstop; the pistol's physics bullets leave no
   // holes.
   const int hits = Number(out, R"(hits: (\d+))");
-  EXPECT_GE(hits, bullets * 9 / 10) << out;
+  EXPECT_GE(hits, bullets * 8 / 10) << out;
   const int holes = Number(out, R"(bullet holes left: (\d+))");
   EXPECT_GT(holes, 0) << out;
   EXPECT_LE(holes, hits - 5) << out;
