@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FreeFlightCase{"PhysicsOnTopOfItsVelocity", BulletMovementType::Physics, 2},
                       FreeFlightCase{"Calculated", BulletMovementType::Calculated, 1},
                       FreeFlightCase{"TeleportAsCalculated", BulletMovementType::Teleport, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(BulletTest, TeleportBulletIsAtItsAimedPointOnItsFirstFrame) {
   const Vector3 target(-20, 3, 40);
@@ -166,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(Types, BulletImpactTest,
                          ::testing::Values(ImpactCase{"PhysicsNoHole", BulletMovementType::Physics, false},
                                            ImpactCase{"Calculated", BulletMovementType::Calculated, true},
                                            ImpactCase{"Teleport", BulletMovementType::Teleport, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 class BulletIgnoresTest : public BulletTest, public ::testing::WithParamInterface<const char*> {};
 

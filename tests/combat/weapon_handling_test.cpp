@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
         SwitchCase{"BackFromLastSkipsTheLocked", {{"Next", "A"}, {"Next", "C"}, {"Previous", "A"}}},
         SwitchCase{"BackFromFirstUnarms", {{"Next", "A"}, {"Previous", "none"}}},
         SwitchCase{"BackWhileUnarmedStaysUnarmed", {{"Previous", "none"}, {"Next", "A"}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(HandlingTest, SwitchTipsThePivotAndDropsTheArmWeight) {
   ThreeWeapons();
@@ -126,7 +126,7 @@ TEST_P(PickupTest, CopyUnderTheCrosshairAddsItsMagazineToTheSlotAndGoes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Slots, PickupTest, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "AlreadyUnlocked" : "Locked"; });
+                         [](const auto& p) { return p.param ? "AlreadyUnlocked" : "Locked"; });
 
 TEST_F(HandlingTest, PickupWithEmptyHandsOnlyWarnsAndTheCopyStays) {
   Step();
@@ -196,7 +196,7 @@ TEST_P(ArmWeightTest, FiringWaitsForTheArmsToHoldTheGunAboveSevenTenths) {
 INSTANTIATE_TEST_SUITE_P(Weights, ArmWeightTest,
                          ::testing::Values(ReadyCase{"ExactlySevenTenths", 0.7f, false},
                                            ReadyCase{"JustAbove", 0.701f, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 struct TapCase {
   const char* name;
@@ -226,7 +226,7 @@ TEST_P(SemiAutoTapTest, FreshPressFiresOnlyAfterMoreThanTwelveHundredths) {
 INSTANTIATE_TEST_SUITE_P(Timers, SemiAutoTapTest,
                          ::testing::Values(TapCase{"ExactlyTwelveHundredths", 0.12f, 0},
                                            TapCase{"JustMore", 0.121f, 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(HandlingTest, SemiAutomaticTappingBeatsItsFireRateButHoldingDoesNot) {
   Weapon* pistol = AddWeapon("Pistol", WeaponFireMode::SemiAuto, 0);
@@ -395,7 +395,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ShotRecoilTest,
                                                       -1},
                                            RecoilCase{"ShakeOffKeepsTheViewStill", false, true, 0},
                                            RecoilCase{"ShakeOffWithoutTheWeaponsKick", false, false, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace vesk::test

@@ -145,7 +145,7 @@ TEST_P(WeaponEffectLifetimeTest, EachSpawnedEffectGoesAfterItsTime) {
 INSTANTIATE_TEST_SUITE_P(Effects, WeaponEffectLifetimeTest,
                          ::testing::Values(LifetimeCase{"Bullet", 10}, LifetimeCase{"Flash", 2},
                                            LifetimeCase{"Casing", 5}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(WeaponTest, FlashRidesOnTheWeaponAndCasingLeavesTheSlideHidden) {
   Weapon* rifle = AddWeapon("Rifle", WeaponFireMode::Auto);
@@ -281,7 +281,7 @@ INSTANTIATE_TEST_SUITE_P(Counts, WeaponReloadTest,
                                            ReloadCase{"ShortReserve", 5, 30, 20, 20, 0},
                                            ReloadCase{"ReserveOfExactlyOneMagazine", 0, 30, 30, 30, 0},
                                            ReloadCase{"FullMagazine", 30, 30, 100, 30, 100}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(WeaponTest, StartUpFindsTheRigThePivotsAndThePlayersAimMask) {
   Weapon* rifle = AddWeapon("Rifle", WeaponFireMode::Auto);
