@@ -127,7 +127,9 @@ void Weapon::ProceduralAnimation() {
   const float dt = Time::deltaTime();
   WeaponAimRotationCenter* positions = WeaponAimPositions;
   Transform* pivot = PositionPivot();
-  if (positions && pivot) {
+  // Only a weapon held on the pivots springs them back: a copy lying in the
+  // world would otherwise pull on the pivot of the weapon in the hand too.
+  if (positions && pivot && transform()->IsChildOf(positions->transform())) {
     const auto i = static_cast<size_t>(WeaponPositionID);
     if (i < positions->_storedLocalPositions.size() && i < positions->_storedLocalRotations.size()) {
       pivot->SetLocalPosition(

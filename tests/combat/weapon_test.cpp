@@ -214,6 +214,21 @@ TEST_F(WeaponTest, RecoilKicksThePivotAndTheCameraAfterTheShotAndTheSpringPullsI
   ExpectNear(grip->localRotation() * Vector3::forward, restRotation * Vector3::forward, 1e-6f);
 }
 
+TEST_F(WeaponTest, ACopyLyingInTheWorldLeavesTheHandsPivotsAlone) {
+  AddWeapon("Rifle", WeaponFireMode::Auto, 1);
+  Step();
+  GameObject* lying = scene().CreateGameObject("Lying Rifle");
+  lying->SetLayer(LayerMask::NameToLayer("Weapon"));
+  lying->transform()->SetPosition({10, 0.2f, 10});
+  lying->AddComponent<Weapon>()->WeaponPositionID = 1;
+  Step();
+  Transform* grip = positions->WeaponPositionTransform[1];
+  const Vector3 kicked = grip->localPosition() + Vector3(0, 0, -0.1f);
+  grip->SetLocalPosition(kicked);
+  Step(10);
+  ExpectNear(grip->localPosition(), kicked, 1e-6f);
+}
+
 TEST_F(WeaponTest, SlideStaysBackAfterTheLastRoundAndTheGateStaysShutUntilAReloadAndAFullFireRate) {
   Weapon* pistol = AddWeapon("Pistol", WeaponFireMode::SemiAuto, 0);
   pistol->BulletsAmounts = 1;
