@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -23,10 +22,15 @@ std::string Slurp(const fs::path& p) {
   return ss.str();
 }
 
-int Number(const std::string& text, const std::string& pattern) {
-  std::smatch m;
-  if (!std::regex_search(text, m, std::regex(pattern))) return -1;
-  return std::stoi(m[1].str());
+// The whole number written right after `label` in `text`, or -1.
+int Number(const std::string& text, const std::string& label) {
+  const size_t at = text.find(label);
+  if (at == std::string::npos) return -1;
+  size_t i = at + label.size();
+  if (i >= text.size() || text[i] < '0' || text[i] > '9') return -1;
+  int n = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) n = n * 10 + (text[i] - '0');
+  return n;
 }
 
 TEST(RangeScript, TheShippedRangePlayedWholeFiresEveryModeAndReloads) {
@@ -56,23 +60,23 @@ TEST(RangeScript, TheShippedRangePlayedWholeFiresEveryModeAndReloads) {
   EXPECT_NE(out.find("IsReloading"), std::string::npos) << out;
 
   // The rifle's trigger was held through a whole magazine, its reload and more.
-  const int rifle = Number(out, R"(Assault Rifle (\d+))");
+  const int rifle = Number(out, "Assault Rifle ");
   EXPECT_GT(rifle, 30) << out;
-  EXPECT_EQ(Number(out, R"(Pistol (\d+))"), 6) << "one shot per press\n" << out;
-  EXPECT_EQ(Number(out, R"(Bolt-Action Rifle (\d+))"), 2) << out;
-  EXPECT_EQ(Number(out, R"(Shotgun (\d+))"), 2) << out;
+  EXPECT_EQ(Number(out, "Pistol "), 6) << "one shot per press\n" << out;
+  EXPECT_EQ(Number(out, "Bolt-Action Rifle "), 2) << out;
+  EXPECT_EQ(Number(out, "Shotgun "), 2) << out;
   // Six pellets per shotgun shot.
-  const int bullets = Number(out, R"(bullets spawned: (\d+))");
+  const int bullets = Number(out, "bullets spawned: ");
   EXPECT_EQ(bullets, rifle + 6 + 2 + 2 * 6) << out;
   // Most shots hit the targets, the crates or the backstop; the pistol's physics bullets leave no
   // holes.
-  const int hits = Number(out, R"(hits: (\d+))");
+  const int hits = Number(out, "hits: ");
   EXPECT_GE(hits, bullets * 8 / 10) << out;
-  const int holes = Number(out, R"(bullet holes left: (\d+))");
+  const int holes = Number(out, "bullet holes left: ");
   EXPECT_GT(holes, 0) << out;
   EXPECT_LE(holes, hits - 5) << out;
   // The emptied rifle magazine and the shotgun's reload button.
-  EXPECT_EQ(Number(out, R"(reloads: (\d+))"), 2) << out;
+  EXPECT_EQ(Number(out, "reloads: "), 2) << out;
   EXPECT_NE(out.find("warnings: 0, errors: 0"), std::string::npos) << out;
 
   // It ends unarmed, not reloading, the shotgun's magazine full again from its reserve.
