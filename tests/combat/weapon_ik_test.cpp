@@ -193,11 +193,15 @@ TEST_F(FootModesTest, AirborneFadesTheFeetAndBlocksTheBody) {
   EXPECT_FALSE(feet->SmoothIKTransition);
   EXPECT_TRUE(feet->BlockBodyPositioning);
   EXPECT_FALSE(feet->EnableDynamicBodyPlacing);
-  // Back on the ground the block stays: the foot placement clears it itself.
-  Simulate(2);
+  // Landing, the character leaves the block on; the foot placement clears it
+  // itself once it has found ground for a while.
+  int frames = 0;
+  while (!player->IsGrounded && frames++ < 300) Step();
   ASSERT_TRUE(player->IsGrounded);
   EXPECT_TRUE(feet->SmoothIKTransition);
   EXPECT_TRUE(feet->BlockBodyPositioning);
+  Simulate(1);
+  EXPECT_FALSE(feet->BlockBodyPositioning);
 }
 
 TEST_F(FootModesTest, RollingKeepsTheFeetAsTheyWere) {
