@@ -156,8 +156,9 @@ TEST_F(VeskRun, SameSceneScriptAndSeedGiveTheSameTrace) {
 }
 
 TEST_F(VeskRun, FallingStackIsTheSameEveryRun) {
-  std::string args = "run Stack --seconds 3 --watch A:Transform.position --watch B:Transform.rotation "
-                     "--watch C:Transform.position --watch C:Rigidbody.velocity --trace '";
+  std::string args =
+      "run Stack --seconds 3 --watch A:Transform.position --watch B:Transform.rotation "
+      "--watch C:Transform.position --watch C:Rigidbody.velocity --trace '";
   ASSERT_EQ(Run(args + (tmp_ / "a.jsonl").string() + "'").code, 0);
   ASSERT_EQ(Run(args + (tmp_ / "b.jsonl").string() + "'").code, 0);
   std::string a = Slurp(tmp_ / "a.jsonl");
@@ -196,6 +197,42 @@ TEST_F(VeskRun, BadScriptNamesFileAndPath) {
   r = Run("run --frames 1 --script '" + unknownKey + "'");
   EXPECT_EQ(r.code, 3);
   EXPECT_NE(r.err.find("/steps/0/key: unknown key \"Hyper\""), std::string::npos) << r.err;
+}
+
+TEST_F(VeskRun, StepsApplyWhenTheyFallDueWhateverTheirPlaceInTheFile) {
+  // Written out of time order; two steps share frame 10 and apply in file order.
+  std::string script = WriteFile("order.json", R"({"steps": [
+    {"at": 0.5, "do": "set", "path": "Camera:Camera.fieldOfView", "value": 10},
+    {"frame": 10, "do": "set", "path": "Camera:Camera.fieldOfView", "value": 20},
+    {"at": 1e300, "do": "set", "path": "Camera:Camera.fieldOfView", "value": 99},
+    {"frame": 10, "do": "set", "path": "Camera:Camera.fieldOfView", "value": 30}]})");
+  Result r = Run("run Yard --frames 40 --script '" + script +
+                 "' --watch Camera:Camera.fieldOfView --trace '" + (tmp_ / "t.jsonl").string() + "'");
+  ASSERT_EQ(r.code, 0) << r.err;
+  auto lines = TraceLines((tmp_ / "t.jsonl").string());
+  ASSERT_EQ(lines.size(), 40u);
+  auto fov = [&](size_t f) { return lines[f].Find("values")->Find("Camera:Camera.fieldOfView")->asNumber(); };
+  EXPECT_EQ(fov(9), 50);
+  EXPECT_EQ(fov(10), 30);
+  EXPECT_EQ(fov(29), 30);
+  EXPECT_EQ(fov(30), 10);  // 0.5 s at 60 frames a second
+  EXPECT_EQ(fov(39), 10);
+}
+
+TEST_F(VeskRun, HugeNumbersInScriptsAndArgumentsAreRefused) {
+  std::string frame =
+      WriteFile("f.json", R"({"steps": [{"frame": 1e300, "do": "key", "key": "P", "state": "down"}]})");
+  Result r = Run("run Yard --frames 1 --script '" + frame + "'");
+  EXPECT_EQ(r.code, 3);
+  EXPECT_NE(r.err.find("/steps/0/frame: expected a frame number of at most"), std::string::npos) << r.err;
+  std::string pointer = WriteFile(
+      "p.json", R"({"steps": [{"at": 0, "do": "pointer", "id": 1e30, "phase": "down", "x": 1, "y": 1}]})");
+  r = Run("run Yard --frames 1 --script '" + pointer + "'");
+  EXPECT_EQ(r.code, 3);
+  EXPECT_NE(r.err.find("/steps/0/id: expected a pointer id"), std::string::npos) << r.err;
+  r = Run("run Yard --seconds 1e300");
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.err.find("more than 1000000000 frames"), std::string::npos) << r.err;
 }
 
 TEST_F(VeskRun, SceneGivenAsAPathLoadsUnderItsStem) {
