@@ -76,11 +76,11 @@ void HudReport::Print() const {
     return out.empty() ? std::string("none") : out;
   };
   if (haveSize_) {
-    std::printf(
-        "HUD crosshair: start size %.2f, widest %.2f, last %.2f%s\n", startSize_, largestSize_, lastSize_,
-        largestSize_ > startSize_ + 0.01f && lastSize_ < startSize_ + 0.01f ? " (widened and settled back)"
-        : largestSize_ > startSize_ + 0.01f                                 ? " (widened)"
-                                                                            : "");
+    const bool widened = largestSize_ > startSize_ + 0.01f;
+    const bool settled = lastSize_ < startSize_ + 0.01f;
+    std::printf("HUD crosshair: start size %.2f, widest %.2f, last %.2f%s\n", static_cast<double>(startSize_),
+                static_cast<double>(largestSize_), static_cast<double>(lastSize_),
+                widened ? (settled ? " (widened and settled back)" : " (widened)") : "");
   }
   std::printf("HUD scope shown for: %s\n", join(scopedWeapons_, false).c_str());
   std::printf("HUD weapons named: %s\n", join(weaponNames_, false).c_str());
@@ -91,8 +91,8 @@ void HudReport::Print() const {
     std::printf("HUD bullet counts: none shown\n");
   std::printf("HUD prompts: %s\n", join(prompts_, true).c_str());
   if (haveHealthBar_)
-    std::printf("HUD health bar: lowest %.0f %%, last %.0f %%\n", lowestHealthBar_ * 100.0f,
-                lastHealthBar_ * 100.0f);
+    std::printf("HUD health bar: lowest %.0f %%, last %.0f %%\n",
+                static_cast<double>(lowestHealthBar_) * 100.0, static_cast<double>(lastHealthBar_) * 100.0);
   std::printf("HUD hidden while the character was dead: %s; F2 hid it %d time%s and showed it %d time%s\n",
               hiddenWhileDead_ ? "yes" : "no", hiddenByKey_, hiddenByKey_ == 1 ? "" : "s", shownByKey_,
               shownByKey_ == 1 ? "" : "s");
