@@ -1,6 +1,7 @@
 #include "app/hud_report.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "combat/weapon.h"
@@ -56,6 +57,10 @@ void HudReport::Sample() {
     lowestHealthBar_ = haveHealthBar_ ? std::min(lowestHealthBar_, bar->fillAmount) : bar->fillAmount;
     lastHealthBar_ = bar->fillAmount;
     haveHealthBar_ = true;
+    if (player && std::abs(bar->fillAmount - player->Health / 100.0f) < 0.005f) {
+      const int percent = static_cast<int>(std::lround(bar->fillAmount * 100.0f));
+      if (healthSettled_.empty() || healthSettled_.back() != percent) healthSettled_.push_back(percent);
+    }
   }
   if (const GameObject* all = hud->All_UI) {
     const bool shown = all->activeSelf();
@@ -90,9 +95,14 @@ void HudReport::Print() const {
   else
     std::printf("HUD bullet counts: none shown\n");
   std::printf("HUD prompts: %s\n", join(prompts_, true).c_str());
-  if (haveHealthBar_)
-    std::printf("HUD health bar: lowest %.0f %%, last %.0f %%\n",
-                static_cast<double>(lowestHealthBar_) * 100.0, static_cast<double>(lastHealthBar_) * 100.0);
+  if (haveHealthBar_) {
+    std::string settled;
+    for (int percent : healthSettled_)
+      settled += (settled.empty() ? "" : ", ") + std::to_string(percent) + " %";
+    std::printf("HUD health bar: came to rest at %s; lowest %.0f %%, last %.0f %%\n",
+                settled.empty() ? "none" : settled.c_str(), static_cast<double>(lowestHealthBar_) * 100.0,
+                static_cast<double>(lastHealthBar_) * 100.0);
+  }
   std::printf("HUD hidden while the character was dead: %s; F2 hid it %d time%s and showed it %d time%s\n",
               hiddenWhileDead_ ? "yes" : "no", hiddenByKey_, hiddenByKey_ == 1 ? "" : "s", shownByKey_,
               shownByKey_ == 1 ? "" : "s");

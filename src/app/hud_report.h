@@ -37,6 +37,8 @@ class HudReport {
   float lowestHealthBar_ = 1;
   float lastHealthBar_ = 1;
   bool haveHealthBar_ = false;
+  /// Fill levels (percent) the bar came to rest at, in order.
+  std::vector<int> healthSettled_;
   bool hiddenWhileDead_ = false;
   bool wasShown_ = true;
   bool haveShown_ = false;

@@ -115,7 +115,9 @@ TEST_F(HudScript, SummaryNamesWhatTheHudShowed) {
   EXPECT_NE(out.find("HUD hidden while the character was dead: yes; F2 hid it 1 time and showed it 1 time"),
             std::string::npos)
       << out;
-  EXPECT_NE(out.find("HUD health bar: lowest 0 %, last 100 %"), std::string::npos) << out;
+  EXPECT_NE(out.find("HUD health bar: came to rest at 100 %, 35 %, 0 %, 100 %; lowest 0 %, last 100 %"),
+            std::string::npos)
+      << out;
   EXPECT_NE(out.find("warnings: 0, errors: 0"), std::string::npos) << out;
 }
 
