@@ -243,4 +243,39 @@ TEST_F(VeskRun, SceneGivenAsAPathLoadsUnderItsStem) {
   EXPECT_NE(r.out.find("Gnome:Transform.position = [0,0,0]"), std::string::npos) << r.out;
 }
 
+TEST_F(VeskRun, TheFirstStartAsksForTheLanguageAndTheNextOneRemembersEnglish) {
+  std::string repo = VESK_SOURCE_DIR;
+  const std::string watches =
+      " --watch Menu/LanguagePanel:GameObject.activeSelf --watch Menu/MainMenu/GameTitle:Text.text"
+      " --watch Menu/MainMenu/BackToDtive:Text.text";
+  const std::string prefs = (tmp_ / "player-prefs.json").string();
+  auto run = [&](const std::string& extra, const std::string& trace) {
+    return RunBare("run Hub --assets '" + repo + "/assets' --prefs '" + prefs + "' --trace '" +
+                   (tmp_ / trace).string() + "'" + watches + extra);
+  };
+  Result first = run(" --script '" + repo + "/assets/scripts/language.json' --seconds 1", "first.jsonl");
+  ASSERT_EQ(first.code, 0) << first.err;
+  auto lines = TraceLines((tmp_ / "first.jsonl").string());
+  ASSERT_EQ(lines.size(), 60u);
+  auto value = [](const vesk::Value& line, const char* path) { return *line.Find("values")->Find(path); };
+  // Before the tap: the chooser, and the menu in its Farsi texts.
+  EXPECT_TRUE(value(lines[10], "Menu/LanguagePanel:GameObject.activeSelf").asBool());
+  EXPECT_NE(value(lines[10], "Menu/MainMenu/GameTitle:Text.text").asString(), "Drivora 2022");
+  // The tap on English at 0.5 s (released the frame after): the chooser goes and the labels turn
+  // English in that frame.
+  EXPECT_TRUE(value(lines[30], "Menu/LanguagePanel:GameObject.activeSelf").asBool());
+  EXPECT_FALSE(value(lines[31], "Menu/LanguagePanel:GameObject.activeSelf").asBool());
+  EXPECT_EQ(value(lines[31], "Menu/MainMenu/GameTitle:Text.text").asString(), "Drivora 2022");
+  EXPECT_EQ(value(lines[31], "Menu/MainMenu/BackToDtive:Text.text").asString(), "Drive !");
+  const std::string saved = Slurp(prefs);
+  EXPECT_NE(saved.find("\"SLanguage\": 1"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("\"Lang\": 1"), std::string::npos) << saved;
+
+  Result second = run(" --frames 2", "second.jsonl");
+  ASSERT_EQ(second.code, 0) << second.err;
+  lines = TraceLines((tmp_ / "second.jsonl").string());
+  EXPECT_FALSE(value(lines[0], "Menu/LanguagePanel:GameObject.activeSelf").asBool());
+  EXPECT_EQ(value(lines[0], "Menu/MainMenu/GameTitle:Text.text").asString(), "Drivora 2022");
+}
+
 }  // namespace
