@@ -17,6 +17,7 @@
 #include "platform/physics/rigidbody.h"
 #include "player/advanced_ragdoll_controller.h"
 #include "player/third_person_animation.h"
+#include "vehicles/vehicle.h"
 
 namespace vesk {
 
@@ -24,7 +25,7 @@ VESK_REGISTER(ThirdPersonController)
 
 void ThirdPersonController::Reflect(TypeBuilder<ThirdPersonController>& t) {
   using C = ThirdPersonController;
-  // FootPlacerIK, WeaponPositions, Weapons, WeaponInUse and VehicleInArea are
+  // FootPlacerIK, WeaponPositions, Weapons and WeaponInUse are
   // registered by the work that defines their component types.
   t.Hidden("Game", &C::Game).Hidden("anim", &C::anim).Hidden("rb", &C::rb).Hidden("MyCamera", &C::MyCamera);
   t.Hidden("MyPivotCamera", &C::MyPivotCamera);
@@ -114,6 +115,7 @@ void ThirdPersonController::Reflect(TypeBuilder<ThirdPersonController>& t) {
       .Hidden("IsReloading", &C::IsReloading)
       .Hidden("WallInFront", &C::WallInFront)
       .Hidden("InverseKinematics", &C::InverseKinematics);
+  t.Hidden("VehicleInArea", &C::VehicleInArea);
 
   t.Method("DisableLocomotion", &C::DisableLocomotion)
       .Method("DisableLocomotionForTime", &C::DisableLocomotionForTime)
@@ -333,7 +335,6 @@ void ThirdPersonController::_PreviousWeapon() {
 // ---- routines filled by later work (empty until then) ----
 
 void ThirdPersonController::WeaponControl() {}               // weapon handling
-void ThirdPersonController::DriveControl() {}                // entering and leaving vehicles
 void ThirdPersonController::PickUpWeapons() {}               // weapon handling: pickups
 void ThirdPersonController::WeaponIKControl() {}             // arm and foot IK
 void ThirdPersonController::FootPlacementIKController() {}   // arm and foot IK: foot placement
