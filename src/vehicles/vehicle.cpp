@@ -78,11 +78,6 @@ void Vehicle::Reflect(TypeBuilder<Vehicle>& t) {
   t.Method("GenerateMeshColliderCorrection", &V::GenerateMeshColliderCorrection);
 }
 
-void Vehicle::Awake() {
-  // A vehicle is a rigid body: one is added when the scene forgot it.
-  if (!GetComponent<Rigidbody>()) gameObject()->AddComponent<Rigidbody>();
-}
-
 void Vehicle::Start() {
   pl = FindObjectOfType<ThirdPersonController>();
   rb = GetComponent<Rigidbody>();

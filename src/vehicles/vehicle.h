@@ -111,7 +111,7 @@ class Vehicle : public Behaviour {
   bool KillPlayerWhenHitsTooHard = false;
   /// Forward speed above which a crash kills, m/s.
   float VelocityToKillPLayer = 30;
-  /// The vehicle's rigid body; found (or added) at start.
+  /// The vehicle's rigid body (the object must carry one); found at start.
   Ref<Rigidbody> rb;
   /// The last ground-ray hit (point, normal, collider); written every frame.
   RaycastHit hit;
@@ -154,7 +154,6 @@ class Vehicle : public Behaviour {
   void IgnoreDriverCollisions(const GameObject& driver, bool ignore);
 
  protected:
-  void Awake() override;
   void Start() override;
   /// Ground ray, overturn check, input, wheel models.
   void Update() override;

@@ -98,12 +98,17 @@ void Vehicle::MotorcycleControl(float fdt) {
 
   t->SetRotation(Quaternion::Slerp(t->rotation(), lean->rotation(), fdt * 3.0f));
 
+  // On the ground the motorcycle does not roll of itself: the lean above sets its roll. The
+  // lock is about its own forward axis, whichever way it heads (the body's axis locks are world
+  // axes, so it is done here on the angular velocity).
+  body->SetConstraints(RigidbodyConstraints::None);
   if (OnFloor) {
     body->SetAngularDrag(5.0f);
-    body->SetConstraints(RigidbodyConstraints::FreezeRotationZ);
+    const Vector3 forward = t->forward();
+    const Vector3 w = body->angularVelocity();
+    body->SetAngularVelocity(w - forward * Vector3::Dot(w, forward));
   } else {
     body->SetAngularDrag(1.0f);
-    body->SetConstraints(RigidbodyConstraints::None);
   }
 }
 

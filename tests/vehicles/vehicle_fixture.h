@@ -107,7 +107,7 @@ class VehicleFixture : public GameFixture {
   }
 
   WheelCollider* Wheel(size_t i) const { return vehicle->WheelColliders.at(i); }
-  Rigidbody* CarBody() const { return vehicle->rb; }
+  Rigidbody* CarBody() const { return vehicle->GetComponent<Rigidbody>(); }
   Transform* CarTransform() const { return vehicle->transform(); }
 
   /// The player walks into the vehicle's area (put there directly) and presses the enter key.
