@@ -145,10 +145,13 @@ void Vehicle::ReleaseDeadDriver() {
   IgnoreDriverCollisions(*driver->gameObject(), false);
 }
 
+// Solid colliders only: the entry area (a trigger) keeps seeing the character.
 void Vehicle::IgnoreDriverCollisions(const GameObject& driver, bool ignore) {
   const std::vector<Collider*> own = GetComponentsInChildren<Collider>(true);
-  for (Collider* theirs : driver.GetComponentsInChildren<Collider>(true))
-    for (Collider* mine : own) Physics::IgnoreCollision(theirs, mine, ignore);
+  for (Collider* theirs : driver.GetComponentsInChildren<Collider>(true)) {
+    for (Collider* mine : own)
+      if (!mine->isTrigger() && mine->enabled()) Physics::IgnoreCollision(theirs, mine, ignore);
+  }
 }
 
 void Vehicle::FixedUpdate() {

@@ -91,11 +91,11 @@ class VehicleFixture : public GameFixture {
     }
     GameObject* area = scene().CreateGameObject("Area", root->transform());
     area->SetTag("VehicleArea");
-    area->transform()->SetLocalPosition({-1.5f, 1, 0});
+    area->transform()->SetLocalPosition({-1.3f, 1, 0});
     area->transform()->SetLocalRotation(Quaternion::identity());
     auto* trigger = area->AddComponent<BoxCollider>();
     trigger->SetIsTrigger(true);
-    trigger->SetSize({1.5f, 2, 3});
+    trigger->SetSize({1.9f, 2, 3});
     return vehicle;
   }
 
