@@ -47,6 +47,9 @@ void Vehicle::OverturnCheck(float dt) {
   if (!IsOverturned) return;
   const Quaternion q = t->rotation();
   t->SetRotation(Quaternion::Lerp(q, Quaternion::FromToRotation(t->up(), Vector3::up) * q, dt * 0.3f));
+  // The ground the body lies on would tip it back onto its roof between frames: while it is
+  // being righted the turn is the righting's alone.
+  if (Rigidbody* body = rb) body->SetAngularVelocity(Vector3::zero);
 }
 
 void Vehicle::AntiRollBar() {

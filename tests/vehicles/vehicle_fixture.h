@@ -64,7 +64,7 @@ class VehicleFixture : public GameFixture {
     vehicle->RightFootPositionIK = Child(root, "RightFoot", {-0.25f, 0.4f, 0.9f});
     vehicle->SteeringWheel = Child(root, "SteeringWheel", {-0.4f, 1.1f, 0.4f})->gameObject();
     GameObject* mesh = Child(root, "Body", {0, 0.7f, 0})->gameObject();
-    mesh->AddComponent<MeshFilter>()->sharedMesh = Mesh::Primitive("primitives/box");
+    mesh->AddComponent<MeshFilter>()->sharedMesh = Mesh::Primitive("box");
     mesh->AddComponent<MeshRenderer>();
     vehicle->VehicleMesh = mesh;
 
