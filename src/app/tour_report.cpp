@@ -4,16 +4,22 @@
 
 #include "platform/audio/audio_subsystem.h"
 #include "platform/audio/null_audio_backend.h"
+#include "platform/core/time.h"
 #include "platform/core/type_info.h"
 #include "platform/core/world.h"
 #include "player/advanced_ragdoll_controller.h"
+#include "platform/physics/rigidbody.h"
 #include "player/third_person_controller.h"
+#include "vehicles/vehicle.h"
 
 namespace vesk {
 namespace {
 // The character's flags worth telling, in the order they are printed.
 const char* const kStates[] = {"IsMoving",  "IsRunning",   "IsCrouched", "IsJumping", "IsRolling", "IsSliding",
                                "IsAiming",  "IsAttacking", "IsReloading", "IsDriving", "IsDead"};
+// A driven vehicle that loses this much speed in one frame hit something (the hardest brake
+// takes off about 0.2 m/s a frame).
+constexpr float kCrashSpeedLoss = 4.0f;
 }  // namespace
 
 void TourReport::Sample(World& world) {
@@ -39,7 +45,28 @@ void TourReport::Sample(World& world) {
   if (auto* ragdoll = c->GetComponent<AdvancedRagdollController>()) {
     if (ragdoll->State != RagdollState::Animated) states_.insert("Ragdolled");
   }
+  SampleVehicles(Time::deltaTime());
   (void)world;
+}
+
+void TourReport::SampleVehicles(float dt) {
+  for (Vehicle* v : FindObjectsOfType<Vehicle>()) {
+    sawVehicles_ = true;
+    const Rigidbody* body = v->GetComponent<Rigidbody>();
+    const float speed = body ? body->speed() : 0.0f;
+    const Vector3 p = v->transform()->position();
+    auto [it, fresh] = vehicles_.try_emplace(v->creationIndex(), VehicleTrack{p, speed});
+    VehicleTrack& track = it->second;
+    if (!fresh && v->IsOn) {
+      const float step = (p - track.lastPosition).magnitude();
+      if (step < 10.0f) driven_ += step;  // more is a teleport, not a drive
+      if (speed > topSpeed_) topSpeed_ = speed;
+      if (track.lastSpeed - speed > kCrashSpeedLoss) ++crashes_;
+    }
+    if (v->IsOverturned) overturned_ += dt;
+    track.lastPosition = p;
+    track.lastSpeed = speed;
+  }
 }
 
 void TourReport::Print(World& world) const {
@@ -63,6 +90,9 @@ void TourReport::Print(World& world) const {
     }
   }
   std::printf("footsteps played: %d (%zu different sounds)\n", footsteps, surfaces.size());
+  if (sawVehicles_)
+    std::printf("driving: %.1f m driven, top speed %.1f m/s, %.1f s overturned, %d crash%s\n", driven_,
+                static_cast<double>(topSpeed_), overturned_, crashes_, crashes_ == 1 ? "" : "es");
 }
 
 }  // namespace vesk

@@ -61,7 +61,10 @@ void Vehicle::DrivingControl(float fdt) {
 }
 
 void Vehicle::MotorcycleControl(float fdt) {
-  if (!IsOn) return;
+  // A parked motorcycle stands as if on its stand: held upright like a ridden one with no
+  // input, instead of falling over and being righted again and again.
+  const float h = IsOn ? _horizontal : 0.0f;
+  const float v = IsOn ? _vertical : 0.0f;
   Transform* pivot = MotorcycleBodyPivot;
   Transform* lean = MotorcycleRotZ;
   Rigidbody* body = rb;
@@ -72,11 +75,11 @@ void Vehicle::MotorcycleControl(float fdt) {
     const float moving = body->velocity().normalized().magnitude();
     float target = 0.0f;
     float rate = fdt * 6.0f;
-    if (_vertical > 0.0f && _horizontal != 0.0f) {
-      target = -moving * _horizontal * MotocycleAngleMax;
+    if (v > 0.0f && h != 0.0f) {
+      target = -moving * h * MotocycleAngleMax;
       rate = fdt * 8.0f;
-    } else if (_vertical < 0.0f) {
-      target = -0.5f * moving * _horizontal * MotocycleAngleMax;
+    } else if (v < 0.0f) {
+      target = -0.5f * moving * h * MotocycleAngleMax;
       rate = fdt * 3.0f;
     }
     RotZ = Mathf::LerpAngle(RotZ, target, rate);

@@ -256,6 +256,13 @@ void PhysicsWorldImpl::StepWheels(BodyState& b, float dt) {
       ws.omega += motor / inertia * dt;
       float slow = (brake + w->wheelDampingRate() * std::fabs(ws.omega)) * dt / inertia;
       ws.omega = std::fabs(ws.omega) <= slow ? 0.0f : ws.omega - std::copysign(slow, ws.omega);
+      // In the air too the spin stays within the tyre's slip range of the body's speed.
+      const Quaternion steer = rot * Quaternion::AngleAxis(w->steerAngle(), Vector3::up);
+      const float along = body->getVelocityInLocalPoint(origin - body->getCenterOfMassPosition())
+                              .dot(ToBt(steer * Vector3::forward));
+      const float airLimit =
+          (std::fabs(along) + w->forwardFriction().asymptoteSlip * std::max(std::fabs(along), 1.0f)) / radius;
+      ws.omega = std::clamp(ws.omega, -airLimit, airLimit);
       ws.spinDegrees = std::fmod(ws.spinDegrees + ws.omega * dt * Mathf::Rad2Deg, 360.0f);
       ws.hit = WheelHit();
       continue;
@@ -319,6 +326,12 @@ void PhysicsWorldImpl::StepWheels(BodyState& b, float dt) {
     }
     ws.omega += (brakeImpulse - tyreImpulse * radius) / inertia;
     float roadSpeed = vLong + tyreImpulse / mass;
+    // Past the slip where the tyre's grip stops changing, more spin drives nothing: an engine
+    // torque above the grip revs the wheel there and no further, so the wheel never stores
+    // the spare torque as spin to hand back once the throttle drops.
+    const float spinLimit =
+        (std::fabs(roadSpeed) + w->forwardFriction().asymptoteSlip * std::max(std::fabs(roadSpeed), 1.0f)) / radius;
+    ws.omega = std::clamp(ws.omega, -spinLimit, spinLimit);
     float sideImpulse = std::clamp(-vLat * mass, -maxLat, maxLat);
     if (w->wheelDampingRate() > 0)
       ws.omega -= ws.omega * std::min(1.0f, w->wheelDampingRate() * dt / inertia);
