@@ -304,7 +304,9 @@ void PhysicsWorldImpl::StepWheels(BodyState& b, float dt) {
     btVector3 side = normal.cross(forward).normalized();
     // The tyre holds against what gravity will add in this step too, so a braked car on a
     // slope ends each step at rest instead of creeping by a step's worth of gravity.
-    btVector3 vEnd = v + gravity * dt;
+    // So does the part of this wheel's own spring push that lies along the ground (the body's
+    // up is not quite the ground's normal when it stands on a slope).
+    btVector3 vEnd = v + gravity * dt + up * (force * dt / mass);
     float vLong = vEnd.dot(forward);
     float vLat = vEnd.dot(side);
 
