@@ -7,16 +7,17 @@
 #include "platform/core/time.h"
 #include "platform/core/type_info.h"
 #include "platform/core/world.h"
-#include "player/advanced_ragdoll_controller.h"
 #include "platform/physics/rigidbody.h"
+#include "player/advanced_ragdoll_controller.h"
 #include "player/third_person_controller.h"
 #include "vehicles/vehicle.h"
 
 namespace vesk {
 namespace {
 // The character's flags worth telling, in the order they are printed.
-const char* const kStates[] = {"IsMoving",  "IsRunning",   "IsCrouched", "IsJumping", "IsRolling", "IsSliding",
-                               "IsAiming",  "IsAttacking", "IsReloading", "IsDriving", "IsDead"};
+const char* const kStates[] = {"IsMoving",    "IsRunning", "IsCrouched", "IsJumping",
+                               "IsRolling",   "IsSliding", "IsAiming",   "IsAttacking",
+                               "IsReloading", "IsDriving", "IsDead"};
 // A driven vehicle that loses this much speed in one frame hit something (the hardest brake
 // takes off about 0.2 m/s a frame).
 constexpr float kCrashSpeedLoss = 4.0f;

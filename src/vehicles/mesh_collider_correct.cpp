@@ -9,7 +9,8 @@ namespace vesk {
 VESK_REGISTER(MeshColliderCorrect)
 
 void MeshColliderCorrect::Reflect(TypeBuilder<MeshColliderCorrect>& t) {
-  t.Hidden("Mesh", &MeshColliderCorrect::Mesh).Field("gameobjectschilds", &MeshColliderCorrect::gameobjectschilds);
+  t.Hidden("Mesh", &MeshColliderCorrect::Mesh)
+      .Field("gameobjectschilds", &MeshColliderCorrect::gameobjectschilds);
   t.Method("HandOverChildren", &MeshColliderCorrect::HandOverChildren);
 }
 

@@ -33,7 +33,8 @@ void Vehicle::DrivingControl(float fdt) {
     if (TypeOfVehicle == VehicleType::Car) {
       if (i < 2) {
         // Small inputs let the wheels come back to centre four times faster.
-        const float rate = std::fabs(_horizontal) > 0.2f ? WheelRotationVelocity : 4.0f * WheelRotationVelocity;
+        const float rate =
+            std::fabs(_horizontal) > 0.2f ? WheelRotationVelocity : 4.0f * WheelRotationVelocity;
         wheel->SetSteerAngle(Mathf::Lerp(wheel->steerAngle(), WheelAngleMax * _horizontal, rate * fdt));
       }
       // A throttle of exactly 0 leaves the last drive on the axle; only the friction brake acts.
@@ -90,10 +91,12 @@ void Vehicle::MotorcycleControl(float fdt) {
 
   const Quaternion q = pivot->rotation();
   if (OnFloor) {
-    pivot->SetRotation(Quaternion::Slerp(q, Quaternion::FromToRotation(pivot->up(), hit.normal) * q, fdt * 5.0f));
+    pivot->SetRotation(
+        Quaternion::Slerp(q, Quaternion::FromToRotation(pivot->up(), hit.normal) * q, fdt * 5.0f));
     pivot->SetPosition(hit.point);
   } else {
-    pivot->SetRotation(Quaternion::Slerp(q, Quaternion::FromToRotation(pivot->up(), Vector3::up) * q, fdt * 0.8f));
+    pivot->SetRotation(
+        Quaternion::Slerp(q, Quaternion::FromToRotation(pivot->up(), Vector3::up) * q, fdt * 0.8f));
     pivot->SetPosition(t->position());
   }
   const Vector3 pe = pivot->eulerAngles();

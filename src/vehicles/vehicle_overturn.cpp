@@ -40,8 +40,8 @@ void Vehicle::OverturnCheck(float dt) {
     IsOverturned = false;
     return;
   }
-  const Vector3 centre = t->position() + t->up() * OverturnedCheckOfsset.y + t->right() * OverturnedCheckOfsset.x +
-                         t->forward() * OverturnedCheckOfsset.z;
+  const Vector3 centre = t->position() + t->up() * OverturnedCheckOfsset.y +
+                         t->right() * OverturnedCheckOfsset.x + t->forward() * OverturnedCheckOfsset.z;
   if (Physics::CheckBox(centre, OverturnedCheckScale, t->rotation(), WhatIsGround.value)) IsOverturned = true;
   // Once a righting has begun it goes on, ground in the box or not, until the roll is back within 45°.
   if (!IsOverturned) return;
@@ -85,7 +85,8 @@ void Vehicle::GenerateMeshColliderCorrection() {
   copy->SetActive(false);
   auto* collider = copy->AddComponent<MeshCollider>();
   collider->SetConvex(false);
-  if (const MeshFilter* filter = mesh->GetComponent<MeshFilter>()) collider->SetSharedMesh(filter->sharedMesh);
+  if (const MeshFilter* filter = mesh->GetComponent<MeshFilter>())
+    collider->SetSharedMesh(filter->sharedMesh);
   MeshColliderCorrect = collider;
   copy->AddComponent<vesk::MeshColliderCorrect>()->Mesh = mesh;
   copy->SetName("[Mesh Collider Correct]");

@@ -158,8 +158,9 @@ TEST_F(VeskRun, SameSceneScriptAndSeedGiveTheSameTrace) {
 }
 
 TEST_F(VeskRun, FallingStackIsTheSameEveryRun) {
-  std::string args = "run Stack --seconds 3 --watch A:Transform.position --watch B:Transform.rotation "
-                     "--watch C:Transform.position --watch C:Rigidbody.velocity --trace '";
+  std::string args =
+      "run Stack --seconds 3 --watch A:Transform.position --watch B:Transform.rotation "
+      "--watch C:Transform.position --watch C:Rigidbody.velocity --trace '";
   ASSERT_EQ(Run(args + (tmp_ / "a.jsonl").string() + "'").code, 0);
   ASSERT_EQ(Run(args + (tmp_ / "b.jsonl").string() + "'").code, 0);
   std::string a = Slurp(tmp_ / "a.jsonl");
@@ -200,9 +201,10 @@ TEST_F(VeskRun, TheShippedDriveFromStartToEnd) {
   ASSERT_NE(at, std::string::npos) << r.out;
   double driven = 0, top = 0, overturned = 0;
   int crashes = 0;
-  ASSERT_EQ(std::sscanf(r.out.c_str() + at, "driving: %lf m driven, top speed %lf m/s, %lf s overturned, %d crash",
-                        &driven, &top, &overturned, &crashes),
-            4)
+  ASSERT_EQ(
+      std::sscanf(r.out.c_str() + at, "driving: %lf m driven, top speed %lf m/s, %lf s overturned, %d crash",
+                  &driven, &top, &overturned, &crashes),
+      4)
       << r.out;
   EXPECT_GT(driven, 550.0) << "the road loop alone is 551 m";
   EXPECT_GT(top, 14.0);
@@ -213,10 +215,10 @@ TEST_F(VeskRun, TheShippedDriveFromStartToEnd) {
 
   // The same run again, traced frame by frame.
   r = Run(drive + " --trace '" + trace +
-                 "' --watch Player:ThirdPersonController.IsDriving --watch Player:ThirdPersonController.IsDead"
-                 " --watch Car:Transform.position --watch Car:Transform.eulerAngles --watch Car:Vehicle.IsOverturned"
-                 " --watch Motorcycle:Transform.position --watch Motorcycle:Vehicle.IsOn"
-                 " --watch Motorcycle:Vehicle.ControllRotation");
+          "' --watch Player:ThirdPersonController.IsDriving --watch Player:ThirdPersonController.IsDead"
+          " --watch Car:Transform.position --watch Car:Transform.eulerAngles --watch Car:Vehicle.IsOverturned"
+          " --watch Motorcycle:Transform.position --watch Motorcycle:Vehicle.IsOn"
+          " --watch Motorcycle:Vehicle.ControllRotation");
   ASSERT_EQ(r.code, 0) << r.err;
   auto lines = TraceLines(trace);
   ASSERT_EQ(lines.size(), 5520u);

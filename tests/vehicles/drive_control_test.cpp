@@ -58,7 +58,8 @@ TEST_F(DriveControlTest, EnteringTakesEffectOverTwoFramesAndHoldsTheDriverAtTheS
   EXPECT_FALSE(animator->GetBool("crouched"));
   EXPECT_FLOAT_EQ(animator->GetFloat("bodyrotation"), 0.0f);
   EXPECT_LT((playerObject->transform()->position() - vehicle->PlayerLocation->position()).magnitude(), 1e-3f);
-  EXPECT_LT(Quaternion::Angle(playerObject->transform()->rotation(), vehicle->PlayerLocation->rotation()), 0.01f);
+  EXPECT_LT(Quaternion::Angle(playerObject->transform()->rotation(), vehicle->PlayerLocation->rotation()),
+            0.01f);
 }
 
 TEST_F(DriveControlTest, EnteringArmedPutsTheWeaponAwayAndLeavingDoesNotDrawItAgain) {

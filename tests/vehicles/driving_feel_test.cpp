@@ -149,9 +149,11 @@ TEST_F(DrivingFeelTest, TheCarStaysUprightRoundTheRoadLoopAtFifteenMetresASecond
       worstOffPath = std::max(worstOffPath, nearest);
     }
   }
-  std::printf("road loop at 15 m/s: %.0f m driven, worst tilt %.1f degrees, %.1f m off the road, speed within %.1f m/s\n",
-              static_cast<double>(along), static_cast<double>(worstTilt), static_cast<double>(worstOffPath),
-              static_cast<double>(worstSpeedError));
+  std::printf(
+      "road loop at 15 m/s: %.0f m driven, worst tilt %.1f degrees, %.1f m off the road, speed within %.1f "
+      "m/s\n",
+      static_cast<double>(along), static_cast<double>(worstTilt), static_cast<double>(worstOffPath),
+      static_cast<double>(worstSpeedError));
   EXPECT_GT(along, 551.0f);
   EXPECT_LT(worstTilt, 10.0f) << "upright through the curves";
   EXPECT_LT(worstOffPath, 4.0f) << "on the 8 m road";

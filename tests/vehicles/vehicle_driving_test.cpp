@@ -54,7 +54,8 @@ TEST_P(FrictionBrakeTest, FallsLinearlyFromZeroThrottleToFull) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Throttles, FrictionBrakeTest,
-                         ::testing::Values(ThrottleCase{"Full", 1.0f, 0.0f}, ThrottleCase{"Half", 0.5f, 100.0f},
+                         ::testing::Values(ThrottleCase{"Full", 1.0f, 0.0f},
+                                           ThrottleCase{"Half", 0.5f, 100.0f},
                                            ThrottleCase{"HalfReverse", -0.5f, 100.0f},
                                            ThrottleCase{"Zero", 0.0f, 200.0f}),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -131,7 +132,8 @@ TEST_P(SteeringTest, FrontWheelsEaseTowardTheInputsAngleAndSmallInputsReturnFour
 // The rate is 5 per second over a 0.02 s step: 0.1, or 0.4 at or below a fifth of the stick.
 INSTANTIATE_TEST_SUITE_P(Inputs, SteeringTest,
                          ::testing::Values(SteerCase{"Centre", 0.0f, 0.4f}, SteerCase{"AFifth", 0.2f, 0.4f},
-                                           SteerCase{"AFifthLeft", -0.2f, 0.4f}, SteerCase{"AQuarter", 0.25f, 0.1f},
+                                           SteerCase{"AFifthLeft", -0.2f, 0.4f},
+                                           SteerCase{"AQuarter", 0.25f, 0.1f},
                                            SteerCase{"FullLeft", -1.0f, 0.1f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -169,7 +171,8 @@ TEST_F(VehicleDrivingTest, WithNoGroundWithinFiveMetresTheVehicleRightsItselfSlo
   const Quaternion q = CarTransform()->rotation();
   Step();
   // One frame: normalised lerp toward upright with t = dt × 0.2.
-  const Quaternion expected = Quaternion::Lerp(q, Quaternion::FromToRotation(q * Vector3::up, Vector3::up) * q, dt * 0.2f);
+  const Quaternion expected =
+      Quaternion::Lerp(q, Quaternion::FromToRotation(q * Vector3::up, Vector3::up) * q, dt * 0.2f);
   EXPECT_LT(Quaternion::Angle(CarTransform()->rotation(), expected), 0.01f);
   EXPECT_FALSE(vehicle->OnFloor);
   Simulate(20);
@@ -213,11 +216,13 @@ TEST_P(AirControlTest, TheStickTwistsTheVehicleAboutItsUpAndRightAxes) {
   Step(2);
   w = CarBody()->angularVelocity();
   EXPECT_GT(Vector3::Dot(w, CarTransform()->right()), 0.01f);
-  EXPECT_LT(std::fabs(Vector3::Dot(w, CarTransform()->up())), std::fabs(Vector3::Dot(w, CarTransform()->right())));
+  EXPECT_LT(std::fabs(Vector3::Dot(w, CarTransform()->up())),
+            std::fabs(Vector3::Dot(w, CarTransform()->right())));
 }
 
 INSTANTIATE_TEST_SUITE_P(Heights, AirControlTest,
-                         ::testing::Values(AirControlCase{"OnTheGround", 0.0f}, AirControlCase{"InTheAir", 30.0f}),
+                         ::testing::Values(AirControlCase{"OnTheGround", 0.0f},
+                                           AirControlCase{"InTheAir", 30.0f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct CrashCase {

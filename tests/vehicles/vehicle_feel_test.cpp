@@ -15,7 +15,10 @@ TEST_F(VehicleFeelTest, Explore) {
   EnterVehicle();
   script.SetKey(KeyCode::W, true);
   float t = 0;
-  while (CarBody()->velocity().magnitude() < 20 && t < 20) { Step(); t += dt; }
+  while (CarBody()->velocity().magnitude() < 20 && t < 20) {
+    Step();
+    t += dt;
+  }
   printf("0-20 in %g s\n", t);
 }
 

@@ -34,7 +34,8 @@ class OverturnTest : public VehicleFixture, public ::testing::WithParamInterface
     const Quaternion q = Quaternion::Euler(0, 90, c.roll);
     CarTransform()->SetRotation(q);
     Block("Below", CarTransform()->TransformPoint({0, -2.0f, 0}), q, {3, 0.5f, 3});
-    if (c.boxTouches) Block("In the box", CarTransform()->TransformPoint({0.3f, 1.4f, 0.2f}), q, {0.4f, 0.2f, 0.4f});
+    if (c.boxTouches)
+      Block("In the box", CarTransform()->TransformPoint({0.3f, 1.4f, 0.2f}), q, {0.4f, 0.2f, 0.4f});
   }
   void Block(const char* name, Vector3 at, Quaternion q, Vector3 size) {
     GameObject* go = scene().CreateGameObject(name);
@@ -51,26 +52,26 @@ TEST_P(OverturnTest, RightedTowardUprightAtAThirdOfTheFrameOnlyPastFortyFiveDegr
   Step();
   const Quaternion after = CarTransform()->rotation();
   if (c.righted) {
-    const Quaternion expected =
-        Quaternion::Lerp(before, Quaternion::FromToRotation(before * Vector3::up, Vector3::up) * before, dt * 0.3f);
+    const Quaternion expected = Quaternion::Lerp(
+        before, Quaternion::FromToRotation(before * Vector3::up, Vector3::up) * before, dt * 0.3f);
     EXPECT_LT(Quaternion::Angle(after, expected), 0.01f);
     EXPECT_TRUE(vehicle->IsOverturned);
-    EXPECT_LT(Vector3::Angle(CarTransform()->up(), Vector3::up), Vector3::Angle(before * Vector3::up, Vector3::up));
+    EXPECT_LT(Vector3::Angle(CarTransform()->up(), Vector3::up),
+              Vector3::Angle(before * Vector3::up, Vector3::up));
   } else {
     EXPECT_LT(Quaternion::Angle(after, before), 1e-3f);
     EXPECT_EQ(vehicle->IsOverturned, false);
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rolls, OverturnTest,
-    ::testing::Values(RollCase{"ThirtyTouching", 30, true, false, false},
-                      RollCase{"ThirtyAlreadyRighting", 30, true, true, false},
-                      RollCase{"MinusSixtyTouching", -60, true, false, true},
-                      RollCase{"HundredTwentyTouching", 120, true, false, true},
-                      RollCase{"NinetyEmptyBox", 90, false, false, false},
-                      RollCase{"NinetyEmptyBoxAlreadyRighting", 90, false, true, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rolls, OverturnTest,
+                         ::testing::Values(RollCase{"ThirtyTouching", 30, true, false, false},
+                                           RollCase{"ThirtyAlreadyRighting", 30, true, true, false},
+                                           RollCase{"MinusSixtyTouching", -60, true, false, true},
+                                           RollCase{"HundredTwentyTouching", 120, true, false, true},
+                                           RollCase{"NinetyEmptyBox", 90, false, false, false},
+                                           RollCase{"NinetyEmptyBoxAlreadyRighting", 90, false, true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(VehicleFixture, ACarRolledOntoItsRoofNearTheGroundIsUprightWithinTenSeconds) {
   BuildWithVehicle();
@@ -78,7 +79,8 @@ TEST_F(VehicleFixture, ACarRolledOntoItsRoofNearTheGroundIsUprightWithinTenSecon
   vehicle->OverturnedCheckOfsset = {0, 1.4f, 0};
   vehicle->OverturnedCheckScale = {0.9f, 0.35f, 2.0f};
   Simulate(1);
-  CarTransform()->SetPositionAndRotation(CarTransform()->position() + Vector3(0, 1.6f, 0), Quaternion::Euler(0, 90, 178));
+  CarTransform()->SetPositionAndRotation(CarTransform()->position() + Vector3(0, 1.6f, 0),
+                                         Quaternion::Euler(0, 90, 178));
   float t = 0;
   while (t < 10 && (Vector3::Angle(CarTransform()->up(), Vector3::up) > 10 || vehicle->IsOverturned)) {
     Step();
@@ -130,7 +132,8 @@ TEST_F(AntiRollTest, WithOnlyWheelOneGroundedTheBarPushesThereAloneTakingWheelZe
   const Vector3 without = cars[1]->GetComponent<Rigidbody>()->velocity() - v1;
   EXPECT_NEAR(withBar.y - without.y, dvBar, dvBar * 0.05f);
   // Pushed up at the front right wheel only: the car rolls and pitches, it does not just rise.
-  EXPECT_GT((cars[0]->GetComponent<Rigidbody>()->angularVelocity() - cars[1]->GetComponent<Rigidbody>()->angularVelocity())
+  EXPECT_GT((cars[0]->GetComponent<Rigidbody>()->angularVelocity() -
+             cars[1]->GetComponent<Rigidbody>()->angularVelocity())
                 .magnitude(),
             1e-3f);
 }
@@ -183,8 +186,10 @@ TEST_F(VehicleFixture, TheCopyLosesTheBodysPartsAndFollowsTheBodyEveryStep) {
   Simulate(1);
   Step();
   // Placed at the start of the step on the pose the body had before it.
-  EXPECT_LT((collider->transform()->position() - mesh->transform()->position()).magnitude(), 10.0f * dt + 0.01f);
-  EXPECT_GT((collider->transform()->position() - CarTransform()->TransformPoint({0, 0.7f, -10})).magnitude(), 5.0f);
+  EXPECT_LT((collider->transform()->position() - mesh->transform()->position()).magnitude(),
+            10.0f * dt + 0.01f);
+  EXPECT_GT((collider->transform()->position() - CarTransform()->TransformPoint({0, 0.7f, -10})).magnitude(),
+            5.0f);
 }
 
 TEST_F(VehicleFixture, GeneratingWithoutABodyMeshIsReportedAndBuildsNothing) {
@@ -218,7 +223,8 @@ TEST_F(VehicleFixture, ABulletHoleOnTheCorrectionColliderMovesUnderTheVisibleBod
   EXPECT_EQ(hole->transform()->parent(), vehicle->VehicleMesh->transform());
   EXPECT_EQ(nested->transform()->parent(), vehicle->VehicleMesh->transform()) << "nested children come too";
   // It kept its world pose at the hand-over: it sits where it sat on the copy, now on the body.
-  const Vector3 onBody = vehicle->VehicleMesh->transform()->InverseTransformPoint(hole->transform()->position());
+  const Vector3 onBody =
+      vehicle->VehicleMesh->transform()->InverseTransformPoint(hole->transform()->position());
   EXPECT_LT((onBody - Vector3(0, 0.31f, 0)).magnitude(), 0.02f);
 }
 

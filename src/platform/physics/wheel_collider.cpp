@@ -332,7 +332,8 @@ void PhysicsWorldImpl::StepWheels(BodyState& b, float dt) {
     // torque above the grip revs the wheel there and no further, so the wheel never stores
     // the spare torque as spin to hand back once the throttle drops.
     const float spinLimit =
-        (std::fabs(roadSpeed) + w->forwardFriction().asymptoteSlip * std::max(std::fabs(roadSpeed), 1.0f)) / radius;
+        (std::fabs(roadSpeed) + w->forwardFriction().asymptoteSlip * std::max(std::fabs(roadSpeed), 1.0f)) /
+        radius;
     ws.omega = std::clamp(ws.omega, -spinLimit, spinLimit);
     float sideImpulse = std::clamp(-vLat * mass, -maxLat, maxLat);
     if (w->wheelDampingRate() > 0)
