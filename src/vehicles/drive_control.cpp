@@ -1,6 +1,7 @@
 // The character getting into, riding and leaving one of the game's own
 // vehicles: held at the seat with its collider a trigger and gravity off,
 // unarmed, while the vehicle is switched on; the enter button toggles.
+#include "combat/weapon.h"
 #include "platform/animation/animator.h"
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
@@ -32,8 +33,7 @@ void ThirdPersonController::DriveControl() {
     WeaponID = -1;
     IsArmedWeight = 0;
     IsArmed = false;
-    if (auto* weapon = dynamic_cast<Component*>(Object::Resolve(WeaponInUse.handle())))
-      weapon->gameObject()->SetActive(false);
+    if (Weapon* weapon = WeaponInUse) weapon->gameObject()->SetActive(false);
     WeaponInUse.Reset();
 
     if (animator) {
