@@ -35,7 +35,8 @@ void TourReport::Sample(World& world) {
   seen_ = true;
   Vector3 p = c->transform()->position();
   // A jump of more than a few metres in one frame is a teleport (a snap spot, a reload), not a walk.
-  if (havePosition_ && (p - lastPosition_).magnitude() < 3.0f) distance_ += (p - lastPosition_).magnitude();
+  if (havePosition_ && (p - lastPosition_).magnitude() < 3.0f)
+    distance_ += static_cast<double>((p - lastPosition_).magnitude());
   lastPosition_ = p;
   havePosition_ = true;
   const TypeInfo& type = c->GetType();
@@ -60,11 +61,11 @@ void TourReport::SampleVehicles(float dt) {
     VehicleTrack& track = it->second;
     if (!fresh && v->IsOn) {
       const float step = (p - track.lastPosition).magnitude();
-      if (step < 10.0f) driven_ += step;  // more is a teleport, not a drive
+      if (step < 10.0f) driven_ += static_cast<double>(step);  // more is a teleport, not a drive
       if (speed > topSpeed_) topSpeed_ = speed;
       if (track.lastSpeed - speed > kCrashSpeedLoss) ++crashes_;
     }
-    if (v->IsOverturned) overturned_ += dt;
+    if (v->IsOverturned) overturned_ += static_cast<double>(dt);
     track.lastPosition = p;
     track.lastSpeed = speed;
   }

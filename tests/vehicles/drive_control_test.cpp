@@ -128,7 +128,7 @@ TEST_P(LeavingTest, StepsOutOnTheSeatsLeftUprightAndTheVehicleSwitchesOffTheNext
 INSTANTIATE_TEST_SUITE_P(Vehicles, LeavingTest,
                          ::testing::Values(LeaveCase{"Car", VehicleType::Car, 1.2f},
                                            LeaveCase{"Motorcycle", VehicleType::Motorcycle, 0.5f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST_F(DriveControlTest, TheSeatedBodyDoesNotPushTheCarItSitsIn) {
   BuildWithVehicle();

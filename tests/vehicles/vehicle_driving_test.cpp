@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(Throttles, FrictionBrakeTest,
                                            ThrottleCase{"Half", 0.5f, 100.0f},
                                            ThrottleCase{"HalfReverse", -0.5f, 100.0f},
                                            ThrottleCase{"Zero", 0.0f, 200.0f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST_F(VehicleDrivingTest, JumpDrivesAtFullThrottleWhateverTheStickSays) {
   Drive();
@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(Inputs, SteeringTest,
                                            SteerCase{"AFifthLeft", -0.2f, 0.4f},
                                            SteerCase{"AQuarter", 0.25f, 0.1f},
                                            SteerCase{"FullLeft", -1.0f, 0.1f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST_F(VehicleDrivingTest, TheSteeringWheelShowsTheSmoothedAngleAboutItsOwnYAxis) {
   Drive();
@@ -223,7 +223,7 @@ TEST_P(AirControlTest, TheStickTwistsTheVehicleAboutItsUpAndRightAxes) {
 INSTANTIATE_TEST_SUITE_P(Heights, AirControlTest,
                          ::testing::Values(AirControlCase{"OnTheGround", 0.0f},
                                            AirControlCase{"InTheAir", 30.0f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tc) { return std::string(tc.param.name); });
 
 struct CrashCase {
   const char* name;
@@ -259,7 +259,7 @@ INSTANTIATE_TEST_SUITE_P(Crashes, CrashTest,
                                            CrashCase{"FastWithoutTheFlag", false, 35, false},
                                            CrashCase{"SlowWithTheFlag", true, 25, false},
                                            CrashCase{"FastReversingWithTheFlag", true, -35, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tc) { return std::string(tc.param.name); });
 
 // ---- motorcycles ----
 

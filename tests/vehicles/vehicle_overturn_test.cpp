@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(Rolls, OverturnTest,
                                            RollCase{"HundredTwentyTouching", 120, true, false, true},
                                            RollCase{"NinetyEmptyBox", 90, false, false, false},
                                            RollCase{"NinetyEmptyBoxAlreadyRighting", 90, false, true, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST_F(VehicleFixture, ACarRolledOntoItsRoofNearTheGroundIsUprightWithinTenSeconds) {
   BuildWithVehicle();
@@ -163,10 +163,10 @@ TEST_F(VehicleFixture, GeneratingBuildsOneBareNonConvexCopyOfTheBodyAtTheRootOnL
   EXPECT_EQ(copy->transform()->parent(), nullptr);
   EXPECT_EQ(copy->GetComponent<MeshFilter>(), nullptr);
   EXPECT_EQ(copy->GetComponent<MeshRenderer>(), nullptr);
-  MeshCollider* collider = copy->GetComponent<MeshCollider>();
-  EXPECT_EQ(collider, vehicle->MeshColliderCorrect.get());
-  EXPECT_FALSE(collider->convex());
-  EXPECT_EQ(collider->sharedMesh(), vehicle->VehicleMesh->GetComponent<MeshFilter>()->sharedMesh);
+  MeshCollider* correction = copy->GetComponent<MeshCollider>();
+  EXPECT_EQ(correction, vehicle->MeshColliderCorrect.get());
+  EXPECT_FALSE(correction->convex());
+  EXPECT_EQ(correction->sharedMesh(), vehicle->VehicleMesh->GetComponent<MeshFilter>()->sharedMesh);
   ASSERT_NE(copy->GetComponent<MeshColliderCorrect>(), nullptr);
   EXPECT_EQ(copy->GetComponent<MeshColliderCorrect>()->Mesh.get(), vehicle->VehicleMesh.get());
 }
@@ -177,18 +177,18 @@ TEST_F(VehicleFixture, TheCopyLosesTheBodysPartsAndFollowsTheBodyEveryStep) {
   scene().CreateGameObject("Cabin", mesh->transform())->AddComponent<BoxCollider>();
   vehicle->GenerateOnStart = true;
   Step();
-  MeshCollider* collider = vehicle->MeshColliderCorrect;
-  ASSERT_NE(collider, nullptr);
-  EXPECT_EQ(collider->transform()->childCount(), 0) << "its parts go at the end of the frame";
-  EXPECT_EQ(collider->GetComponent<BoxCollider>(), nullptr);
+  MeshCollider* correction = vehicle->MeshColliderCorrect;
+  ASSERT_NE(correction, nullptr);
+  EXPECT_EQ(correction->transform()->childCount(), 0) << "its parts go at the end of the frame";
+  EXPECT_EQ(correction->GetComponent<BoxCollider>(), nullptr);
   script.SetKey(KeyCode::W, true);
   CarBody()->SetVelocity(CarTransform()->forward() * 10.0f);
   Simulate(1);
   Step();
   // Placed at the start of the step on the pose the body had before it.
-  EXPECT_LT((collider->transform()->position() - mesh->transform()->position()).magnitude(),
+  EXPECT_LT((correction->transform()->position() - mesh->transform()->position()).magnitude(),
             10.0f * dt + 0.01f);
-  EXPECT_GT((collider->transform()->position() - CarTransform()->TransformPoint({0, 0.7f, -10})).magnitude(),
+  EXPECT_GT((correction->transform()->position() - CarTransform()->TransformPoint({0, 0.7f, -10})).magnitude(),
             5.0f);
 }
 
@@ -207,16 +207,16 @@ TEST_F(VehicleFixture, ABulletHoleOnTheCorrectionColliderMovesUnderTheVisibleBod
   BuildWithVehicle();
   vehicle->GenerateOnStart = true;
   Step();
-  MeshCollider* collider = vehicle->MeshColliderCorrect;
-  ASSERT_NE(collider, nullptr);
-  GameObject* hole = scene().CreateGameObject("Bullet Hole", collider->transform());
-  hole->transform()->SetPosition(collider->transform()->position() + Vector3(0, 0.31f, 0));
+  MeshCollider* correction = vehicle->MeshColliderCorrect;
+  ASSERT_NE(correction, nullptr);
+  GameObject* hole = scene().CreateGameObject("Bullet Hole", correction->transform());
+  hole->transform()->SetPosition(correction->transform()->position() + Vector3(0, 0.31f, 0));
   GameObject* nested = scene().CreateGameObject("Decal", hole->transform());
   Step();
-  EXPECT_EQ(hole->transform()->parent(), collider->transform()) << "nothing touched it yet";
+  EXPECT_EQ(hole->transform()->parent(), correction->transform()) << "nothing touched it yet";
   // A crate dropped onto the body touches the correction collider.
   GameObject* crate = scene().CreateGameObject("Crate");
-  crate->transform()->SetPosition(collider->transform()->position() + Vector3(0, 1.2f, 0));
+  crate->transform()->SetPosition(correction->transform()->position() + Vector3(0, 1.2f, 0));
   crate->AddComponent<Rigidbody>()->SetMass(5);
   crate->AddComponent<BoxCollider>()->SetSize({0.3f, 0.3f, 0.3f});
   Simulate(1);

@@ -166,7 +166,8 @@ void PhysicsWorldImpl::ComputeSprungMasses(BodyState& b) {
     szz += zs[i] * zs[i];
     sxz += xs[i] * zs[i];
   }
-  double even = total / static_cast<double>(n);
+  const double mass = static_cast<double>(total);
+  double even = mass / static_cast<double>(n);
   // Normal equations (A·Aᵀ)·λ = b − A·even, with a small ridge for wheels in a line.
   double A[3][3] = {{static_cast<double>(n), sx, sz}, {sx, sxx, sxz}, {sz, sxz, szz}};
   double rhs[3] = {0, -even * sx, -even * sz};
@@ -198,7 +199,7 @@ void PhysicsWorldImpl::ComputeSprungMasses(BodyState& b) {
     sum += m[i];
   }
   for (size_t i = 0; i < n; ++i)
-    b.wheels[i]->wheelState().sprungMass = static_cast<float>(sum > 0 ? m[i] * total / sum : even);
+    b.wheels[i]->wheelState().sprungMass = static_cast<float>(sum > 0 ? m[i] * mass / sum : even);
 }
 
 // One step of every wheel of a body: suspension ray, spring and damper, then the tyre
