@@ -3,6 +3,7 @@
 // stepping out to the left, and what happens when the driver dies.
 #include <cmath>
 
+#include "combat/weapon.h"
 #include "platform/math/mathf.h"
 #include "platform/physics/box_collider.h"
 #include "vehicles/vehicle_fixture.h"
@@ -66,12 +67,20 @@ TEST_F(DriveControlTest, EnteringArmedPutsTheWeaponAwayAndLeavingDoesNotDrawItAg
   BuildWithVehicle();
   Simulate(0.5f);
   StandInArea();
+  GameObject* gun = scene().CreateGameObject("Pistol", playerObject->transform());
+  Weapon* weapon = gun->AddComponent<Weapon>();
+  player->Weapons = {weapon};
+  player->WeaponInUse = weapon;
   player->WeaponID = 0;
   player->IsArmed = true;
   player->IsArmedWeight = 1;
   animator->SetLayerWeight(1, 1);
   TapKey(KeyCode::F);
   Step();
+  EXPECT_FALSE(gun->activeSelf()) << "put away";
+  EXPECT_EQ(player->WeaponInUse.get(), nullptr);
+  ASSERT_EQ(player->Weapons.size(), 1u) << "still owned";
+  EXPECT_EQ(player->Weapons[0].get(), weapon);
   EXPECT_EQ(player->WeaponID, -1);
   EXPECT_FALSE(player->IsArmed);
   EXPECT_FLOAT_EQ(player->IsArmedWeight, 0.0f);
@@ -82,6 +91,7 @@ TEST_F(DriveControlTest, EnteringArmedPutsTheWeaponAwayAndLeavingDoesNotDrawItAg
   EXPECT_FALSE(player->IsDriving);
   EXPECT_EQ(player->WeaponID, -1);
   EXPECT_FALSE(player->IsArmed);
+  EXPECT_FALSE(gun->activeSelf());
 }
 
 struct LeaveCase {
@@ -134,7 +144,7 @@ TEST_F(DriveControlTest, TheSeatedBodyDoesNotPushTheCarItSitsIn) {
   BuildWithVehicle();
   // A solid limb on the character, like its ragdoll's, inside the cab while driving.
   GameObject* limb = scene().CreateGameObject("Limb", playerObject->transform());
-  limb->transform()->SetLocalPosition({0, 0.9f, 0});
+  limb->transform()->SetLocalPosition({0, 0.3f, 0});  // inside the shell once seated
   auto* limbBody = limb->AddComponent<Rigidbody>();
   limbBody->SetIsKinematic(true);
   auto* limbBox = limb->AddComponent<BoxCollider>();

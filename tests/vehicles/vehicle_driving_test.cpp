@@ -280,6 +280,14 @@ TEST_F(MotorcycleTest, TheFrontWheelReachesTheFullSteerAngleAndOnlyItSteers) {
   EXPECT_FLOAT_EQ(Wheel(1)->steerAngle(), 0.0f);
 }
 
+TEST_F(MotorcycleTest, AParkedMotorcycleStandsUprightWhicheverWayItFaces) {
+  BuildWithVehicle({VehicleType::Motorcycle, {20, 0, 30}, 135});
+  CarTransform()->SetRotation(Quaternion::Euler(0, 135, 8));
+  Simulate(10);
+  EXPECT_LT(Vector3::Angle(CarTransform()->up(), Vector3::up), 3.0f);
+  EXPECT_FALSE(vehicle->IsOn);
+}
+
 TEST_F(MotorcycleTest, MotorTorqueFollowsTheThrottleEvenAtZero) {
   Ride();
   script.SetAxis("Vertical", 0.6f);

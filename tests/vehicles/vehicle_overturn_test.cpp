@@ -188,8 +188,9 @@ TEST_F(VehicleFixture, TheCopyLosesTheBodysPartsAndFollowsTheBodyEveryStep) {
   // Placed at the start of the step on the pose the body had before it.
   EXPECT_LT((correction->transform()->position() - mesh->transform()->position()).magnitude(),
             10.0f * dt + 0.01f);
-  EXPECT_GT((correction->transform()->position() - CarTransform()->TransformPoint({0, 0.7f, -10})).magnitude(),
-            5.0f);
+  EXPECT_GT(
+      (correction->transform()->position() - CarTransform()->TransformPoint({0, 0.7f, -10})).magnitude(),
+      5.0f);
 }
 
 TEST_F(VehicleFixture, GeneratingWithoutABodyMeshIsReportedAndBuildsNothing) {
