@@ -1,12 +1,15 @@
 #include "app/tour_report.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/audio/audio_subsystem.h"
 #include "platform/audio/null_audio_backend.h"
 #include "platform/core/time.h"
+#include "platform/core/transform.h"
 #include "platform/core/type_info.h"
 #include "platform/core/world.h"
+#include "platform/heli/helicopter_controller.h"
 #include "platform/physics/rigidbody.h"
 #include "player/advanced_ragdoll_controller.h"
 #include "player/third_person_controller.h"
@@ -24,6 +27,18 @@ constexpr float kCrashSpeedLoss = 4.0f;
 }  // namespace
 
 void TourReport::Sample(World& world) {
+  HelicopterController* heli = helicopter_.get();
+  if (!heli) {
+    heli = FindObjectOfType<HelicopterController>(true);
+    helicopter_ = heli;
+    if (heli) heliStartY_ = heliHighest_ = heli->transform()->position().y;
+  }
+  if (heli) {
+    if (heli->enabled() && !heliWasOn_) ++flights_;
+    heliWasOn_ = heli->enabled();
+    heliHighest_ = std::max(heliHighest_, heli->transform()->position().y);
+    if (heli->enabled() && !heli->IsOnGround()) heliAirborne_ += Time::deltaTime();
+  }
   ThirdPersonController* c = character_.get();
   if (!c) {
     c = FindObjectOfType<ThirdPersonController>();
@@ -95,6 +110,9 @@ void TourReport::Print(World& world) const {
   if (sawVehicles_)
     std::printf("driving: %.1f m driven, top speed %.1f m/s, %.1f s overturned, %d crash%s\n", driven_,
                 static_cast<double>(topSpeed_), overturned_, crashes_, crashes_ == 1 ? "" : "es");
+  if (helicopter_ || flights_ > 0)
+    std::printf("helicopter: boarded %d time%s, climbed %.1f m, %.1f s in the air\n", flights_,
+                flights_ == 1 ? "" : "s", static_cast<double>(heliHighest_ - heliStartY_), heliAirborne_);
 }
 
 }  // namespace vesk

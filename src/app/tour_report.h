@@ -1,7 +1,7 @@
 #pragma once
 // What the player character did during a `vesk run`, in words a person reads:
-// distance covered, the states it was seen in, the footsteps it played, and
-// what it did with the game's own vehicles.
+// distance covered, the states it was seen in, the footsteps it played, what
+// it did with the game's own vehicles, and the helicopter's flights.
 #include <map>
 #include <set>
 #include <string>
@@ -12,6 +12,7 @@
 namespace vesk {
 
 class World;
+class HelicopterController;
 class ThirdPersonController;
 
 class TourReport {
@@ -42,6 +43,14 @@ class TourReport {
   float topSpeed_ = 0;
   double overturned_ = 0;
   int crashes_ = 0;
+
+  // The helicopter of the scene, if it has one: boardings, height reached, time in the air.
+  Ref<HelicopterController> helicopter_;
+  bool heliWasOn_ = false;
+  int flights_ = 0;
+  float heliStartY_ = 0;
+  float heliHighest_ = 0;
+  double heliAirborne_ = 0;
 };
 
 }  // namespace vesk
