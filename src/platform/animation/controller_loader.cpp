@@ -46,7 +46,7 @@ struct ControllerReader {
         r.FailAt("type", "unknown parameter type " + Quote(type) + " (Float, Int, Bool or Trigger)");
         continue;
       }
-      if (auto d = p.find("default"); d != p.end()) {
+      if (const Value* d = p.Find("default")) {
         Reader::Scope sd(r, "default");
         switch (param.type) {
           case AnimatorControllerParameterType::Float:
@@ -61,10 +61,10 @@ struct ControllerReader {
             break;
           }
           case AnimatorControllerParameterType::Bool:
-            if (d->is_boolean()) {
-              param.defaultBool = d->get<bool>();
+            if (d->isBool()) {
+              param.defaultBool = d->asBool();
             } else {
-              r.Fail("expected true or false, got " + Describe(*d));
+              r.Fail("expected true or false, got " + (*d).Describe());
             }
             break;
           case AnimatorControllerParameterType::Trigger:
@@ -78,14 +78,15 @@ struct ControllerReader {
 
   void ClipTable(const Json& j) {
     if (!r.IsObject(j)) return;
-    for (auto it = j.begin(); it != j.end(); ++it) {
-      Reader::Scope s(r, it.key());
-      if (it->is_string()) {
-        if (auto c = LoadClipFile(it->get<std::string>())) clips[it.key()] = c;
-      } else if (it->is_object()) {
-        clips[it.key()] = ReadClip(*it, r, it.key());
+    for (const auto& [key, entry] : j.asObject()) {
+      const Value* it = &entry;
+      Reader::Scope s(r, key);
+      if (it->isString()) {
+        if (auto c = LoadClipFile(it->asString())) clips[key] = c;
+      } else if (it->isObject()) {
+        clips[key] = ReadClip(*it, r, key);
       } else {
-        r.Fail("expected a clip file path or an inline clip, got " + Describe(*it));
+        r.Fail("expected a clip file path or an inline clip, got " + (*it).Describe());
       }
     }
   }
@@ -99,7 +100,7 @@ struct ControllerReader {
 
   int FloatParameter(const Json& obj, const char* key, bool required) {
     std::string name;
-    if (!obj.contains(key)) {
+    if (!obj.Find(key)) {
       if (required) r.Fail("missing " + Quote(key));
       return -1;
     }
@@ -118,8 +119,8 @@ struct ControllerReader {
 
   Motion ReadMotion(const Json& j) {
     Motion m;
-    if (j.is_string()) {
-      const std::string name = j.get<std::string>();
+    if (j.isString()) {
+      const std::string name = j.asString();
       if (auto it = clips.find(name); it != clips.end()) {
         m.clip = it->second;
       } else if (name.size() > 5 && name.compare(name.size() - 5, 5, ".json") == 0) {
@@ -129,17 +130,17 @@ struct ControllerReader {
       }
       return m;
     }
-    if (!j.is_object()) {
-      r.Fail("expected a clip name, a clip file, {\"clip\": {...}} or a blend tree, got " + Describe(j));
+    if (!j.isObject()) {
+      r.Fail("expected a clip name, a clip file, {\"clip\": {...}} or a blend tree, got " + (j).Describe());
       return m;
     }
-    if (j.contains("clip")) {
+    if (j.Find("clip")) {
       r.CheckMembers(j, {"clip"});
       Reader::Scope s(r, "clip");
-      if (r.IsObject(j["clip"])) m.clip = ReadClip(j["clip"], r, "");
+      if (r.IsObject((*j.Find("clip")))) m.clip = ReadClip((*j.Find("clip")), r, "");
       return m;
     }
-    if (!j.contains("blendTree")) {
+    if (!j.Find("blendTree")) {
       r.Fail("a motion object needs \"clip\" or \"blendTree\"");
       return m;
     }
@@ -165,29 +166,29 @@ struct ControllerReader {
     }
     if (!twoD) {
       tree->parameter = FloatParameter(j, "parameter", true);
-    } else if (!j.contains("parameters")) {
+    } else if (!j.Find("parameters")) {
       r.Fail("missing \"parameters\" (the x and y parameter names)");
     } else {
       Reader::Scope s(r, "parameters");
-      const Json& p = j["parameters"];
-      if (!p.is_array() || p.size() != 2) {
-        r.Fail("expected two parameter names [x, y], got " + Describe(p));
+      const Json& p = (*j.Find("parameters"));
+      if (!p.isArray() || p.size() != 2) {
+        r.Fail("expected two parameter names [x, y], got " + (p).Describe());
       } else {
-        Json pair = Json::object();
-        pair["0"] = p[0];
-        pair["1"] = p[1];
+        Json pair = Value::MakeObject();
+        pair.Set("0", p[0]);
+        pair.Set("1", p[1]);
         tree->parameter = FloatParameter(pair, "0", true);
         tree->parameterY = FloatParameter(pair, "1", true);
       }
     }
-    if (!j.contains("children")) {
+    if (!j.Find("children")) {
       r.Fail("missing \"children\"");
       return m;
     }
     Reader::Scope sc(r, "children");
-    const Json& children = j["children"];
+    const Json& children = (*j.Find("children"));
     if (!r.IsArray(children)) return m;
-    if (children.empty()) {
+    if (children.size() == 0) {
       r.Fail("a blend tree needs at least one child");
       return m;
     }
@@ -197,21 +198,21 @@ struct ControllerReader {
       if (!r.IsObject(c)) continue;
       r.CheckMembers(c, {"motion", "threshold", "position", "timeScale"});
       BlendTreeChild child;
-      if (!c.contains("motion")) {
+      if (!c.Find("motion")) {
         r.Fail("missing \"motion\"");
       } else {
         Reader::Scope sm(r, "motion");
-        child.motion = ReadMotion(c["motion"]);
+        child.motion = ReadMotion((*c.Find("motion")));
       }
       if (twoD) {
-        if (!c.contains("position")) {
+        if (!c.Find("position")) {
           r.Fail("missing \"position\" ([x, y] in parameter space)");
         } else {
           Reader::Scope sp(r, "position");
           float v[2] = {0, 0};
-          if (r.Floats(c["position"], v, 2, "a point")) child.position = Vector2(v[0], v[1]);
+          if (r.Floats((*c.Find("position")), v, 2, "a point")) child.position = Vector2(v[0], v[1]);
         }
-      } else if (!c.contains("threshold")) {
+      } else if (!c.Find("threshold")) {
         r.Fail("missing \"threshold\"");
       } else {
         r.OptNumber(c, "threshold", child.threshold);
@@ -288,11 +289,11 @@ struct ControllerReader {
         continue;
       }
       const bool compares = cond.mode != M::If && cond.mode != M::IfNot;
-      if (compares && !c.contains("threshold")) {
+      if (compares && !c.Find("threshold")) {
         r.Fail("missing \"threshold\"");
         continue;
       }
-      if (!compares && c.contains("threshold")) {
+      if (!compares && c.Find("threshold")) {
         r.FailAt("threshold", "mode " + Quote(mode) + " takes no threshold");
         continue;
       }
@@ -322,11 +323,11 @@ struct ControllerReader {
         if (t.destination < 0)
           r.FailAt("to", "unknown state " + Quote(to) + " in layer " + Quote(layer.name));
       }
-      if (auto c = tj.find("conditions"); c != tj.end()) {
+      if (const Value* c = tj.Find("conditions")) {
         Reader::Scope sc(r, "conditions");
         Conditions(*c, t);
       }
-      t.hasExitTime = tj.contains("exitTime");
+      t.hasExitTime = tj.Find("exitTime") != nullptr;
       r.OptBool(tj, "hasExitTime", t.hasExitTime);
       if (r.OptNumber(tj, "exitTime", t.exitTime) && t.exitTime < 0)
         r.FailAt("exitTime", "must not be negative");
@@ -336,7 +337,7 @@ struct ControllerReader {
       if (r.OptNumber(tj, "offset", t.offset) && (t.offset < 0 || t.offset > 1))
         r.FailAt("offset", "must lie in [0, 1] (normalised time of the destination)");
       r.OptBool(tj, "canTransitionToSelf", t.canTransitionToSelf);
-      if (!t.hasExitTime && t.conditions.empty() && (!tj.contains("conditions") || tj["conditions"].empty()))
+      if (!t.hasExitTime && t.conditions.empty() && (!tj.Find("conditions") || tj.Find("conditions")->size() == 0))
         r.Fail("a transition needs conditions or an exit time, or it would fire every frame");
       if (t.destination >= 0) out.push_back(std::move(t));
     }
@@ -363,7 +364,7 @@ struct ControllerReader {
         r.FailAt("blending", "unknown blending " + Quote(blending) + " (Override or Additive)");
       }
     }
-    if (auto m = j.find("mask"); m != j.end()) {
+    if (const Value* m = j.Find("mask")) {
       Reader::Scope sm(r, "mask");
       if (r.IsArray(*m)) {
         layer.boneMask = 0;
@@ -371,21 +372,21 @@ struct ControllerReader {
         for (size_t i = 0; i < m->size(); ++i) {
           Reader::Scope si(r, i);
           HumanBodyBones role;
-          if (!(*m)[i].is_string()) {
-            r.Fail("expected a bone role name, got " + Describe((*m)[i]));
-          } else if ((*m)[i].get<std::string>() == "Root") {
+          if (!(*m)[i].isString()) {
+            r.Fail("expected a bone role name, got " + ((*m)[i]).Describe());
+          } else if ((*m)[i].asString() == "Root") {
             layer.rootMask = true;
-          } else if (HumanBoneFromName((*m)[i].get<std::string>(), role)) {
+          } else if (HumanBoneFromName((*m)[i].asString(), role)) {
             layer.boneMask |= 1u << static_cast<int>(role);
           } else {
-            r.Fail("unknown bone role " + Describe((*m)[i]));
+            r.Fail("unknown bone role " + ((*m)[i]).Describe());
           }
         }
       }
     }
     r.OptBool(j, "ikPass", layer.ikPass);
     const Json* states = nullptr;
-    if (auto s = j.find("states"); s != j.end()) states = &*s;
+    if (const Value* s = j.Find("states")) states = &*s;
     // States first (names only), so transitions may point forward.
     if (states) {
       Reader::Scope ss(r, "states");
@@ -402,7 +403,7 @@ struct ControllerReader {
         for (size_t i = 0; i < states->size(); ++i) {
           Reader::Scope si(r, i);
           const Json& sj = (*states)[i];
-          if (!sj.is_object()) continue;
+          if (!sj.isObject()) continue;
           State(sj, layer, layer.states[i]);
         }
       }
@@ -413,7 +414,7 @@ struct ControllerReader {
       if (layer.defaultState < 0) r.FailAt("defaultState", "unknown state " + Quote(def));
     }
     if (layer.states.empty()) layer.defaultState = -1;
-    if (auto a = j.find("anyStateTransitions"); a != j.end()) {
+    if (const Value* a = j.Find("anyStateTransitions")) {
       Reader::Scope sa(r, "anyStateTransitions");
       Transitions(*a, layer, layer.anyStateTransitions, true);
     }
@@ -423,15 +424,15 @@ struct ControllerReader {
   void State(const Json& j, const AnimatorControllerLayer& layer, AnimatorState& st) {
     r.CheckMembers(j, {"name", "tag", "motion", "speed", "speedParameter", "loop", "transitions"});
     r.OptString(j, "tag", st.tag);
-    if (auto m = j.find("motion"); m != j.end()) {
+    if (const Value* m = j.Find("motion")) {
       Reader::Scope sm(r, "motion");
       st.motion = ReadMotion(*m);
     }
     r.OptNumber(j, "speed", st.speed);
-    if (j.contains("speedParameter")) st.speedParameter = FloatParameter(j, "speedParameter", false);
+    if (j.Find("speedParameter")) st.speedParameter = FloatParameter(j, "speedParameter", false);
     bool loop = false;
     if (r.OptBool(j, "loop", loop)) st.loop = loop ? 1 : 0;
-    if (auto t = j.find("transitions"); t != j.end()) {
+    if (const Value* t = j.Find("transitions")) {
       Reader::Scope stt(r, "transitions");
       Transitions(*t, layer, st.transitions, false);
     }
@@ -439,22 +440,22 @@ struct ControllerReader {
 
   void Read(const Json& j) {
     r.CheckMembers(j, {"parameters", "clips", "layers"});
-    if (auto p = j.find("parameters"); p != j.end()) {
+    if (const Value* p = j.Find("parameters")) {
       Reader::Scope s(r, "parameters");
       Parameters(*p);
     }
-    if (auto c = j.find("clips"); c != j.end()) {
+    if (const Value* c = j.Find("clips")) {
       Reader::Scope s(r, "clips");
       ClipTable(*c);
     }
-    auto l = j.find("layers");
-    if (l == j.end()) {
+    const Value* l = j.Find("layers");
+    if (!l) {
       r.Fail("missing \"layers\"");
       return;
     }
     Reader::Scope s(r, "layers");
     if (!r.IsArray(*l)) return;
-    if (l->empty()) r.Fail("a controller needs at least one layer");
+    if (l->size() == 0) r.Fail("a controller needs at least one layer");
     for (size_t i = 0; i < l->size(); ++i) {
       Reader::Scope si(r, i);
       Layer((*l)[i], i);
@@ -467,7 +468,18 @@ struct ControllerReader {
 std::shared_ptr<AnimatorController> AnimatorController::FromJson(const std::string& text,
                                                                  const std::string& file,
                                                                  std::string& error) {
-  return ReadJsonAsset<AnimatorController>(text, file, error, [](const Json& j, Reader& r) {
+  Json j;
+  std::string parseError;
+  if (!ParseJson(text, j, parseError)) {
+    error = file + ": " + parseError;
+    return nullptr;
+  }
+  return FromValue(j, file, error);
+}
+
+std::shared_ptr<AnimatorController> AnimatorController::FromValue(const Value& json, const std::string& file,
+                                                                  std::string& error) {
+  return ReadParsedAsset<AnimatorController>(json, file, error, [](const Json& j, Reader& r) {
     auto ctrl = std::make_shared<AnimatorController>();
     ControllerReader cr{r, *ctrl, {}};
     cr.Read(j);
@@ -481,16 +493,10 @@ const AssetType& AnimatorController::StaticAssetType() {
 }
 
 bool CheckAnimationFile(const std::string& fullPath, std::string& error) {
-  std::string text;
-  if (!ReadFile(fullPath, text, error)) return false;
-  Reader r(fullPath);
   Json j;
-  if (!ParseText(text, r, j)) {
-    error = r.Errors();
-    return false;
-  }
-  if (j.contains("layers")) return AnimatorController::FromJson(text, fullPath, error) != nullptr;
-  return AnimationClip::FromJson(text, fullPath, error) != nullptr;
+  if (!ReadJsonFile(fullPath, j, error, FileLimits::kAnimation)) return false;
+  if (j.Find("layers")) return AnimatorController::FromValue(j, fullPath, error) != nullptr;
+  return AnimationClip::FromValue(j, fullPath, error) != nullptr;
 }
 
 int AnimatorController::FindParameter(std::string_view paramName) const {

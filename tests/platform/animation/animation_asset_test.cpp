@@ -102,7 +102,7 @@ TEST_P(BadControllerTest, IsRefusedWithFileAndJsonPath) {
 INSTANTIATE_TEST_SUITE_P(
     Messages, BadControllerTest,
     ::testing::Values(
-        BadFile{"{", "assets/animation/player.json: /: not valid JSON"},
+        BadFile{"{", "assets/animation/player.json: line 1, column 2: not valid JSON"},
         BadFile{R"({"layers": []})", "/layers: a controller needs at least one layer"},
         BadFile{R"({"layers": [{"states": [{"name": "A", "motion": "rol"}]}]})",
                 "player.json: /layers/0/states/0/motion: unknown clip \"rol\""},
