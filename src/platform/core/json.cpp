@@ -1,10 +1,10 @@
 #include "platform/core/json.h"
 
+#include <sys/stat.h>
 #include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sys/stat.h>
 #include <vector>
 
 // gcc 12 warns, wrongly, that a moved std::variant may be read uninitialised

@@ -165,8 +165,7 @@ void JsonReader::CheckMembers(const Value& obj, std::initializer_list<const char
 
 const Value* JsonReader::Require(const Value& obj, const char* key, const char* what) {
   const Value* v = obj.Find(key);
-  if (!v)
-    Fail("missing " + Quote(key) + (what ? std::string(" (") + what + ")" : std::string()));
+  if (!v) Fail("missing " + Quote(key) + (what ? std::string(" (") + what + ")" : std::string()));
   return v;
 }
 
