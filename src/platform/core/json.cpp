@@ -77,8 +77,12 @@ class ValueBuilder : public nlohmann::json_sax<nlohmann::json> {
   bool end_object() override { return Close(); }
   bool start_array(std::size_t) override { return Open(Value::MakeArray()); }
   bool end_array() override { return Close(); }
-  bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) override {
-    errorAt = position;
+  bool parse_error(std::size_t position, const std::string& lastToken,
+                   const nlohmann::detail::exception& e) override {
+    outOfRange = dynamic_cast<const nlohmann::detail::out_of_range*>(&e) != nullptr;
+    // A number out of range: where it starts; a syntax error: the character that breaks it.
+    const size_t back = outOfRange ? lastToken.size() : 1;
+    errorAt = position >= back ? position - back : 0;
     reason = e.what();
     // nlohmann's text starts with "[json.exception.parse_error.101] parse error at line 1, column 2: ..."
     if (auto colon = reason.find(": "); colon != std::string::npos && reason.rfind("[json", 0) == 0 &&
@@ -86,7 +90,6 @@ class ValueBuilder : public nlohmann::json_sax<nlohmann::json> {
       reason = reason.substr(colon + 2);
     else if (auto bracket = reason.find("] "); bracket != std::string::npos)
       reason = reason.substr(bracket + 2);
-    outOfRange = dynamic_cast<const nlohmann::detail::out_of_range*>(&e) != nullptr;
     return false;
   }
 
@@ -177,7 +180,7 @@ bool ParseJson(std::string_view text, Value& out, std::string& error) {
     return false;
   }
   if (!ok) {
-    const std::string where = Where(text, builder.errorAt > 0 ? builder.errorAt - 1 : 0);
+    const std::string where = Where(text, builder.errorAt);
     error = builder.outOfRange ? where + ": number out of range (" + builder.reason + ")"
                                : where + ": not valid JSON (" + builder.reason + ")";
     return false;

@@ -82,15 +82,23 @@ template <class Builder>
 class FieldLimitSetters {
  public:
   /// The field must be `lo` or more.
-  Builder& Min(double lo) { return Set([lo](FieldLimits& l) { l.min = lo, l.minExclusive = false; }); }
+  Builder& Min(double lo) {
+    return Set([lo](FieldLimits& l) { l.min = lo, l.minExclusive = false; });
+  }
   /// The field must be above `lo` (a speed that divides, a rate that must advance).
-  Builder& Above(double lo) { return Set([lo](FieldLimits& l) { l.min = lo, l.minExclusive = true; }); }
+  Builder& Above(double lo) {
+    return Set([lo](FieldLimits& l) { l.min = lo, l.minExclusive = true; });
+  }
   /// The field must be `hi` or less.
-  Builder& Max(double hi) { return Set([hi](FieldLimits& l) { l.max = hi; }); }
+  Builder& Max(double hi) {
+    return Set([hi](FieldLimits& l) { l.max = hi; });
+  }
   /// The field must lie from `lo` to `hi`.
   Builder& Range(double lo, double hi) { return Min(lo).Max(hi); }
   /// The field is the name of a scene to load (a level transition's target).
-  Builder& SceneName() { return Set([](FieldLimits& l) { l.sceneName = true; }); }
+  Builder& SceneName() {
+    return Set([](FieldLimits& l) { l.sceneName = true; });
+  }
 
  private:
   template <class Fn>

@@ -80,8 +80,11 @@ void AppendNumber(std::string& out, double d) {
     // Shortest text that reads back as the same float: values are 32-bit floats in the game.
     std::snprintf(buf, sizeof buf, "%.9g", d);
     if (std::fabs(d) > static_cast<double>(FLT_MAX)) {
-      // Beyond float range (a double set by a tool): no float text reads it back.
-      std::snprintf(buf, sizeof buf, "%.17g", d);
+      // Beyond float range: the shortest text that reads back as the same double.
+      for (int prec = 6; prec <= 17; ++prec) {
+        std::snprintf(buf, sizeof buf, "%.*g", prec, d);
+        if (std::strtod(buf, nullptr) == d) break;
+      }
       out += buf;
       return;
     }
@@ -157,7 +160,8 @@ std::string Value::Describe() const {
     case Kind::String: {
       // A message quotes the start of a long text, not all of it.
       std::string text = ToJson();
-      if (text.size() > 80) text = text.substr(0, 72) + "...\" (" + std::to_string(asString().size()) + " bytes)";
+      if (text.size() > 80)
+        text = text.substr(0, 72) + "...\" (" + std::to_string(asString().size()) + " bytes)";
       return text;
     }
     case Kind::Array:

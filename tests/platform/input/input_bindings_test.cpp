@@ -77,7 +77,7 @@ TEST(InputBindingsTest, BrokenJsonAndMissingFile) {
   for (Case c : {Case{"{\"axes\": [ {\"name\": \"Jump\",, } ]}", "t.json: line 1, column 28: not valid JSON"},
                  Case{"{\"axes\": [{\"name\": \"Look\", \"type\": \"mouseMotion\", \"axis\": \"x\",\n  "
                       "\"sensitivity\": 1e999}]}",
-                      "t.json: line 2, column 22: number out of range"},
+                      "t.json: line 2, column 18: number out of range"},
                  Case{"[1, 2]", "t.json: /: expected an object with an \"axes\" array, got an array"},
                  Case{"{}", "t.json: /: missing \"axes\""},
                  Case{"{\"axes\": {}}", "t.json: /axes: expected an array of bindings, got an object"}}) {
