@@ -64,13 +64,13 @@ bool ParseStep(const Value& v, ScriptStep& st, ReadContext& ctx) {
   }
   if (at) {
     PathScope s(ctx, "at");
-    if (!at->isNumber() || !std::isfinite(at->asNumber()) || at->asNumber() < 0 ||
-        at->asNumber() > kMaxSeconds) {
-      ctx.Fail("expected a time in seconds (0 to " + Value(kMaxSeconds).ToJson() + "), got " +
-               at->Describe());
+    double seconds = 0;
+    if (!ctx.Double(*at, seconds)) return false;
+    if (seconds < 0 || seconds > kMaxSeconds) {
+      ctx.Fail(JsonReader::OutOfRange(seconds, 0, kMaxSeconds) + " (seconds)");
       return false;
     }
-    st.at = at->asNumber();
+    st.at = seconds;
   } else {
     PathScope s(ctx, "frame");
     long long n = 0;

@@ -68,14 +68,14 @@ TEST_F(VeskCheck, ListsEveryProblemOfASceneIncludingFieldLimitsAndSceneNames) {
     {"name": "Gate", "components": [{"type": "SimpleLevelTransition", "DesiredLevelName": "Nowhere"}]},
     {"name": "Eye", "components": [{"type": "Camera", "fieldOfView": "wide"}]}]})");
   EXPECT_EQ(Run("check " + scene), 3) << err_;
-  ExpectLines(scene, {"/objects/0/components/0/TimeToGetUp: must be 0 or more, got -5",
-                      "/objects/0/components/0/BlendSpeed: must be above 0, got 0",
+  ExpectLines(scene, {"/objects/0/components/0/TimeToGetUp: expected a number of 0 or more, got -5",
+                      "/objects/0/components/0/BlendSpeed: expected a number above 0, got 0",
                       "/objects/1/components/0/DesiredLevelName: scene name \"../../etc/passwd\" is refused",
                       "/objects/2/components/0/DesiredLevelName: unknown scene \"Nowhere\"",
                       "/objects/3/components/0/fieldOfView: expected a number, got \"wide\""});
   // The same limits hold for `vesk run`: the scene is refused, not run with a broken ragdoll.
   EXPECT_EQ(Run("run " + scene + " --frames 1"), 3);
-  EXPECT_NE(err_.find("TimeToGetUp: must be 0 or more, got -5"), std::string::npos) << err_;
+  EXPECT_NE(err_.find("TimeToGetUp: expected a number of 0 or more, got -5"), std::string::npos) << err_;
 }
 
 TEST_F(VeskCheck, OutsideNumbersAndNestingAreRefusedWithoutACrash) {
@@ -110,9 +110,10 @@ TEST_F(VeskCheck, EveryBadStepOfAScriptIsListed) {
     {"at": 2, "do": "pointer", "id": 1e12, "phase": "down", "x": 0, "y": 0},
     {"at": 3, "do": "axis", "name": "Horizontal", "value": 1e39}]})");
   EXPECT_EQ(Run("check " + script), 3);
-  ExpectLines(script, {"/steps/0/at: expected a time in seconds", "/steps/1/key: unknown key \"Q!\"",
-                       "/steps/2/id: expected a whole number from 0 to 1048576",
-                       "/steps/3/value: number out of range"});
+  ExpectLines(script,
+              {"/steps/0/at: expected a number from 0 to 10000000, got -1 (seconds)",
+               "/steps/1/key: unknown key \"Q!\"", "/steps/2/id: expected a whole number from 0 to 1048576",
+               "/steps/3/value: number out of range"});
 }
 
 TEST_F(VeskCheck, AFileIsReadAgainstTheAssetsFolderItLivesIn) {

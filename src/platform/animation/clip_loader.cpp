@@ -91,7 +91,7 @@ struct ClipReader {
     Reader::Scope s(r, "t");
     if (!r.Number((*k.Find("t")), t)) return false;
     if (t < 0) {
-      r.Fail("key time must not be negative");
+      r.Fail(JsonReader::OutOfRange(t, 0));
       return false;
     }
     if (!times.empty() && t <= times.back()) {
@@ -162,7 +162,7 @@ struct ClipReader {
             Reader::Scope st(r, "time");
             if (!r.Number((*e.Find("time")), ev.time)) continue;
             if (ev.time < 0) {
-              r.Fail("event time must not be negative");
+              r.Fail(JsonReader::OutOfRange(ev.time, 0));
               continue;
             }
             NoteKeyTime(ev.time);
@@ -190,7 +190,7 @@ struct ClipReader {
     float length = -1;
     if (r.OptNumber(j, "length", length)) {
       if (length <= 0) {
-        r.FailAt("length", "must be above 0 seconds");
+        r.FailAt("length", JsonReader::OutOfRange(length, 0, JsonReader::kNoLimit, true));
       } else if (lastKey > length + 1e-5f) {
         r.FailAt("length", "is shorter than the key or event at " + lastKeyPath + " (" +
                                std::to_string(lastKey) + " s)");

@@ -220,7 +220,7 @@ struct ControllerReader {
           r.FailAt("threshold", "thresholds must not decrease");
       }
       if (r.OptNumber(c, "timeScale", child.timeScale) && child.timeScale <= 0) {
-        r.FailAt("timeScale", "must be above 0");
+        r.FailAt("timeScale", JsonReader::OutOfRange(child.timeScale, 0, JsonReader::kNoLimit, true));
         child.timeScale = 1;
       }
       tree->children.push_back(std::move(child));
@@ -330,14 +330,15 @@ struct ControllerReader {
       t.hasExitTime = tj.Find("exitTime") != nullptr;
       r.OptBool(tj, "hasExitTime", t.hasExitTime);
       if (r.OptNumber(tj, "exitTime", t.exitTime) && t.exitTime < 0)
-        r.FailAt("exitTime", "must not be negative");
+        r.FailAt("exitTime", JsonReader::OutOfRange(t.exitTime, 0));
       if (r.OptNumber(tj, "duration", t.duration) && t.duration < 0)
-        r.FailAt("duration", "must not be negative");
+        r.FailAt("duration", JsonReader::OutOfRange(t.duration, 0));
       r.OptBool(tj, "fixedDuration", t.hasFixedDuration);
       if (r.OptNumber(tj, "offset", t.offset) && (t.offset < 0 || t.offset > 1))
-        r.FailAt("offset", "must lie in [0, 1] (normalised time of the destination)");
+        r.FailAt("offset", JsonReader::OutOfRange(t.offset, 0, 1) + " (normalised time of the destination)");
       r.OptBool(tj, "canTransitionToSelf", t.canTransitionToSelf);
-      if (!t.hasExitTime && t.conditions.empty() && (!tj.Find("conditions") || tj.Find("conditions")->size() == 0))
+      if (!t.hasExitTime && t.conditions.empty() &&
+          (!tj.Find("conditions") || tj.Find("conditions")->size() == 0))
         r.Fail("a transition needs conditions or an exit time, or it would fire every frame");
       if (t.destination >= 0) out.push_back(std::move(t));
     }
@@ -353,7 +354,7 @@ struct ControllerReader {
     for (const auto& other : ctrl.layers)
       if (other.name == layer.name) r.FailAt("name", "a second layer named " + Quote(layer.name));
     if (r.OptNumber(j, "weight", layer.defaultWeight) && (layer.defaultWeight < 0 || layer.defaultWeight > 1))
-      r.FailAt("weight", "must lie in [0, 1]");
+      r.FailAt("weight", JsonReader::OutOfRange(layer.defaultWeight, 0, 1));
     std::string blending;
     if (r.OptString(j, "blending", blending)) {
       if (blending == "Override") {

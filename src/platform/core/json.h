@@ -17,8 +17,8 @@ inline constexpr int kJsonMaxDepth = 256;
 /// How large a file of each kind may be, in bytes. The shipped files are far
 /// below these; a file above its limit is refused before it is read.
 struct FileLimits {
-  static constexpr size_t kScene = 16u << 20;      // scenes and templates
-  static constexpr size_t kAnimation = 32u << 20;  // clips and controllers
+  static constexpr size_t kScene = 8u << 20;       // scenes and templates
+  static constexpr size_t kAnimation = 16u << 20;  // clips and controllers
   static constexpr size_t kSettings = 1u << 20;    // project.json, input.json, prefs
   static constexpr size_t kScript = 16u << 20;     // `vesk run` scripts and input recordings
   static constexpr size_t kBinary = 64u << 20;     // sounds and images

@@ -58,6 +58,23 @@ std::string JsonReader::Expected(std::string_view what, const Value& got) {
   return "expected " + std::string(what) + ", got " + got.Describe();
 }
 
+std::string JsonReader::OutOfRange(double got, double lo, double hi, bool loExclusive, bool hiExclusive) {
+  auto text = [](double x) { return Value(x).ToJson(); };
+  const bool hasLo = lo > -kNoLimit, hasHi = hi < kNoLimit;
+  std::string range;
+  if (hasLo && hasHi && !loExclusive)
+    range = "from " + text(lo) + (hiExclusive ? " up to (not including) " : " to ") + text(hi);
+  else if (hasLo && !hasHi)
+    range = loExclusive ? "above " + text(lo) : "of " + text(lo) + " or more";
+  else if (hasHi && !hasLo)
+    range = hiExclusive ? "below " + text(hi) : "of " + text(hi) + " or less";
+  else if (hasLo && hasHi)
+    range = "above " + text(lo) + (hiExclusive ? " and below " : " and up to ") + text(hi);
+  else
+    range = "that is finite";
+  return "expected a number " + range + ", got " + text(got);
+}
+
 bool JsonReader::IsObject(const Value& v, const char* what) {
   if (v.isObject()) return true;
   Fail(Expected(what, v));

@@ -65,6 +65,12 @@ class JsonReader {
 
   /// Message tail for a value of the wrong kind: "expected X, got Y".
   static std::string Expected(std::string_view what, const Value& got);
+  /// The one wording of a number outside its range: "expected a number of 0 or
+  /// more, got -5", "... above 0 ...", "... of 1 or less ...", "... from 0 to 1 ...",
+  /// "... from 0 up to (not including) 1 ...". kNoLimit leaves a side open.
+  static constexpr double kNoLimit = 1.0e308;
+  static std::string OutOfRange(double got, double lo, double hi = kNoLimit, bool loExclusive = false,
+                                bool hiExclusive = false);
   static std::string Quote(std::string_view s);
 
  private:

@@ -44,21 +44,9 @@ bool ReadContext::CheckSceneName(const std::string& name) {
 namespace {
 
 bool CheckNumber(double d, const FieldLimits& l, ReadContext& ctx) {
-  auto text = [](double x) { return Value(x).ToJson(); };
-  if (!std::isfinite(d)) {
-    ctx.Fail("must be a finite number");
-    return false;
-  }
-  if (l.minExclusive ? !(d > l.min) : d < l.min) {
-    ctx.Fail("must be " + (l.minExclusive ? "above " + text(l.min) : text(l.min) + " or more") + ", got " +
-             text(d));
-    return false;
-  }
-  if (d > l.max) {
-    ctx.Fail("must be " + text(l.max) + " or less, got " + text(d));
-    return false;
-  }
-  return true;
+  const bool inside = std::isfinite(d) && (l.minExclusive ? d > l.min : d >= l.min) && d <= l.max;
+  if (!inside) ctx.Fail(JsonReader::OutOfRange(d, l.min, l.max, l.minExclusive));
+  return inside;
 }
 
 bool CheckValue(const TypeDesc& d, const FieldLimits& l, const void* p, ReadContext& ctx) {

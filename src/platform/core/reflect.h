@@ -50,12 +50,12 @@ using RefRemap = std::function<Object*(Object*)>;
 /// numbers), declared at registration and checked when a file is read and when
 /// a tool sets the field. Every number read from a file is finite already.
 struct FieldLimits {
-  double min = -1.0e308;
-  double max = 1.0e308;
+  double min = -JsonReader::kNoLimit;
+  double max = JsonReader::kNoLimit;
   bool minExclusive = false;  // "above min" rather than "min or more"
   /// The field names a scene to load: checked by the rule scene names follow.
   bool sceneName = false;
-  bool bounded() const { return min > -1.0e308 || max < 1.0e308; }
+  bool bounded() const { return min > -JsonReader::kNoLimit || max < JsonReader::kNoLimit; }
 };
 
 /// One reflected field of a component or of a plain record.

@@ -67,7 +67,8 @@ class EntryReader {
           ReadNonNegative(v, at, out.gravity);
       } else if (key == "deadZone") {
         if (!v.isNumber() || !std::isfinite(v.asNumber()) || v.asNumber() < 0 || v.asNumber() >= 1)
-          Error(at, "expected a number from 0 up to (not including) 1, got " + v.Describe());
+          Error(at, v.isNumber() ? JsonReader::OutOfRange(v.asNumber(), 0, 1, false, true)
+                                 : JsonReader::Expected("a number from 0 up to (not including) 1", v));
         else
           out.deadZone = static_cast<float>(v.asNumber());
       } else if (key == "snap") {
@@ -138,9 +139,10 @@ class EntryReader {
   }
 
   void ReadNonNegative(const Value& v, const std::string& at, float& out) {
-    if (!v.isNumber() || !std::isfinite(v.asNumber()) || v.asNumber() < 0 ||
-        v.asNumber() > static_cast<double>(FLT_MAX))
-      return Error(at, "expected a number of 0 or more, got " + v.Describe());
+    if (!v.isNumber()) return Error(at, JsonReader::Expected("a number of 0 or more", v));
+    if (v.asNumber() < 0) return Error(at, JsonReader::OutOfRange(v.asNumber(), 0));
+    if (v.asNumber() > static_cast<double>(FLT_MAX))
+      return Error(at, "number out of range: " + v.ToJson() + " does not fit a 32-bit float");
     out = static_cast<float>(v.asNumber());
   }
 

@@ -141,7 +141,7 @@ TEST(AnimationClipFile, ReportsEveryProblemNotJustTheFirst) {
   EXPECT_FALSE(AnimationClip::FromJson(
       R"({"lenght": 1, "bones": {"Hips": {"position": [{"t": -1, "p": [0, 0]}]}}})", "clip.json", error));
   EXPECT_NE(error.find("clip.json: /lenght: unknown member"), std::string::npos) << error;
-  EXPECT_NE(error.find("clip.json: /bones/Hips/position/0/t: key time must not be negative"),
+  EXPECT_NE(error.find("clip.json: /bones/Hips/position/0/t: expected a number of 0 or more, got -"),
             std::string::npos)
       << error;
   EXPECT_NE(error.find("clip.json: /bones/Hips/position/0/p: expected a position"), std::string::npos)

@@ -160,13 +160,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"UnknownKey", R"({"objects": [{"nmae": "x"}]})",
                 "/objects/0/nmae: unknown key \"nmae\" of an object"},
         BadFile{"BelowMinimum", R"({"objects": [{"components": [{"type": "Crate", "Speed": -0.5}]}]})",
-                "/objects/0/components/0/Speed: must be 0 or more, got -0.5"},
+                "/objects/0/components/0/Speed: expected a number of 0 or more, got -0.5"},
         BadFile{"AboveMaximum", R"({"objects": [{"components": [{"type": "Crate", "Hits": 11}]}]})",
-                "/objects/0/components/0/Hits: must be 10 or less, got 11"},
+                "/objects/0/components/0/Hits: expected a number from 0 to 10, got 11"},
         BadFile{
             "RecordFieldLimit",
             R"({"objects": [{"components": [{"type": "Crate", "Contents": [{"item": "a", "count": 0}]}]}]})",
-            "/objects/0/components/0/Contents/0/count: must be 1 or more, got 0"},
+            "/objects/0/components/0/Contents/0/count: expected a number of 1 or more, got 0"},
         BadFile{"BeyondFloat",
                 R"({"objects": [{"components": [{"type": "Crate", "Offset": [0, 1e39, 0]}]}]})",
                 "/objects/0/components/0/Offset/1: number out of range: 1e+39 does not fit a 32-bit float"},
@@ -198,7 +198,7 @@ TEST_F(SceneFileTest, EveryProblemOfAFileIsListedInFileOrder) {
       "/objects/1/components/0/type: unknown component type \"Crat\"",
       "/objects/2/active: expected true or false, got 1",
       "/objects/0/components/0/Speed: expected a number, got \"fast\"",
-      "/objects/0/components/0/Hits: must be 10 or less, got 12",
+      "/objects/0/components/0/Hits: expected a number from 0 to 10, got 12",
       "/objects/1/components/1/Target: dangling reference: no object at \"Nobody\"",
   };
   size_t at = 0, lines = 0;
