@@ -14,6 +14,9 @@ using namespace animjson;
 
 namespace {
 
+// Largest float that converts to an int: the bound of an Int parameter's threshold.
+constexpr double kLargestIntThreshold = 2147483520.0;
+
 struct ControllerReader {
   Reader& r;
   AnimatorController& ctrl;
@@ -52,14 +55,9 @@ struct ControllerReader {
           case AnimatorControllerParameterType::Float:
             r.Number(*d, param.defaultFloat);
             break;
-          case AnimatorControllerParameterType::Int: {
-            float f = 0;
-            if (r.Number(*d, f)) {
-              if (f != std::floor(f)) r.Fail("an Int default must be a whole number");
-              param.defaultInt = static_cast<int>(f);
-            }
+          case AnimatorControllerParameterType::Int:
+            r.Int(*d, param.defaultInt);
             break;
-          }
           case AnimatorControllerParameterType::Bool:
             if (d->isBool()) {
               param.defaultBool = d->asBool();
@@ -297,7 +295,13 @@ struct ControllerReader {
         r.FailAt("threshold", "mode " + Quote(mode) + " takes no threshold");
         continue;
       }
-      r.OptNumber(c, "threshold", cond.threshold);
+      if (r.OptNumber(c, "threshold", cond.threshold) && type == T::Int &&
+          std::fabs(cond.threshold) > kLargestIntThreshold) {
+        // An Int parameter compares with the threshold as a whole number: it must fit one.
+        r.FailAt("threshold",
+                 JsonReader::OutOfRange(cond.threshold, -kLargestIntThreshold, kLargestIntThreshold));
+        continue;
+      }
       t.conditions.push_back(cond);
     }
   }

@@ -117,6 +117,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{R"({"parameters": [{"name": "v", "type": "Number"}], "layers": [{}]})",
                 "/parameters/0/type: unknown parameter type \"Number\""},
         BadFile{R"({"layers": [{"stats": []}]})", "/layers/0/stats: unknown member \"stats\""},
+        BadFile{R"({"parameters": [{"name": "n", "type": "Int", "default": 1e30}], "layers": [{}]})",
+                "/parameters/0/default: expected a whole number from -2147483648 to 2147483647, got 1e+30"},
+        BadFile{
+            R"({"parameters": [{"name": "n", "type": "Int"}], "layers": [{"states": [{"name": "A",
+                  "transitions": [{"to": "A", "conditions": [{"parameter": "n", "mode": "Equals", "threshold": 3e9}]}]}]}]})",
+            "/layers/0/states/0/transitions/0/conditions/0/threshold: expected a number from -2147483520 to "
+            "2147483520, got 3000000000"},
         BadFile{R"({"layers": [{"mask": ["Spine", "Tail"]}]})",
                 "/layers/0/mask/1: unknown bone role \"Tail\""},
         BadFile{R"({"parameters": [{"name": "s", "type": "Bool"}], "layers": [{"states": [{"name": "A",
