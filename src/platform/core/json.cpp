@@ -1,10 +1,12 @@
 #include "platform/core/json.h"
 
 #include <sys/stat.h>
+
 #include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <unordered_set>
 #include <vector>
 
 // gcc 12 warns, wrongly, that a moved std::variant may be read uninitialised
@@ -71,7 +73,12 @@ class ValueBuilder : public nlohmann::json_sax<nlohmann::json> {
   bool binary(binary_t&) override { return false; }
   bool start_object(std::size_t) override { return Open(Value::MakeObject()); }
   bool key(string_t& k) override {
-    stack_.back()->asObject().emplace_back(std::move(k), Value());
+    Value::Object& members = stack_.back()->asObject();
+    if (IsDuplicate(members, k)) {
+      duplicate = "duplicate key " + Value(k).ToJson() + " in the object at " + Pointer();
+      return false;
+    }
+    members.emplace_back(std::move(k), Value());
     return true;
   }
   bool end_object() override { return Close(); }
@@ -96,8 +103,34 @@ class ValueBuilder : public nlohmann::json_sax<nlohmann::json> {
   size_t errorAt = 0;
   std::string reason;
   bool outOfRange = false;
+  /// Set when an object names a member twice (which of the two would count is a guess).
+  std::string duplicate;
 
  private:
+  // Small objects are searched; a large one keeps its keys in a set, so that a
+  // file of one huge object still reads in linear time.
+  static constexpr size_t kSearchedMembers = 16;
+  bool IsDuplicate(const Value::Object& members, const std::string& k) {
+    if (members.size() < kSearchedMembers) {
+      for (const auto& m : members)
+        if (m.first == k) return true;
+      return false;
+    }
+    auto& keys = keySets_[stack_.size() - 1];
+    if (keys.empty())
+      for (const auto& m : members) keys.insert(m.first);
+    return !keys.insert(k).second;
+  }
+  // The JSON pointer of the innermost open value, for the duplicate-key message.
+  std::string Pointer() const {
+    std::string p;
+    for (size_t i = 0; i + 1 < stack_.size(); ++i) {
+      const Value* v = stack_[i];
+      p += "/" + (v->isObject() ? v->asObject().back().first : std::to_string(v->asArray().size() - 1));
+    }
+    return p.empty() ? "/" : p;
+  }
+
   // Where the next value goes: the root, the last member of an object, or the end of an array.
   Value* Slot() {
     if (stack_.empty()) return &root_;
@@ -114,9 +147,11 @@ class ValueBuilder : public nlohmann::json_sax<nlohmann::json> {
     Value* slot = Slot();
     *slot = std::move(v);
     stack_.push_back(slot);
+    keySets_.resize(stack_.size());
     return true;
   }
   bool Close() {
+    keySets_[stack_.size() - 1] = {};
     Value* top = stack_.back();
     if (top->isObject())
       top->asObject().shrink_to_fit();
@@ -128,6 +163,7 @@ class ValueBuilder : public nlohmann::json_sax<nlohmann::json> {
 
   Value& root_;
   std::vector<Value*> stack_;
+  std::vector<std::unordered_set<std::string>> keySets_;  // per open value, for large objects
 };
 
 }  // namespace
@@ -177,6 +213,10 @@ bool ParseJson(std::string_view text, Value& out, std::string& error) {
   } catch (const std::exception& e) {
     // The parser reports through the builder; anything else (memory) ends up here.
     error = std::string("not valid JSON (") + e.what() + ")";
+    return false;
+  }
+  if (!ok && !builder.duplicate.empty()) {
+    error = builder.duplicate;
     return false;
   }
   if (!ok) {

@@ -42,6 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadText{"[1, 2",
                 "line 1, column 6: not valid JSON (syntax error while parsing array - unexpected end of "
                 "input; expected ']')"},
+        BadText{R"({"a": [{"k": 1}, {"b": 2, "k": 3, "k": 4}]})",
+                "duplicate key \"k\" in the object at /a/1"},
         BadText{"{} {}",
                 "line 1, column 4: not valid JSON (syntax error while parsing value - unexpected '{'; "
                 "expected end of input)"}));
@@ -58,6 +60,17 @@ TEST(Json, NestingUpToTheLimitAndHugeWholeNumbersRead) {
   EXPECT_DOUBLE_EQ(a[0].asNumber(), 18446744073709551615.0);
   EXPECT_DOUBLE_EQ(a[1].asNumber(), 1.2345678901234568e29);
   EXPECT_EQ(a[3], Value("x"));
+}
+
+TEST(Json, DuplicateKeysOfALargeObjectAreFoundToo) {
+  std::string text = "{";
+  for (int i = 0; i < 5000; ++i) text += "\"k" + std::to_string(i) + "\": " + std::to_string(i) + ", ";
+  Value v;
+  std::string error;
+  ASSERT_TRUE(ParseJson(text + "\"last\": 0}", v, error)) << error;
+  EXPECT_EQ(v.size(), 5001u);
+  EXPECT_FALSE(ParseJson(text + "\"k17\": 0}", v, error));
+  EXPECT_EQ(error, "duplicate key \"k17\" in the object at /");
 }
 
 TEST(Json, ReaderBoundsNumbersBeforeConverting) {
