@@ -81,7 +81,16 @@ bool CheckFile(const std::string& f, std::string& problem, bool& surroundingsChe
   }
   if (f.find("scripts/") != std::string::npos) {
     Script script;
-    return Script::Load(f, script, problem);
+    if (!Script::Load(f, script, problem)) return false;
+    // A scene a script loads must be one LoadScene accepts, as when the script runs.
+    bool ok = true;
+    for (const ScriptStep& st : script.steps) {
+      std::string path, error;
+      if (st.verb != ScriptStep::Verb::Load || SceneFile::ResolveSceneName(st.name, path, error)) continue;
+      problem += (ok ? "" : "\n") + f + ": /steps/" + std::to_string(st.index) + "/scene: " + error;
+      ok = false;
+    }
+    return ok;
   }
   if (EndsWith(f, ".wav")) return AudioClip::StaticAssetType().load(f, problem) != nullptr;
   if (EndsWith(f, ".png")) return Sprite::StaticAssetType().load(f, problem) != nullptr;

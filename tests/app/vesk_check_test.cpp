@@ -114,6 +114,12 @@ TEST_F(VeskCheck, EveryBadStepOfAScriptIsListed) {
               {"/steps/0/at: expected a number from 0 to 10000000, got -1 (seconds)",
                "/steps/1/key: unknown key \"Q!\"", "/steps/2/id: expected a whole number from 0 to 1048576",
                "/steps/3/value: number out of range"});
+  // Steps that read well are checked against the scenes too.
+  const std::string trip = Write("scripts/trip.json", R"({"steps": [{"at": 0, "do": "load", "scene": "Other"},
+    {"at": 1, "do": "load", "scene": "../../etc/passwd"}, {"at": 2, "do": "load", "scene": "Nowhere"}]})");
+  EXPECT_EQ(Run("check " + trip), 3);
+  ExpectLines(trip, {"/steps/1/scene: scene name \"../../etc/passwd\" is refused",
+                     "/steps/2/scene: unknown scene \"Nowhere\""});
 }
 
 TEST_F(VeskCheck, AFileIsReadAgainstTheAssetsFolderItLivesIn) {
