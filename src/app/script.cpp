@@ -1,5 +1,6 @@
 #include "app/script.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/reflect.h"
@@ -9,10 +10,9 @@
 namespace vesk {
 namespace {
 
-// Latest moment a step may name (about four months of play, in seconds and in
-// frames): no run gets there, and the bound keeps every conversion exact.
-constexpr double kMaxSeconds = 1.0e7;
-constexpr long long kMaxFrame = 1000000000LL;
+// The last frame a step can name; runs are far shorter (at most 10^9 frames).
+// A time in seconds stays a double and is only compared, so any finite one reads.
+constexpr long long kLastFrame = 1000000000000LL;
 
 bool Number(const Value& step, const char* key, float& out, ReadContext& ctx, bool required = true) {
   const Value* v = step.Find(key);
@@ -66,8 +66,8 @@ bool ParseStep(const Value& v, ScriptStep& st, ReadContext& ctx) {
     PathScope s(ctx, "at");
     double seconds = 0;
     if (!ctx.Double(*at, seconds)) return false;
-    if (seconds < 0 || seconds > kMaxSeconds) {
-      ctx.Fail(JsonReader::OutOfRange(seconds, 0, kMaxSeconds) + " (seconds)");
+    if (seconds < 0) {
+      ctx.Fail(JsonReader::OutOfRange(seconds, 0) + " (seconds)");
       return false;
     }
     st.at = seconds;
@@ -75,7 +75,7 @@ bool ParseStep(const Value& v, ScriptStep& st, ReadContext& ctx) {
     PathScope s(ctx, "frame");
     long long n = 0;
     // Bounded before the conversion: a frame of 1e300 is refused, not cast.
-    if (!ctx.Long(*frame, n, 0, kMaxFrame)) return false;
+    if (!ctx.Long(*frame, n, 0, kLastFrame)) return false;
     st.byFrame = true;
     st.frame = static_cast<long>(n);
   }
@@ -119,7 +119,7 @@ bool ParseStep(const Value& v, ScriptStep& st, ReadContext& ctx) {
     if (!id) return false;
     {
       PathScope p(ctx, "id");
-      if (!ctx.Int(*id, st.pointerId, 0, 1 << 20)) return false;
+      if (!ctx.Int(*id, st.pointerId, 0, 999)) return false;
     }
     if (!String(v, "phase", phase, ctx)) return false;
     if (phase == "down")
@@ -204,6 +204,29 @@ bool Script::Load(const std::string& path, Script& out, std::string& error) {
     return false;
   }
   return true;
+}
+
+std::vector<DueStep> ScheduleSteps(const Script& script, double dt, long frames) {
+  std::vector<DueStep> due;
+  due.reserve(script.steps.size());
+  for (const ScriptStep& st : script.steps) {
+    long f;
+    if (st.byFrame) {
+      f = st.frame;
+    } else {
+      // The same test the frame loop makes (start time + 1e-9 reaches "at"),
+      // started just below the answer so rounding cannot move a step.
+      const double guess = std::floor(st.at / dt) - 1;
+      if (guess >= static_cast<double>(frames)) continue;
+      f = std::max(0L, static_cast<long>(guess));
+      while (f < frames && !(st.at <= f * dt + 1e-9)) ++f;
+    }
+    if (f >= frames) continue;
+    due.push_back({f, &st});
+  }
+  std::stable_sort(due.begin(), due.end(),
+                   [](const DueStep& a, const DueStep& b) { return a.frame < b.frame; });
+  return due;
 }
 
 }  // namespace vesk

@@ -90,7 +90,7 @@ TEST_F(VeskCheck, OutsideNumbersAndNestingAreRefusedWithoutACrash) {
             "/length: number out of range: 1e+300 does not fit a 32-bit float"},
            {"animation/deep.json", deep, "line 1, column 257: nested deeper than 256 levels"},
            {"scripts/far.json", R"({"steps": [{"frame": 1e300, "do": "key", "key": "W", "state": "down"}]})",
-            "/steps/0/frame: expected a whole number from 0 to 1000000000, got 1e+300"},
+            "/steps/0/frame: expected a whole number from 0 to 1000000000000, got 1e+300"},
            {"scripts/deep.json", deep, "nested deeper than 256 levels"},
            {"input.json",
             R"({"axes": [{"name": "Look", "type": "mouseMotion", "axis": "x", "sensitivity": 1e999}]})",
@@ -110,10 +110,10 @@ TEST_F(VeskCheck, EveryBadStepOfAScriptIsListed) {
     {"at": 2, "do": "pointer", "id": 1e12, "phase": "down", "x": 0, "y": 0},
     {"at": 3, "do": "axis", "name": "Horizontal", "value": 1e39}]})");
   EXPECT_EQ(Run("check " + script), 3);
-  ExpectLines(script,
-              {"/steps/0/at: expected a number from 0 to 10000000, got -1 (seconds)",
-               "/steps/1/key: unknown key \"Q!\"", "/steps/2/id: expected a whole number from 0 to 1048576",
-               "/steps/3/value: number out of range"});
+  ExpectLines(
+      script,
+      {"/steps/0/at: expected a number of 0 or more, got -1 (seconds)", "/steps/1/key: unknown key \"Q!\"",
+       "/steps/2/id: expected a whole number from 0 to 999", "/steps/3/value: number out of range"});
   // Steps that read well are checked against the scenes too.
   const std::string trip = Write("scripts/trip.json", R"({"steps": [{"at": 0, "do": "load", "scene": "Other"},
     {"at": 1, "do": "load", "scene": "../../etc/passwd"}, {"at": 2, "do": "load", "scene": "Nowhere"}]})");
