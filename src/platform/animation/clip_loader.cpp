@@ -20,11 +20,11 @@ struct ClipReader {
   }
 
   // Keys: [{"t": seconds, "p": [x, y, z]}, ...].
-  void PositionKeys(const Json& j, Vector3Curve& curve) {
+  void PositionKeys(const Value& j, Vector3Curve& curve) {
     if (!r.IsArray(j)) return;
     for (size_t i = 0; i < j.size(); ++i) {
       Reader::Scope s(r, i);
-      const Json& k = j[i];
+      const Value& k = j[i];
       if (!r.IsObject(k)) continue;
       r.CheckMembers(k, {"t", "p"});
       float t = 0;
@@ -35,7 +35,7 @@ struct ClipReader {
         ok = false;
       } else {
         Reader::Scope sp(r, "p");
-        ok = r.Floats((*k.Find("p")), v, 3, "a position") && ok;
+        ok = r.Floats(*k.Find("p"), v, 3, "a position") && ok;
       }
       if (!ok) continue;
       curve.times.push_back(t);
@@ -44,11 +44,11 @@ struct ClipReader {
   }
 
   // Keys: [{"t": seconds, "euler": [x, y, z]} or {"t": seconds, "q": [x, y, z, w]}, ...].
-  void RotationKeys(const Json& j, QuaternionCurve& curve) {
+  void RotationKeys(const Value& j, QuaternionCurve& curve) {
     if (!r.IsArray(j)) return;
     for (size_t i = 0; i < j.size(); ++i) {
       Reader::Scope s(r, i);
-      const Json& k = j[i];
+      const Value& k = j[i];
       if (!r.IsObject(k)) continue;
       r.CheckMembers(k, {"t", "euler", "q"});
       float t = 0;
@@ -61,12 +61,12 @@ struct ClipReader {
       if (k.Find("euler")) {
         Reader::Scope se(r, "euler");
         float e[3];
-        if (!r.Floats((*k.Find("euler")), e, 3, "Euler angles in degrees")) continue;
+        if (!r.Floats(*k.Find("euler"), e, 3, "Euler angles in degrees")) continue;
         q = Quaternion::Euler(e[0], e[1], e[2]);
       } else {
         Reader::Scope sq(r, "q");
         float v[4];
-        if (!r.Floats((*k.Find("q")), v, 4, "a quaternion")) continue;
+        if (!r.Floats(*k.Find("q"), v, 4, "a quaternion")) continue;
         const float len2 = v[0] * v[0] + v[1] * v[1] + v[2] * v[2] + v[3] * v[3];
         if (len2 < 1e-8f) {
           r.Fail("a rotation of zero length");
@@ -83,13 +83,13 @@ struct ClipReader {
     }
   }
 
-  bool KeyTime(const Json& k, const std::vector<float>& times, float& t) {
+  bool KeyTime(const Value& k, const std::vector<float>& times, float& t) {
     if (!k.Find("t")) {
       r.Fail("missing \"t\" (the key time in seconds)");
       return false;
     }
     Reader::Scope s(r, "t");
-    if (!r.Number((*k.Find("t")), t)) return false;
+    if (!r.Number(*k.Find("t"), t)) return false;
     if (t < 0) {
       r.Fail(JsonReader::OutOfRange(t, 0));
       return false;
@@ -102,7 +102,7 @@ struct ClipReader {
     return true;
   }
 
-  void Read(const Json& j) {
+  void Read(const Value& j) {
     r.CheckMembers(j, {"name", "length", "loop", "bones", "root", "events"});
     r.OptString(j, "name", clip.name);
     r.OptBool(j, "loop", clip.loop);
@@ -150,7 +150,7 @@ struct ClipReader {
       if (r.IsArray(*it)) {
         for (size_t i = 0; i < it->size(); ++i) {
           Reader::Scope se(r, i);
-          const Json& e = (*it)[i];
+          const Value& e = (*it)[i];
           if (!r.IsObject(e)) continue;
           r.CheckMembers(e, {"time", "function", "argument"});
           AnimationEvent ev;
@@ -160,7 +160,7 @@ struct ClipReader {
           }
           {
             Reader::Scope st(r, "time");
-            if (!r.Number((*e.Find("time")), ev.time)) continue;
+            if (!r.Number(*e.Find("time"), ev.time)) continue;
             if (ev.time < 0) {
               r.Fail(JsonReader::OutOfRange(ev.time, 0));
               continue;
@@ -179,7 +179,7 @@ struct ClipReader {
             } else if (a->isString()) {
               ev.argument = Value(a->asString());
             } else if (!a->isNull()) {
-              r.Fail("an event argument is a number, a string or a bool, got " + (*a).Describe());
+              r.Fail("an event argument is a number, a string or a bool, got " + a->Describe());
               continue;
             }
           }
@@ -208,7 +208,7 @@ struct ClipReader {
 
 }  // namespace
 
-std::shared_ptr<AnimationClip> ReadClip(const Json& j, Reader& r, const std::string& defaultName) {
+std::shared_ptr<AnimationClip> ReadClip(const Value& j, Reader& r, const std::string& defaultName) {
   auto clip = std::make_shared<AnimationClip>();
   clip->name = defaultName;
   ClipReader cr{r, *clip, 0, {}};
@@ -222,7 +222,7 @@ using namespace animjson;
 
 std::shared_ptr<AnimationClip> AnimationClip::FromJson(const std::string& text, const std::string& file,
                                                        std::string& error) {
-  Json j;
+  Value j;
   std::string parseError;
   if (!ParseJson(text, j, parseError)) {
     error = file + ": " + parseError;
@@ -234,7 +234,7 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const std::string& text, 
 std::shared_ptr<AnimationClip> AnimationClip::FromValue(const Value& json, const std::string& file,
                                                         std::string& error) {
   return ReadParsedAsset<AnimationClip>(
-      json, file, error, [&file](const Json& j, Reader& r) { return ReadClip(j, r, FileStem(file)); });
+      json, file, error, [&file](const Value& j, Reader& r) { return ReadClip(j, r, FileStem(file)); });
 }
 
 const AssetType& AnimationClip::StaticAssetType() {

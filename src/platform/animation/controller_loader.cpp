@@ -22,11 +22,11 @@ struct ControllerReader {
   AnimatorController& ctrl;
   std::map<std::string, std::shared_ptr<const AnimationClip>> clips;
 
-  void Parameters(const Json& j) {
+  void Parameters(const Value& j) {
     if (!r.IsArray(j)) return;
     for (size_t i = 0; i < j.size(); ++i) {
       Reader::Scope s(r, i);
-      const Json& p = j[i];
+      const Value& p = j[i];
       if (!r.IsObject(p)) continue;
       r.CheckMembers(p, {"name", "type", "default"});
       AnimatorControllerParameter param;
@@ -62,7 +62,7 @@ struct ControllerReader {
             if (d->isBool()) {
               param.defaultBool = d->asBool();
             } else {
-              r.Fail("expected true or false, got " + (*d).Describe());
+              r.Fail("expected true or false, got " + d->Describe());
             }
             break;
           case AnimatorControllerParameterType::Trigger:
@@ -74,7 +74,7 @@ struct ControllerReader {
     }
   }
 
-  void ClipTable(const Json& j) {
+  void ClipTable(const Value& j) {
     if (!r.IsObject(j)) return;
     for (const auto& [key, entry] : j.asObject()) {
       const Value* it = &entry;
@@ -84,7 +84,7 @@ struct ControllerReader {
       } else if (it->isObject()) {
         clips[key] = ReadClip(*it, r, key);
       } else {
-        r.Fail("expected a clip file path or an inline clip, got " + (*it).Describe());
+        r.Fail("expected a clip file path or an inline clip, got " + it->Describe());
       }
     }
   }
@@ -96,7 +96,7 @@ struct ControllerReader {
     return clip;
   }
 
-  int FloatParameter(const Json& obj, const char* key, bool required) {
+  int FloatParameter(const Value& obj, const char* key, bool required) {
     std::string name;
     if (!obj.Find(key)) {
       if (required) r.Fail("missing " + Quote(key));
@@ -115,7 +115,7 @@ struct ControllerReader {
     return idx;
   }
 
-  Motion ReadMotion(const Json& j) {
+  Motion ReadMotion(const Value& j) {
     Motion m;
     if (j.isString()) {
       const std::string name = j.asString();
@@ -129,13 +129,13 @@ struct ControllerReader {
       return m;
     }
     if (!j.isObject()) {
-      r.Fail("expected a clip name, a clip file, {\"clip\": {...}} or a blend tree, got " + (j).Describe());
+      r.Fail("expected a clip name, a clip file, {\"clip\": {...}} or a blend tree, got " + j.Describe());
       return m;
     }
     if (j.Find("clip")) {
       r.CheckMembers(j, {"clip"});
       Reader::Scope s(r, "clip");
-      if (r.IsObject((*j.Find("clip")))) m.clip = ReadClip((*j.Find("clip")), r, "");
+      if (r.IsObject(*j.Find("clip"))) m.clip = ReadClip(*j.Find("clip"), r, "");
       return m;
     }
     if (!j.Find("blendTree")) {
@@ -168,11 +168,11 @@ struct ControllerReader {
       r.Fail("missing \"parameters\" (the x and y parameter names)");
     } else {
       Reader::Scope s(r, "parameters");
-      const Json& p = (*j.Find("parameters"));
+      const Value& p = *j.Find("parameters");
       if (!p.isArray() || p.size() != 2) {
-        r.Fail("expected two parameter names [x, y], got " + (p).Describe());
+        r.Fail("expected two parameter names [x, y], got " + p.Describe());
       } else {
-        Json pair = Value::MakeObject();
+        Value pair = Value::MakeObject();
         pair.Set("0", p[0]);
         pair.Set("1", p[1]);
         tree->parameter = FloatParameter(pair, "0", true);
@@ -184,7 +184,7 @@ struct ControllerReader {
       return m;
     }
     Reader::Scope sc(r, "children");
-    const Json& children = (*j.Find("children"));
+    const Value& children = *j.Find("children");
     if (!r.IsArray(children)) return m;
     if (children.size() == 0) {
       r.Fail("a blend tree needs at least one child");
@@ -192,7 +192,7 @@ struct ControllerReader {
     }
     for (size_t i = 0; i < children.size(); ++i) {
       Reader::Scope s(r, i);
-      const Json& c = children[i];
+      const Value& c = children[i];
       if (!r.IsObject(c)) continue;
       r.CheckMembers(c, {"motion", "threshold", "position", "timeScale"});
       BlendTreeChild child;
@@ -200,7 +200,7 @@ struct ControllerReader {
         r.Fail("missing \"motion\"");
       } else {
         Reader::Scope sm(r, "motion");
-        child.motion = ReadMotion((*c.Find("motion")));
+        child.motion = ReadMotion(*c.Find("motion"));
       }
       if (twoD) {
         if (!c.Find("position")) {
@@ -208,7 +208,7 @@ struct ControllerReader {
         } else {
           Reader::Scope sp(r, "position");
           float v[2] = {0, 0};
-          if (r.Floats((*c.Find("position")), v, 2, "a point")) child.position = Vector2(v[0], v[1]);
+          if (r.Floats(*c.Find("position"), v, 2, "a point")) child.position = Vector2(v[0], v[1]);
         }
       } else if (!c.Find("threshold")) {
         r.Fail("missing \"threshold\"");
@@ -237,11 +237,11 @@ struct ControllerReader {
     return m;
   }
 
-  void Conditions(const Json& j, AnimatorStateTransition& t) {
+  void Conditions(const Value& j, AnimatorStateTransition& t) {
     if (!r.IsArray(j)) return;
     for (size_t i = 0; i < j.size(); ++i) {
       Reader::Scope s(r, i);
-      const Json& c = j[i];
+      const Value& c = j[i];
       if (!r.IsObject(c)) continue;
       r.CheckMembers(c, {"parameter", "mode", "threshold"});
       AnimatorCondition cond;
@@ -306,12 +306,12 @@ struct ControllerReader {
     }
   }
 
-  void Transitions(const Json& j, const AnimatorControllerLayer& layer,
+  void Transitions(const Value& j, const AnimatorControllerLayer& layer,
                    std::vector<AnimatorStateTransition>& out, bool fromAny) {
     if (!r.IsArray(j)) return;
     for (size_t i = 0; i < j.size(); ++i) {
       Reader::Scope s(r, i);
-      const Json& tj = j[i];
+      const Value& tj = j[i];
       if (!r.IsObject(tj)) continue;
       if (fromAny) {
         r.CheckMembers(tj, {"to", "conditions", "hasExitTime", "exitTime", "duration", "fixedDuration",
@@ -348,7 +348,7 @@ struct ControllerReader {
     }
   }
 
-  void Layer(const Json& j, size_t index) {
+  void Layer(const Value& j, size_t index) {
     AnimatorControllerLayer layer;
     if (!r.IsObject(j)) return;
     r.CheckMembers(
@@ -378,19 +378,19 @@ struct ControllerReader {
           Reader::Scope si(r, i);
           HumanBodyBones role;
           if (!(*m)[i].isString()) {
-            r.Fail("expected a bone role name, got " + ((*m)[i]).Describe());
+            r.Fail("expected a bone role name, got " + (*m)[i].Describe());
           } else if ((*m)[i].asString() == "Root") {
             layer.rootMask = true;
           } else if (HumanBoneFromName((*m)[i].asString(), role)) {
             layer.boneMask |= 1u << static_cast<int>(role);
           } else {
-            r.Fail("unknown bone role " + ((*m)[i]).Describe());
+            r.Fail("unknown bone role " + (*m)[i].Describe());
           }
         }
       }
     }
     r.OptBool(j, "ikPass", layer.ikPass);
-    const Json* states = nullptr;
+    const Value* states = nullptr;
     if (const Value* s = j.Find("states")) states = &*s;
     // States first (names only), so transitions may point forward.
     if (states) {
@@ -398,7 +398,7 @@ struct ControllerReader {
       if (r.IsArray(*states)) {
         for (size_t i = 0; i < states->size(); ++i) {
           Reader::Scope si(r, i);
-          const Json& sj = (*states)[i];
+          const Value& sj = (*states)[i];
           AnimatorState st;
           if (r.IsObject(sj) && r.ReqString(sj, "name", st.name)) {
             if (layer.FindState(st.name) >= 0) r.FailAt("name", "a second state named " + Quote(st.name));
@@ -407,7 +407,7 @@ struct ControllerReader {
         }
         for (size_t i = 0; i < states->size(); ++i) {
           Reader::Scope si(r, i);
-          const Json& sj = (*states)[i];
+          const Value& sj = (*states)[i];
           if (!sj.isObject()) continue;
           State(sj, layer, layer.states[i]);
         }
@@ -426,7 +426,7 @@ struct ControllerReader {
     ctrl.layers.push_back(std::move(layer));
   }
 
-  void State(const Json& j, const AnimatorControllerLayer& layer, AnimatorState& st) {
+  void State(const Value& j, const AnimatorControllerLayer& layer, AnimatorState& st) {
     r.CheckMembers(j, {"name", "tag", "motion", "speed", "speedParameter", "loop", "transitions"});
     r.OptString(j, "tag", st.tag);
     if (const Value* m = j.Find("motion")) {
@@ -443,7 +443,7 @@ struct ControllerReader {
     }
   }
 
-  void Read(const Json& j) {
+  void Read(const Value& j) {
     r.CheckMembers(j, {"parameters", "clips", "layers"});
     if (const Value* p = j.Find("parameters")) {
       Reader::Scope s(r, "parameters");
@@ -473,7 +473,7 @@ struct ControllerReader {
 std::shared_ptr<AnimatorController> AnimatorController::FromJson(const std::string& text,
                                                                  const std::string& file,
                                                                  std::string& error) {
-  Json j;
+  Value j;
   std::string parseError;
   if (!ParseJson(text, j, parseError)) {
     error = file + ": " + parseError;
@@ -484,7 +484,7 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const std::stri
 
 std::shared_ptr<AnimatorController> AnimatorController::FromValue(const Value& json, const std::string& file,
                                                                   std::string& error) {
-  return ReadParsedAsset<AnimatorController>(json, file, error, [](const Json& j, Reader& r) {
+  return ReadParsedAsset<AnimatorController>(json, file, error, [](const Value& j, Reader& r) {
     auto ctrl = std::make_shared<AnimatorController>();
     ControllerReader cr{r, *ctrl, {}};
     cr.Read(j);
@@ -498,7 +498,7 @@ const AssetType& AnimatorController::StaticAssetType() {
 }
 
 bool CheckAnimationFile(const std::string& fullPath, std::string& error) {
-  Json j;
+  Value j;
   if (!ReadJsonFile(fullPath, j, error, FileLimits::kAnimation)) return false;
   if (j.Find("layers")) return AnimatorController::FromValue(j, fullPath, error) != nullptr;
   return AnimationClip::FromValue(j, fullPath, error) != nullptr;

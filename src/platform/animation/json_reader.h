@@ -1,10 +1,9 @@
 #pragma once
-// Private to the animation module: the path-tracking JSON reader shared by
-// the clip and controller loaders. Every value read from a file is checked
-// here, once, with the file and JSON path in the message; problems are
+// Private to the animation module: the engine's reader with the optional-member
+// helpers the clip and controller loaders share. Every value read from a file
+// is checked once, with the file and JSON path in the message; problems are
 // collected (one line each) rather than stopping at the first, so that
 // `vesk check` can list them all.
-#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,8 +18,6 @@ class AnimationClip;
 
 namespace animjson {
 
-using Json = Value;
-
 inline std::string Quote(const std::string& s) {
   return JsonReader::Quote(s);
 }
@@ -34,27 +31,27 @@ class Reader : public JsonReader {
 
   std::string Errors() const { return error(); }
 
-  bool Number(const Json& j, float& out) { return Float(j, out); }
+  bool Number(const Value& j, float& out) { return Float(j, out); }
   // Optional member helpers: leave `out` alone when absent.
-  bool OptNumber(const Json& obj, const char* key, float& out) {
+  bool OptNumber(const Value& obj, const char* key, float& out) {
     const Value* v = obj.Find(key);
     if (!v) return false;
     Scope s(*this, key);
     return Float(*v, out);
   }
-  bool OptBool(const Json& obj, const char* key, bool& out) {
+  bool OptBool(const Value& obj, const char* key, bool& out) {
     const Value* v = obj.Find(key);
     if (!v) return false;
     Scope s(*this, key);
     return Bool(*v, out);
   }
-  bool OptString(const Json& obj, const char* key, std::string& out) {
+  bool OptString(const Value& obj, const char* key, std::string& out) {
     const Value* v = obj.Find(key);
     if (!v) return false;
     Scope s(*this, key);
     return String(*v, out);
   }
-  bool ReqString(const Json& obj, const char* key, std::string& out) {
+  bool ReqString(const Value& obj, const char* key, std::string& out) {
     if (!Require(obj, key)) return false;
     if (!OptString(obj, key, out)) return false;
     if (out.empty()) {
@@ -73,12 +70,12 @@ inline std::string FileStem(const std::string& path) {
 }
 
 /// Reads a clip object (a file's root or an inline clip); `defaultName` when it has no "name".
-std::shared_ptr<AnimationClip> ReadClip(const Json& j, Reader& r, const std::string& defaultName);
+std::shared_ptr<AnimationClip> ReadClip(const Value& j, Reader& r, const std::string& defaultName);
 
 // Reads a parsed file with `read(json, reader)`: null, with every problem
 // found in `error`, when it is not a good asset.
 template <class T, class ReadFn>
-std::shared_ptr<T> ReadParsedAsset(const Json& j, const std::string& file, std::string& error, ReadFn read) {
+std::shared_ptr<T> ReadParsedAsset(const Value& j, const std::string& file, std::string& error, ReadFn read) {
   Reader r(file);
   if (!r.IsObject(j)) {
     error = r.Errors();
@@ -96,7 +93,7 @@ std::shared_ptr<T> ReadParsedAsset(const Json& j, const std::string& file, std::
 template <class T>
 AssetType JsonFileAssetType(const char* name) {
   return AssetType{name, [](const std::string& path, std::string& error) -> std::shared_ptr<Asset> {
-                     Json j;
+                     Value j;
                      if (!ReadJsonFile(path, j, error, FileLimits::kAnimation)) return nullptr;
                      return T::FromValue(j, path, error);
                    }};
