@@ -54,7 +54,7 @@ struct ClipReader {
       float t = 0;
       bool ok = KeyTime(k, curve.times, t);
       Quaternion q;
-      if (k.Find("euler") == k.Find("q")) {
+      if ((k.Find("euler") != nullptr) == (k.Find("q") != nullptr)) {
         r.Fail("a rotation key needs exactly one of \"euler\" (degrees) or \"q\" (x, y, z, w)");
         continue;
       }

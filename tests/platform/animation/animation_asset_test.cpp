@@ -140,6 +140,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{
             R"({"clips": {"c": {"bones": {"Hips": {"rotation": [{"t": 0, "q": [0, 0, 0, 0]}]}}}}, "layers": [{}]})",
             "/clips/c/bones/Hips/rotation/0/q: a rotation of zero length"},
+        BadFile{
+            R"({"clips": {"c": {"bones": {"Hips": {"rotation": [{"t": 0, "euler": [0, 0, 0], "q": [0, 0, 0, 1]}]}}}},
+                  "layers": [{}]})",
+            "/clips/c/bones/Hips/rotation/0: a rotation key needs exactly one of \"euler\""},
         BadFile{R"({"clips": {"c": "animation/none.json"}, "layers": [{}]})",
                 "/clips/c: cannot load clip \"animation/none.json\""}));
 
