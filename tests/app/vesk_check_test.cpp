@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/json.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -137,6 +139,36 @@ TEST_F(VeskCheck, AFileIsReadAgainstTheAssetsFolderItLivesIn) {
   EXPECT_EQ(Run("check --assets assets " + uses), 3);
   EXPECT_NE(err_.find("/objects/0/prefab: assets/prefabs/Rock.json: cannot open the file"), std::string::npos)
       << err_;
+}
+
+TEST_F(VeskCheck, ASetStepOutsideAFieldsLimitsIsRefusedAndTheFieldKeepsItsValue) {
+  const std::string scene = Write("Gate.json", R"({"objects": [
+    {"name": "Exit", "components": [{"type": "SimpleLevelTransition", "DesiredLevelName": "Yard"}]}]})");
+  const std::string script = Write("scripts/s.json", R"({"steps": [
+    {"frame": 1, "do": "set", "path": "Exit:SimpleLevelTransition.DesiredLevelName", "value": "../../etc/passwd"},
+    {"frame": 2, "do": "set", "path": "Exit:SimpleLevelTransition.DesiredLevelName", "value": "Other"}]})");
+  const std::string trace = (tmp_ / "t.jsonl").string();
+  ASSERT_EQ(Run("run " + scene + " --frames 4 --script " + script +
+                " --watch Exit:SimpleLevelTransition.DesiredLevelName --trace " + trace),
+            0)
+      << err_;
+  std::ifstream in(trace);
+  std::vector<vesk::Value> frames;
+  for (std::string line; std::getline(in, line);) {
+    vesk::Value v;
+    std::string error;
+    ASSERT_TRUE(vesk::ParseJson(line, v, error)) << error;
+    frames.push_back(v);
+  }
+  ASSERT_EQ(frames.size(), 4u);
+  auto name = [&](size_t f) {
+    return frames[f].Find("values")->Find("Exit:SimpleLevelTransition.DesiredLevelName")->asString();
+  };
+  EXPECT_EQ(name(1), "Yard");
+  EXPECT_EQ(name(2), "Other");
+  EXPECT_NE(frames[1].Find("log")->ToJson().find("scene name \\\"../../etc/passwd\\\" is refused"),
+            std::string::npos)
+      << frames[1].ToJson();
 }
 
 }  // namespace
