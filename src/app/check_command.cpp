@@ -29,16 +29,17 @@ namespace fs = std::filesystem;
 // animation/, scripts/ or sounds/ folder, or the folder of a project.json or
 // input.json, when that folder holds a project.json. Empty when there is none.
 std::string AssetsFolderOf(const std::string& file) {
-  std::error_code ec;
-  fs::path p = fs::absolute(file, ec).lexically_normal();
-  if (ec) return {};
+  // The path as given (not made absolute), so that messages name files as the user does.
+  const fs::path p = fs::path(file).lexically_normal();
+  auto folder = [](const fs::path& dir) { return dir.empty() ? std::string(".") : dir.string(); };
   const std::string name = p.filename().string();
   if ((name == "project.json" || name == "input.json") && fs::exists(p.parent_path() / "project.json"))
-    return p.parent_path().string();
+    return folder(p.parent_path());
   static const std::set<std::string> kFolders = {"scenes", "prefabs", "animation", "scripts", "sounds", "ui"};
-  for (fs::path dir = p.parent_path(); dir.has_relative_path(); dir = dir.parent_path()) {
+  for (fs::path dir = p.parent_path(); !dir.empty() && dir != dir.parent_path() && dir.filename() != "..";
+       dir = dir.parent_path()) {
     if (kFolders.count(dir.filename().string()) && fs::exists(dir.parent_path() / "project.json"))
-      return dir.parent_path().string();
+      return folder(dir.parent_path());
   }
   return {};
 }
