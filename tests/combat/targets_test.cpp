@@ -53,10 +53,9 @@ class TargetsTest : public PhysicsTest {
 };
 
 TEST_F(TargetsTest, SeveralBulletsInOneFrameReplaceTheObjectOnce) {
-  DestructibleObject* crate = Crate(Vector3(0, 0, 5));
+  Crate(Vector3(0, 0, 5));
   for (float x : {-0.2f, 0.0f, 0.2f}) Bullet(Vector3(x, 0, 4.4f), Vector3(0, 0, 20));
   Step(3);
-  EXPECT_TRUE(crate->isFractured());
   EXPECT_EQ(Count("Broken(Clone)"), 1);
   Step(2);
   EXPECT_EQ(Count("Crate"), 0);
@@ -90,14 +89,31 @@ struct HitCase {
 class BodyHits : public TargetsTest, public ::testing::WithParamInterface<HitCase> {};
 
 TEST_P(BodyHits, AnyBodyFasterThanFiveMetresASecondBreaksIt) {
-  DestructibleObject* crate = Crate(Vector3(0, 0.5f, 5));
+  Crate(Vector3(0, 0.5f, 5));
   GameObject* car = Box("Car", Vector3(0, 0.5f, 2.9f), Vector3(2, 1, 1), 1200);
   car->GetComponent<Rigidbody>()->SetVelocity(Vector3(0, 0, GetParam().speed));
   Step(20);
-  EXPECT_EQ(crate->isFractured(), GetParam().breaks) << GetParam().speed;
+  EXPECT_EQ(Count("Broken(Clone)"), GetParam().breaks ? 1 : 0) << GetParam().speed;
+  EXPECT_EQ(Count("Crate"), GetParam().breaks ? 0 : 1) << GetParam().speed;
 }
 
 INSTANTIATE_TEST_SUITE_P(Speeds, BodyHits, ::testing::Values(HitCase{6, true}, HitCase{4, false}));
+
+class Drops : public TargetsTest, public ::testing::WithParamInterface<HitCase> {};
+
+TEST_P(Drops, ABodyThatStopsDeadOnItCountsAtTheSpeedItCameIn) {
+  Physics::SetGravity(Vector3(0, -9.81f, 0));
+  Ground(0);
+  Crate(Vector3(0, 0.5f, 5));
+  Step(10);  // the crate settles on the ground
+  // A heavy block just above the crate, thrown down at the case's speed: it stops on the crate.
+  GameObject* block = Box("Block", Vector3(0, 1.56f, 5), Vector3(1, 1, 1), 400);
+  block->GetComponent<Rigidbody>()->SetVelocity(Vector3(0, -GetParam().speed, 0));
+  Step(20);
+  EXPECT_EQ(Count("Broken(Clone)"), GetParam().breaks ? 1 : 0) << GetParam().speed;
+}
+
+INSTANTIATE_TEST_SUITE_P(Speeds, Drops, ::testing::Values(HitCase{7, true}, HitCase{3.5f, false}));
 
 TEST_F(TargetsTest, ABreakCanSetOffSlowMotion) {
   auto* rig = Make("Rig", Vector3(0, 0, 0))->AddComponent<CamPivotController>();
@@ -105,7 +121,7 @@ TEST_F(TargetsTest, ABreakCanSetOffSlowMotion) {
   crate->DoSlowmotionWhenDestroy = true;
   Bullet(Vector3(0, 0, 4.4f), Vector3(0, 0, 20));
   Step(3);
-  ASSERT_TRUE(crate->isFractured());
+  ASSERT_EQ(Count("Broken(Clone)"), 1);
   // The rig was asked for a tenth of the speed for five seconds (it eases back by itself).
   EXPECT_FLOAT_EQ(rig->SlowDownFactor, 0.1f);
   EXPECT_FLOAT_EQ(rig->SlowDownLenght, 5);
