@@ -99,7 +99,8 @@ PhysicsWorld::Stats PhysicsWorld::stats() const {
   s.colliders = static_cast<int>(impl_->colliders.size());
   for (auto* b : impl_->bodies) s.wheels += static_cast<int>(b->wheels.size());
   s.joints = static_cast<int>(impl_->joints.size());
-  s.touchingPairs = static_cast<int>(impl_->pairs.size());
+  s.touchingPairs = static_cast<int>(std::count_if(impl_->pairs.begin(), impl_->pairs.end(),
+                                                   [](const detail::PairState& p) { return !p.ended; }));
   s.steps = impl_->steps;
   return s;
 }
@@ -188,6 +189,9 @@ void PhysicsWorldImpl::Clear() {
   }
   bodies.clear();
   pairs.clear();
+  contacts.clear();
+  previousPairs_.clear();
+  previousContacts_.clear();
 }
 
 void PhysicsWorldImpl::SetGravity(const btVector3& g) {
@@ -249,10 +253,10 @@ void PhysicsWorldImpl::Step(float dt) {
   dynamics_->stepSimulation(dt, 1, dt);
   ++steps;
   PostStep();
-  std::map<PairKey, PairState> previous;
-  previous.swap(pairs);
-  CollectPairs(previous, pairs);
-  Dispatch(previous);
+  previousPairs_.swap(pairs);
+  previousContacts_.swap(contacts);
+  CollectPairs();
+  Dispatch();
 }
 
 void PhysicsWorldImpl::PreStep(float dt) {
