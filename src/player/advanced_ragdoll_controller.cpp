@@ -263,24 +263,10 @@ void AdvancedRagdollController::ProbeBelly() {
   const int mask = LayerMask::GetMask({"Default", "Terrain", "Walls"});
   const Vector3 origin = Hips->position();
   const Vector3 direction = Hips->forward();
-  auto own = [this](const RaycastHit& hit) {
-    Rigidbody* body = hit.rigidbody();
-    if (!body) return false;
-    if (body == rigidBody.get()) return true;
-    return std::any_of(RagdollBones.begin(), RagdollBones.end(),
-                       [body](const Ref<Rigidbody>& limb) { return limb.get() == body; });
-  };
+  // The character's body and its limbs beneath it are skipped by the query.
   RaycastHit hit;
-  if (!Physics::Raycast(origin, direction, hit, kBellyProbeLength, mask)) {
-    GetUpFromBelly = false;
-    return;
-  }
-  if (!own(hit)) {
-    GetUpFromBelly = true;
-    return;
-  }
-  const std::vector<RaycastHit> hits = Physics::RaycastAll(origin, direction, kBellyProbeLength, mask);
-  GetUpFromBelly = std::any_of(hits.begin(), hits.end(), [&](const RaycastHit& h) { return !own(h); });
+  GetUpFromBelly = Physics::Raycast(origin, direction, hit, kBellyProbeLength, mask,
+                                    QueryTriggerInteraction::UseGlobal, rigidBody);
 }
 
 // ---- after the frame's animation ----

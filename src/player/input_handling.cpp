@@ -111,15 +111,10 @@ void ThirdPersonController::GroundCheck() {
   Transform* t = transform();
   const Vector3 centre = t->position() + t->up() * GroundCheckHeighOfsset;
   const Vector3 halfExtents(GroundCheckRadious, GroundCheckSize, GroundCheckRadious);
-  bool found = false;
-  for (Collider* c : Physics::OverlapBox(centre, halfExtents, t->rotation(), WhatIsGround.value)) {
-    // The character's own capsule and limbs sit inside the box whenever
-    // their layer counts as ground; they are never the ground it stands on.
-    if (!IsOwnCollider(c)) {
-      found = true;
-      break;
-    }
-  }
+  // The character's own capsule and limbs sit inside the box whenever
+  // their layer counts as ground; they are never the ground it stands on.
+  const bool found = Physics::CheckBox(centre, halfExtents, t->rotation(), WhatIsGround.value,
+                                       QueryTriggerInteraction::UseGlobal, rb);
   IsGrounded = found && !IsJumping;
 }
 
@@ -210,12 +205,9 @@ bool ThirdPersonController::ProbeGround(Vector3 origin, Vector3 direction, float
                                         RaycastHit& hit) const {
   hit = RaycastHit{};
   if (!(length > 0.0f)) return false;
-  for (const RaycastHit& h : Physics::RaycastAll(origin, direction, length, WhatIsGround.value)) {
-    if (IsOwnCollider(h.collider.get())) continue;
-    hit = h;
-    return true;
-  }
-  return false;
+  // The nearest hit past the character's own capsule and limbs.
+  return Physics::Raycast(origin, direction, hit, length, WhatIsGround.value,
+                          QueryTriggerInteraction::UseGlobal, rb);
 }
 
 }  // namespace vesk

@@ -157,6 +157,21 @@ struct PairState {
   bool exitPending = false;
 };
 
+/// What a query skips: layers outside the mask, triggers unless wanted, one body's parts
+/// (a wheel's own car), and everything at or beneath one transform (a character's own
+/// capsule and ragdoll limbs).
+struct QueryFilter {
+  int mask = -1;
+  bool triggers = false;
+  const BodyState* excludeBody = nullptr;
+  const Transform* excludeRoot = nullptr;
+
+  /// Broadphase test: whether the collision object behind `proxy` may be tested at all.
+  bool Object(const btBroadphaseProxy* proxy) const;
+  /// Whether a hit on collider `s` counts.
+  bool Collider(const ColliderState* s) const;
+};
+
 /// A hit of a query, resolved to the collider.
 struct QueryHit {
   ColliderState* collider = nullptr;
@@ -204,13 +219,16 @@ class PhysicsWorldImpl {
   void SetUnloading(bool unloading) { unloading_ = unloading; }
 
   // ---- queries ----
-  bool RayClosest(const btVector3& from, const btVector3& to, int mask, bool triggers,
-                  const void* excludeBody, QueryHit& out) const;
-  std::vector<QueryHit> RayAll(const btVector3& from, const btVector3& to, int mask, bool triggers) const;
-  bool SphereSweep(const btVector3& from, const btVector3& to, float radius, int mask, bool triggers,
+  /// The nearest hit on the segment.
+  bool RayClosest(const btVector3& from, const btVector3& to, const QueryFilter& filter, QueryHit& out) const;
+  /// Every hit on the segment, nearest first.
+  std::vector<QueryHit> RayAll(const btVector3& from, const btVector3& to, const QueryFilter& filter) const;
+  bool SphereSweep(const btVector3& from, const btVector3& to, float radius, const QueryFilter& filter,
                    QueryHit& out) const;
-  std::vector<ColliderState*> Overlap(btCollisionShape& shape, const btTransform& pose, int mask,
-                                      bool triggers) const;
+  /// Whether anything overlaps the shape at `pose`; with `found`, every overlapping collider in
+  /// creation order, else it stops at the first.
+  bool Overlap(btCollisionShape& shape, const btTransform& pose, const QueryFilter& filter,
+               std::vector<ColliderState*>* found) const;
   /// The collider a query hit on `obj` stands for (child `index` of a compound; −1 unknown).
   ColliderState* Resolve(const btCollisionObject* obj, int shapePart, int index,
                          const btVector3& hitPoint) const;
