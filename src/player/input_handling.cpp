@@ -24,6 +24,7 @@ namespace vesk {
 namespace {
 
 using Button = VeskInput::Buttons;
+const InputName kScrollWheel("Mouse ScrollWheel");
 using Anim = ThirdPersonAnimation;
 
 /// Seconds a jump keeps the ground check from reporting ground.
@@ -167,12 +168,11 @@ void ThirdPersonController::AttackTimer(float dt) {
 
 void ThirdPersonController::WeaponSwitchInput() {
   const int slots = static_cast<int>(Weapons.size());
-  if (Input::GetAxis("Mouse ScrollWheel") >= 0.05f && WeaponID < slots - 1) {
+  if (Input::GetAxis(kScrollWheel) >= 0.05f && WeaponID < slots - 1) {
     SwitchWeapons(SwitchDirection::Forward);
     InverseKinematics = true;
   }
-  if (Input::GetAxis("Mouse ScrollWheel") <= -0.05f && WeaponID >= 0)
-    SwitchWeapons(SwitchDirection::Backward);
+  if (Input::GetAxis(kScrollWheel) <= -0.05f && WeaponID >= 0) SwitchWeapons(SwitchDirection::Backward);
   if (VeskInput::GetButtonDown(Button::NextWeaponButton)) SwitchWeapons(SwitchDirection::Forward);
   if (VeskInput::GetButtonDown(Button::PreviousWeaponButton)) SwitchWeapons(SwitchDirection::Backward);
 }

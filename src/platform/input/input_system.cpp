@@ -6,6 +6,7 @@
 #include "platform/core/asset.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "platform/input/input.h"
 #include "platform/input/scripted_input_device.h"
 #include "platform/math/mathf.h"
 
@@ -103,6 +104,7 @@ const InputBindings& InputSystem::bindings() {
 
 void InputSystem::RebuildNames() {
   names_.clear();
+  byId_.clear();
   reported_.clear();
   entryValues_.assign(bindings_.axes.size(), EntryValue{});
   for (size_t i = 0; i < bindings_.axes.size(); ++i) {
@@ -235,6 +237,43 @@ InputSystem::Virtual* InputSystem::Lookup(std::string_view name) {
                "; it reads 0/false");
   }
   return nullptr;
+}
+
+InputSystem::Virtual* InputSystem::Lookup(const InputName& name) {
+  const auto id = static_cast<size_t>(name.id());
+  if (id < byId_.size() && byId_[id]) return byId_[id];
+  // Entries of names_ stay put until the bindings are replaced (which empties byId_).
+  Virtual* v = Lookup(name.name());
+  if (v) {
+    if (id >= byId_.size()) byId_.resize(id + 1, nullptr);
+    byId_[id] = v;
+  }
+  return v;
+}
+
+bool InputSystem::GetButton(const InputName& name) {
+  Virtual* v = Lookup(name);
+  return v && v->held;
+}
+
+bool InputSystem::GetButtonDown(const InputName& name) {
+  Virtual* v = Lookup(name);
+  return v && v->held && !v->wasHeld;
+}
+
+bool InputSystem::GetButtonUp(const InputName& name) {
+  Virtual* v = Lookup(name);
+  return v && !v->held && v->wasHeld;
+}
+
+float InputSystem::GetAxis(const InputName& name) {
+  Virtual* v = Lookup(name);
+  return v ? v->axis : 0.0f;
+}
+
+float InputSystem::GetAxisRaw(const InputName& name) {
+  Virtual* v = Lookup(name);
+  return v ? v->axisRaw : 0.0f;
 }
 
 bool InputSystem::HasVirtual(std::string_view name) {
