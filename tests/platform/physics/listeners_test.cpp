@@ -1,0 +1,112 @@
+// Trigger and collision callbacks reach the components whose type handles them
+// and no others: a pile of boxes that only draw costs no event bookkeeping, and
+// steady frames (resting boxes, a resting listener, a ball inside a trigger, the
+// character's probes) allocate nothing.
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "physics_fixture.h"
+#include "platform/core/renderer.h"
+
+namespace {
+std::atomic<long long> g_news{0};
+}  // namespace
+
+// Counts every C++ allocation of this test program (the engine's containers included).
+void* operator new(std::size_t n) {
+  g_news.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+
+namespace vesk::test {
+
+// Hears one callback each and counts it; keeps no list, so it allocates nothing itself.
+class StayCounter : public Behaviour {
+  VESK_COMPONENT(StayCounter, Behaviour)
+
+ public:
+  int collisionStays = 0, triggerStays = 0;
+  size_t contacts = 0;
+  void OnCollisionStay(const Collision& c) override {
+    ++collisionStays;
+    contacts += c.contacts.size();
+  }
+  void OnTriggerStay(Collider*) override { ++triggerStays; }
+};
+class ExitCounter : public Behaviour {
+  VESK_COMPONENT(ExitCounter, Behaviour)
+
+ public:
+  int exits = 0;
+  void OnCollisionExit(const Collision&) override { ++exits; }
+};
+VESK_REGISTER(StayCounter)
+VESK_REGISTER(ExitCounter)
+
+namespace {
+
+TEST_F(PhysicsTest, OnlyComponentsThatHandleAnEventMakeItsPairTracked) {
+  Ground();
+  GameObject* drawn = Box("Drawn", Vector3(-2, 0.5f, 0));
+  drawn->AddComponent<MeshRenderer>();  // behaviours without physics callbacks hear nothing
+  GameObject* exitOnly = Box("ExitOnly", Vector3(0, 0.5f, 0));
+  auto* exits = exitOnly->AddComponent<ExitCounter>();
+  GameObject* logged = Box("Logged", Vector3(2, 0.5f, 0));
+  auto* log = logged->AddComponent<EventLog>();
+  Simulate(0.5f);
+  EXPECT_EQ(2, PhysicsWorld::Current()->stats().touchingPairs);  // ExitOnly and Logged on the ground
+  EXPECT_EQ(1, log->Count("CollisionEnter"));
+  EXPECT_GT(log->Count("CollisionStay"), 0);
+  // Lifted off the ground, the exit-only listener hears its exit, once.
+  exitOnly->transform()->SetPosition(Vector3(0, 5, 0));
+  exitOnly->GetComponent<Rigidbody>()->SetIsKinematic(true);
+  Step(2);
+  EXPECT_EQ(1, exits->exits);
+  EXPECT_EQ(1, PhysicsWorld::Current()->stats().touchingPairs);
+}
+
+TEST_F(PhysicsTest, SteadyFramesAllocateNothing) {
+  Ground();
+  for (int i = 0; i < 20; ++i)
+    Box("Crate", Vector3(static_cast<float>(i % 5) * 1.5f, 0.5f, static_cast<float>(i / 5) * 1.5f))
+        ->AddComponent<MeshRenderer>();
+  GameObject* listener = Box("Listener", Vector3(-4, 0.5f, 0));
+  auto* stays = listener->AddComponent<StayCounter>();
+  GameObject* zone = Make("Zone", Vector3(-8, 1, 0));
+  auto* zoneBox = zone->AddComponent<BoxCollider>();
+  zoneBox->SetSize(Vector3(3, 3, 3));
+  zoneBox->SetIsTrigger(true);
+  auto* zoneStays = zone->AddComponent<StayCounter>();
+  GameObject* ball = Make("Ball", Vector3(-8, 1, 0));
+  ball->AddComponent<SphereCollider>()->SetRadius(0.3f);
+  ball->AddComponent<Rigidbody>()->SetUseGravity(false);
+  auto* ballBody = ball->GetComponent<Rigidbody>();
+  Simulate(2.0f);  // settled; every list has grown to its size
+
+  bool grounded = false;
+  const long long before = g_news.load();
+  for (int frame = 0; frame < 50; ++frame) {
+    Step();
+    RaycastHit hit;
+    grounded = Physics::CheckBox(Vector3(-8, 0, 0), Vector3(0.2f, 0.1f, 0.2f), Quaternion::identity(),
+                                 Physics::AllLayers, QueryTriggerInteraction::UseGlobal, ballBody) &&
+               Physics::Raycast(Vector3(-8, 1, 0), Vector3::down, hit, 3, Physics::AllLayers,
+                                QueryTriggerInteraction::Ignore, ballBody);
+  }
+  EXPECT_EQ(0, g_news.load() - before);
+  EXPECT_TRUE(grounded);
+  EXPECT_GE(stays->collisionStays, 50);
+  EXPECT_GT(stays->contacts, 0u);
+  EXPECT_GE(zoneStays->triggerStays, 50);
+}
+
+}  // namespace
+}  // namespace vesk::test
