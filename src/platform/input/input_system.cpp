@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <utility>
 
 #include "platform/core/asset.h"
 #include "platform/core/log.h"
@@ -124,8 +125,16 @@ void InputSystem::RebuildNames() {
 
 void InputSystem::PollInput(float unscaledDt) {
   EnsureBindings();
-  previous_ = std::move(current_);
+  // This frame starts from an empty state; its finger lists keep the room they had two
+  // frames ago, so a held finger costs no allocation.
+  std::swap(previous_, current_);
+  std::vector<Touch> touches = std::move(current_.touches);
+  std::vector<PointerEvent> touchEvents = std::move(current_.touchEvents);
   current_ = InputState();
+  touches.clear();
+  touchEvents.clear();
+  current_.touches = std::move(touches);
+  current_.touchEvents = std::move(touchEvents);
   device_->Poll(current_);
   // A script's names join the known names the first time they show up.
   for (const auto& [name, held] : current_.virtualButtons) names_.try_emplace(name);
