@@ -108,5 +108,25 @@ TEST_F(PhysicsTest, SteadyFramesAllocateNothing) {
   EXPECT_GE(zoneStays->triggerStays, 50);
 }
 
+// A kinematic limb resting in the ground and in another limb is left alone while both
+// are kinematic; let go, it gets its contact with the ground back at once and rests on it.
+TEST_F(PhysicsTest, KinematicBodyLetGoLandsOnTheGroundItRestedIn) {
+  Ground();
+  GameObject* limb = Box("Limb", Vector3(0, 0.4f, 0));  // 0.1 m into the ground
+  auto* body = limb->GetComponent<Rigidbody>();
+  body->SetIsKinematic(true);
+  GameObject* other = Box("Other limb", Vector3(0.9f, 0.4f, 0));  // overlapping the first
+  other->GetComponent<Rigidbody>()->SetIsKinematic(true);
+  auto* log = limb->AddComponent<EventLog>();
+  Simulate(1.0f);
+  EXPECT_EQ(0, log->Count("CollisionEnter"));  // kinematic and static do not report
+  EXPECT_NEAR(0.4f, limb->transform()->position().y, 1e-5f);
+  body->SetIsKinematic(false);
+  Step();
+  EXPECT_EQ(2, log->Count("CollisionEnter"));  // the ground and the other limb, in the first step
+  Simulate(2.0f);
+  EXPECT_NEAR(0.5f, limb->transform()->position().y, 0.03f);  // pushed out, resting on top
+}
+
 }  // namespace
 }  // namespace vesk::test
