@@ -4,13 +4,14 @@
 // player and camera rig alone (the Playground minus the Playground without
 // them), and scaling rows with more characters and more crates. Every row
 // counts heap allocations per frame (malloc and operator new alike, Bullet's
-// included) and fails when a steady frame allocates at all.
+// included) and fails when a steady frame allocates at all. Times are the
+// thread's CPU time, which holds up better than the wall clock on a busy machine.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -79,7 +80,6 @@ void free(void* p) {
 namespace {
 
 using namespace vesk;
-using Clock = std::chrono::steady_clock;
 
 constexpr float kFrameDt = 1.0f / 60.0f;
 constexpr int kWarmUpFrames = 300;
@@ -170,20 +170,26 @@ struct Measured {
   int framesWithAllocations = 0;
 };
 
+// CPU time of this thread: on a shared machine the wall clock also counts the time other
+// jobs held the core.
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 Measured TimeFrames(Playground& pg, Pose pose, int frames) {
   Measured m;
   long long total = 0;
-  Clock::duration spent{};
+  const double start = ThreadSeconds();
   for (int i = 0; i < frames; ++i) {
     long long before = g_allocations;
-    auto t0 = Clock::now();
     pg.Frame(pose);
-    spent += Clock::now() - t0;
     long long n = g_allocations - before;
     total += n;
     if (n) ++m.framesWithAllocations;
   }
-  m.secondsPerFrame = std::chrono::duration<double>(spent).count() / frames;
+  m.secondsPerFrame = (ThreadSeconds() - start) / frames;
   m.allocationsPerFrame = static_cast<double>(total) / frames;
   return m;
 }
