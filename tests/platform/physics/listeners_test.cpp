@@ -13,6 +13,9 @@ namespace {
 std::atomic<long long> g_news{0};
 }  // namespace
 
+// GCC cannot see that this operator new and operator delete pair malloc with free.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 // Counts every C++ allocation of this test program (the engine's containers included).
 void* operator new(std::size_t n) {
   g_news.fetch_add(1, std::memory_order_relaxed);
@@ -25,6 +28,7 @@ void operator delete(void* p) noexcept {
 void operator delete(void* p, std::size_t) noexcept {
   std::free(p);
 }
+#pragma GCC diagnostic pop
 
 namespace vesk::test {
 
