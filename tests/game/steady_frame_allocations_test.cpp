@@ -3,12 +3,10 @@
 // camera orbiting: every component added to the scene or the character keeps it so.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
 
+#include "counting_allocator.h"
 #include "platform/audio/audio_subsystem.h"
 #include "platform/audio/null_audio_backend.h"
 #include "platform/core/asset.h"
@@ -17,27 +15,6 @@
 #include "platform/input/input_system.h"
 #include "platform/input/scripted_input_device.h"
 #include "shipped_assets.h"
-
-namespace {
-std::atomic<long long> g_news{0};
-}  // namespace
-
-// GCC cannot see that this operator new and operator delete pair malloc with free.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-// Counts every C++ allocation of this test program.
-void* operator new(std::size_t n) {
-  g_news.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-#pragma GCC diagnostic pop
 
 namespace vesk::test {
 namespace {
@@ -65,9 +42,9 @@ TEST(SteadyFrames, ThePlaygroundAllocatesNothingIdleOrRunning) {
         world.Tick(1.0f / 60.0f);
       };
       for (int i = 0; i < 300; ++i) frame();  // settled: every list has grown to its size
-      const long long before = g_news.load();
+      const long long before = g_allocations.load();
       for (int i = 0; i < 240; ++i) frame();
-      EXPECT_EQ(0, g_news.load() - before) << (running ? "running" : "standing");
+      EXPECT_EQ(0, g_allocations.load() - before) << (running ? "running" : "standing");
     }
     EXPECT_EQ(0, log.Count(LogLevel::Error));
   }

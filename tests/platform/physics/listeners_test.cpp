@@ -2,33 +2,9 @@
 // and no others: a pile of boxes that only draw costs no event bookkeeping, and
 // steady frames (resting boxes, a resting listener, a ball inside a trigger, the
 // character's probes) allocate nothing.
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "game/counting_allocator.h"
 #include "physics_fixture.h"
 #include "platform/core/renderer.h"
-
-namespace {
-std::atomic<long long> g_news{0};
-}  // namespace
-
-// GCC cannot see that this operator new and operator delete pair malloc with free.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-// Counts every C++ allocation of this test program (the engine's containers included).
-void* operator new(std::size_t n) {
-  g_news.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-#pragma GCC diagnostic pop
 
 namespace vesk::test {
 
@@ -96,7 +72,7 @@ TEST_F(PhysicsTest, SteadyFramesAllocateNothing) {
   Simulate(2.0f);  // settled; every list has grown to its size
 
   bool grounded = false;
-  const long long before = g_news.load();
+  const long long before = g_allocations.load();
   for (int frame = 0; frame < 50; ++frame) {
     Step();
     RaycastHit hit;
@@ -105,7 +81,7 @@ TEST_F(PhysicsTest, SteadyFramesAllocateNothing) {
                Physics::Raycast(Vector3(-8, 1, 0), Vector3::down, hit, 3, Physics::AllLayers,
                                 QueryTriggerInteraction::Ignore, ballBody);
   }
-  EXPECT_EQ(0, g_news.load() - before);
+  EXPECT_EQ(0, g_allocations.load() - before);
   EXPECT_TRUE(grounded);
   EXPECT_GE(stays->collisionStays, 50);
   EXPECT_GT(stays->contacts, 0u);
