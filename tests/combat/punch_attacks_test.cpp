@@ -85,6 +85,9 @@ struct ImpactCase {
 
 class Impacts : public PunchTest, public ::testing::WithParamInterface<ImpactCase> {};
 
+// GCC's sanitizer build takes the call through a member pointer for a read of uninitialised memory.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 TEST_P(Impacts, APostInReachGetsTheEffectForOneSecond) {
   FaceRight();
   // A post 0.3 m ahead of the forearms (which are 0.3 m ahead of the chest).
@@ -101,6 +104,7 @@ TEST_P(Impacts, APostInReachGetsTheEffectForOneSecond) {
   Simulate(0.2f);
   EXPECT_EQ(Effects(), 0);
 }
+#pragma GCC diagnostic pop
 
 INSTANTIATE_TEST_SUITE_P(Handlers, Impacts,
                          ::testing::Values(ImpactCase{&ThirdPersonController::uppunch, 4},
