@@ -85,14 +85,15 @@ struct ImpactCase {
 
 class Impacts : public PunchTest, public ::testing::WithParamInterface<ImpactCase> {};
 
-// GCC's sanitizer build takes the call through a member pointer for a read of uninitialised memory.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 TEST_P(Impacts, APostInReachGetsTheEffectForOneSecond) {
   FaceRight();
   // A post 0.3 m ahead of the forearms (which are 0.3 m ahead of the chest).
   Box("Post", {0.8f, 1.3f, 0}, {0.2f, 2.6f, 2});
-  (player->*GetParam().handler)();
+  // Through a plain pointer and a copied handler: GCC's sanitizer build miscompiles the
+  // member-pointer call made straight on the fixture's member and the parameter.
+  ThirdPersonController* character = player;
+  const auto handler = GetParam().handler;
+  (character->*handler)();
   EXPECT_NEAR(body->velocity().x, GetParam().lunge, 1e-3f);
   ASSERT_EQ(Effects(), 1);
   for (const auto& go : scene().objects())
@@ -104,7 +105,6 @@ TEST_P(Impacts, APostInReachGetsTheEffectForOneSecond) {
   Simulate(0.2f);
   EXPECT_EQ(Effects(), 0);
 }
-#pragma GCC diagnostic pop
 
 INSTANTIATE_TEST_SUITE_P(Handlers, Impacts,
                          ::testing::Values(ImpactCase{&ThirdPersonController::uppunch, 4},
