@@ -14,6 +14,7 @@
 namespace vesk {
 
 class World;
+class HelicopterController;
 class ThirdPersonController;
 
 class TourReport {
@@ -33,6 +34,14 @@ class TourReport {
   double distance_ = 0;
   int scenesVisited_ = 0;
   std::set<std::string> states_;
+
+  // The helicopter of the scene, if it has one: boardings, height reached, time in the air.
+  Ref<HelicopterController> helicopter_;
+  bool heliWasOn_ = false;
+  int flights_ = 0;
+  float heliStartY_ = 0;
+  float heliHighest_ = 0;
+  double heliAirborne_ = 0;
 
   // Weapons, by name in the order first seen; per weapon instance its last
   // magazine count and whether it was owned.
