@@ -1,7 +1,9 @@
 #pragma once
 // What the player character did during a `vesk run`, in words a person reads:
 // distance covered, the states it was seen in, the footsteps it played, the
-// weapons it picked up and fired, the bullets, hits, holes and reloads.
+// weapons it picked up and fired, the bullets, hits, holes and reloads, what
+// it broke, collected and punched, what it did with the game's own vehicles,
+// and the helicopter's flights.
 #include <cstdint>
 #include <map>
 #include <set>
@@ -26,6 +28,7 @@ class TourReport {
 
  private:
   void SampleWeapons(World& world, ThirdPersonController& c);
+  void SampleTargets(World& world, ThirdPersonController& c);
 
   Ref<ThirdPersonController> character_;
   bool seen_ = false;
@@ -34,6 +37,19 @@ class TourReport {
   double distance_ = 0;
   int scenesVisited_ = 0;
   std::set<std::string> states_;
+
+  // Driving, over every vehicle of every scene visited.
+  struct VehicleTrack {
+    Vector3 lastPosition;
+    float lastSpeed = 0;
+  };
+  void SampleVehicles(float dt);
+  std::map<uint64_t, VehicleTrack> vehicles_;  // by the vehicle's creation index
+  bool sawVehicles_ = false;
+  double driven_ = 0;
+  float topSpeed_ = 0;
+  double overturned_ = 0;
+  int crashes_ = 0;
 
   // The helicopter of the scene, if it has one: boardings, height reached, time in the air.
   Ref<HelicopterController> helicopter_;
@@ -55,6 +71,16 @@ class TourReport {
   std::set<uint64_t> liveBullets_, liveImpacts_, liveHoles_;
   std::set<std::string> impactNames_, holeNames_;
   int bullets_ = 0, hits_ = 0, holes_ = 0;
+
+  // Breakables broken, ammunition collected, punches that landed, and the
+  // largest gap between a standing foot and the stairs under it (with the
+  // foot placement on and off), metres.
+  std::set<uint64_t> broken_;
+  std::map<uint64_t, int> lastReserve_;
+  int ammoCollected_ = 0;
+  std::set<uint64_t> livePunchEffects_;
+  int punchesLanded_ = 0;
+  float stairGapOn_ = -1, stairGapOff_ = -1;
 };
 
 }  // namespace vesk
