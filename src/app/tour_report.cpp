@@ -28,7 +28,8 @@ void TourReport::Sample(World& world) {
   seen_ = true;
   Vector3 p = c->transform()->position();
   // A jump of more than a few metres in one frame is a teleport (a snap spot, a reload), not a walk.
-  if (havePosition_ && (p - lastPosition_).magnitude() < 3.0f) distance_ += (p - lastPosition_).magnitude();
+  if (havePosition_ && (p - lastPosition_).magnitude() < 3.0f)
+    distance_ += static_cast<double>((p - lastPosition_).magnitude());
   lastPosition_ = p;
   havePosition_ = true;
   const TypeInfo& type = c->GetType();

@@ -24,7 +24,6 @@ void GameManagerAndUI::Reflect(TypeBuilder<GameManagerAndUI>& t) {
 }
 
 void GameManagerAndUI::Start() {
-  // (HUD issue: the crosshair's start size is taken first.)
   if (!PlayerCharacter) PlayerCharacter = FindObjectOfType<ThirdPersonController>();
   // The panels keep their authored state for a moment, while the rest of
   // the scene starts up.
@@ -36,8 +35,6 @@ void GameManagerAndUI::Start() {
 }
 
 void GameManagerAndUI::Update() {
-  // (HUD issue: ControllCrosshair, DisplayWeaponInfo and DisplayHealth run
-  // before the panels, and the die/F2 hiding and the prompt after them.)
   MobileUI();
 }
 

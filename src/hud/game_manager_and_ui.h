@@ -1,8 +1,8 @@
 #pragma once
-// The level's HUD component. This slice holds phone mode: the player
-// reference, the IsMobile switch that decides whether the touch controls are
-// used and shown, and the swap between the on-foot and the driving touch
-// panels. Other components read IsMobile and PlayerCharacter.
+// The level's HUD component: the player reference, the IsMobile switch that
+// decides whether the touch controls are used and shown, and the swap between
+// the on-foot and the driving touch panels. Other components read IsMobile
+// and PlayerCharacter.
 #include "platform/core/component.h"
 
 namespace vesk {
@@ -24,19 +24,16 @@ class GameManagerAndUI : public Behaviour {
   Ref<ThirdPersonController> PlayerCharacter;
   /// Phone mode: touch controls are used and shown; scene data, never changed by the code.
   bool IsMobile = false;
-  // (HUD issue: HiddenAllUiWhenDie, HiddenUIWhenPressF2, All_UI go here.)
   /// Root of all touch controls; scene data.
   Ref<GameObject> MobileUIPanel;
   /// Touch buttons for moving on foot; scene data.
   Ref<GameObject> MobileButtonsPanel;
   /// Touch buttons for driving; scene data.
   Ref<GameObject> MobileButtonsDrivingPanel;
-  // (HUD issue: ShowInteractText, InteractText go here.)
   /// The touch-drag area on the object "Touch"; found at start-up, only switched on or off here.
   Ref<Touchfield> MobileTouchfield;
   /// Panel switching is active; false until 0.1 s after start-up.
   bool ControlMobilePanels = false;
-  // (HUD issue: the crosshair, scope, weapon information and health bar fields follow.)
 
   /// Turns panel switching on; run by name 0.1 s after start-up.
   void enable_mobile_panels_controll();

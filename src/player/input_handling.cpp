@@ -196,7 +196,7 @@ void ThirdPersonController::RagdollOnDeath() {
 // ---- probes shared by input handling, locomotion and footsteps ----
 
 bool ThirdPersonController::HoldsWeapon() const {
-  // Reached through the engine object: the weapon type belongs to the weapons work.
+  // Any live weapon object counts: holding one is all that matters here.
   return Object::Resolve(WeaponInUse.handle()) != nullptr;
 }
 

@@ -143,8 +143,6 @@ void ThirdPersonController::Start() {
   anim = GetComponent<Animator>();
   rb = GetComponent<Rigidbody>();
   AudioS = GetComponent<AudioSource>();
-  // (Weapons work: WeaponPositions = the WeaponAimRotationCenter on PivotWeapons.)
-
   WeaponID = -1;
   WeaponLayer = LayerMask::GetMask({"Default", "Terrain", "Vehicle Mesh Collider", "Walls", "Weapon"});
   WeaponInUse.Reset();
@@ -330,7 +328,7 @@ void ThirdPersonController::_PreviousWeapon() {
   SwitchWeapons(SwitchDirection::Backward);
 }
 
-// ---- routines filled by later work (empty until then) ----
+// ---- weapon handling, driving and IK: nothing to do for a character without them ----
 
 void ThirdPersonController::WeaponControl() {}               // weapon handling
 void ThirdPersonController::DriveControl() {}                // entering and leaving vehicles

@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, AutoRotatorTest,
                                            RotatorCase{"TimeFrozen", {0, 90, 0}, 1, 0, 0},
                                            RotatorCase{"ZeroAxis", {0, 0, 0}, 1, 1, 0},
                                            RotatorCase{"ZeroSpeed", {0, 90, 0}, 0, 1, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(RotatorFixture, WorldAndOwnAxesDifferOnATiltedObject) {
   const Quaternion tilt = Quaternion::Euler(0, 0, 90);

@@ -53,7 +53,7 @@ TEST_P(CameraStartUpTest, FindsCameraAndPlayerTakesPlayerYawAndHoldsCursorOffPho
 }
 
 INSTANTIATE_TEST_SUITE_P(Platforms, CameraStartUpTest, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Phone" : "Desktop"; });
+                         [](const auto& param) { return param.param ? "Phone" : "Desktop"; });
 
 TEST_F(CameraFixture, EachActivationLooksTheCameraUpAgain) {
   BuildRig();
@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CameraLookTest,
                                            LookCase{"DownToMaximum", -1, false, false},
                                            LookCase{"AimingHalfSensitivity", 1, true, false},
                                            LookCase{"SlowMotion", 1, false, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(CameraFixture, FirstFramesOfLookEaseAtTheDocumentedFactors) {
   // At a 0.02 s step the pitch covers 0.6 of the way each frame; in slow
@@ -182,7 +182,7 @@ TEST_F(CameraFixture, SlowMotionRecoversPerRealSecondAndEndsWhenDisableRuns) {
   double gameTime = 0;
   int dueFrame = 0;
   for (int frame = 1; dueFrame == 0; ++frame) {
-    gameTime += scale * dt;
+    gameTime += static_cast<double>(scale * dt);
     scale = std::min(1.0f, scale + dt / 4);
     if (gameTime >= 1.6 - 1e-6) dueFrame = frame;
   }
@@ -291,7 +291,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadSlowMotion{"FastScale", 2, 4}, BadSlowMotion{"ZeroDuration", 0.1f, 0},
                       BadSlowMotion{"NaNDuration", 0.1f, std::numeric_limits<float>::quiet_NaN()},
                       BadSlowMotion{"InfiniteDuration", 0.1f, std::numeric_limits<float>::infinity()}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 // ---- pivot follow ----
 
@@ -332,7 +332,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CameraFollowTest,
                          ::testing::Values(FollowCase{"OnFoot", false, {}},
                                            // vehicle (5,0,5) + up × 1.2 + its forward (+x) × 1
                                            FollowCase{"Driving", true, {6, 1.2f, 5}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 // ---- camera placement ----
 
@@ -412,7 +412,7 @@ TEST_P(CameraNoAimTest, AimingWithoutAnAimCapableWeaponKeepsTheCameraBehind) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, CameraNoAimTest,
                          ::testing::Values(NoAimCase{"NoWeapon", false}, NoAimCase{"AimModeNone", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(CameraFixture, DeathViewCircleTheBodyFromOneMetreAside) {
   BuildRig();
@@ -422,11 +422,11 @@ TEST_F(CameraFixture, DeathViewCircleTheBodyFromOneMetreAside) {
   script.SetAxis("Mouse Y", 1);
   Step();
   ASSERT_NE(spine, nullptr);
-  const Vector3 body = spine->position();
+  const Vector3 spineAt = spine->position();
   Transform* p = pivot();
-  ExpectNear(p->position(), body);
-  ExpectNear(cameraPosition(), body - p->forward() * rig->Distance + p->right() * 1.0f);
-  ExpectNear(camera->transform()->forward(), (body - cameraPosition()).normalized());
+  ExpectNear(p->position(), spineAt);
+  ExpectNear(cameraPosition(), spineAt - p->forward() * rig->Distance + p->right() * 1.0f);
+  ExpectNear(camera->transform()->forward(), (spineAt - cameraPosition()).normalized());
   EXPECT_FLOAT_EQ(rig->rotxtarget, pitchTarget) << "the dead do not look around";
 }
 
@@ -455,7 +455,7 @@ TEST_P(CameraDrivingTest, CameraSitsAtTheVehiclesDistance) {
 INSTANTIATE_TEST_SUITE_P(Vehicles, CameraDrivingTest,
                          ::testing::Values(DrivingCase{"Car", VehicleType::Car, 7},
                                            DrivingCase{"Motorcycle", VehicleType::Motorcycle, 5}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 struct WallCase {
   const char* name;
@@ -496,7 +496,7 @@ INSTANTIATE_TEST_SUITE_P(Walls, CameraWallTest,
                          ::testing::Values(WallCase{"WallLayer", "Walls", false, true},
                                            WallCase{"LayerOutsideMask", "Terrain", false, false},
                                            WallCase{"Trigger", "Walls", true, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 // ---- driving swing-back ----
 
@@ -564,6 +564,6 @@ TEST_P(CameraShakeTest, KicksThePitchAndEasesItOutWhenEnabled) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Switch, CameraShakeTest, ::testing::Values(true, false),
-                         [](const auto& info) { return info.param ? "On" : "Off"; });
+                         [](const auto& param) { return param.param ? "On" : "Off"; });
 
 }  // namespace vesk::test

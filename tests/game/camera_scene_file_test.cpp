@@ -22,6 +22,7 @@
 #include "platform/input/input_system.h"
 #include "platform/io/scene_file.h"
 #include "player/third_person_controller.h"
+#include "support/field_table.h"
 #include "vehicles/vehicle.h"
 
 namespace vesk::test {
@@ -71,19 +72,9 @@ TEST(CameraRigTemplate, PlacedInASceneFollowsThePlayerAndKeepsOutOfTheWall) {
 
 namespace {
 
-struct CameraField {
-  const char* type;
-  const char* field;
-  bool sceneData;                                    // read from scene files (else runtime state)
-  std::variant<std::monostate, bool, double> value;  // default of a fresh component
-  const char* group;
-};
+using CameraField = FieldRow;
 
-void PrintTo(const CameraField& c, std::ostream* os) {
-  *os << c.type << "." << c.field;
-}
-
-class CameraFieldTest : public ::testing::TestWithParam<CameraField> {};
+class CameraFieldTest : public FieldTableTest {};
 
 std::vector<CameraField> Fields() {
   const char* R = "CamPivotController";
@@ -144,28 +135,10 @@ std::vector<CameraField> Fields() {
 }  // namespace
 
 TEST_P(CameraFieldTest, HasItsExactNameGroupAndDefault) {
-  const CameraField& c = GetParam();
-  const TypeInfo* type = TypeRegistry::Find(c.type);
-  ASSERT_NE(type, nullptr) << c.type;
-  const FieldInfo* f = type->FindField(c.field);
-  ASSERT_NE(f, nullptr) << c.type << "." << c.field;
-  EXPECT_EQ(!f->hidden, c.sceneData);
-  EXPECT_EQ(f->group, c.group);
-  if (std::holds_alternative<std::monostate>(c.value)) return;
-  std::unique_ptr<Component> fresh = type->create();
-  const Value v = f->type->toValue(*f->type, f->access(fresh.get()));
-  if (const bool* b = std::get_if<bool>(&c.value)) {
-    ASSERT_TRUE(v.isBool());
-    EXPECT_EQ(v.asBool(), *b);
-  } else {
-    ASSERT_TRUE(v.isNumber());
-    EXPECT_NEAR(v.asNumber(), std::get<double>(c.value), 1e-6);
-  }
+  ExpectField(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Fields, CameraFieldTest, ::testing::ValuesIn(Fields()), [](const auto& info) {
-  return std::string(info.param.type) + "_" + info.param.field;
-});
+INSTANTIATE_TEST_SUITE_P(Fields, CameraFieldTest, ::testing::ValuesIn(Fields()), FieldRowName);
 
 TEST(CameraRigMethods, SlowMotionEndAndShakeRunByName) {
   const TypeInfo* type = TypeRegistry::Find("CamPivotController");

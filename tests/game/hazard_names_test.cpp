@@ -3,46 +3,21 @@
 // default a fresh component holds are checked against the data tables.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
-#include <variant>
 
-#include "platform/core/component.h"
 #include "platform/core/type_info.h"
+#include "support/field_table.h"
 
 namespace vesk::test {
 
 namespace {
 
-struct NameCase {
-  const char* type;
-  const char* field;
-  bool sceneData;
-  std::variant<std::monostate, bool, double, std::string> value;  // default (monostate: not checked)
-};
+using NameCase = FieldRow;
 
-class HazardNamesTest : public ::testing::TestWithParam<NameCase> {};
+class HazardNamesTest : public FieldTableTest {};
 
 TEST_P(HazardNamesTest, FieldHasItsExactNameAndDefault) {
-  const NameCase& c = GetParam();
-  const TypeInfo* type = TypeRegistry::Find(c.type);
-  ASSERT_NE(type, nullptr) << c.type;
-  const FieldInfo* f = type->FindField(c.field);
-  ASSERT_NE(f, nullptr) << c.type << "." << c.field;
-  EXPECT_EQ(!f->hidden, c.sceneData);
-  if (std::holds_alternative<std::monostate>(c.value)) return;
-  std::unique_ptr<Component> fresh = type->create();
-  const Value v = f->type->toValue(*f->type, f->access(fresh.get()));
-  if (const bool* b = std::get_if<bool>(&c.value)) {
-    ASSERT_TRUE(v.isBool());
-    EXPECT_EQ(v.asBool(), *b);
-  } else if (const double* d = std::get_if<double>(&c.value)) {
-    ASSERT_TRUE(v.isNumber());
-    EXPECT_NEAR(v.asNumber(), *d, 1e-6);
-  } else {
-    ASSERT_TRUE(v.isString());
-    EXPECT_EQ(v.asString(), std::get<std::string>(c.value));
-  }
+  ExpectField(GetParam());
 }
 
 const char* const ARC = "AdvancedRagdollController";
@@ -69,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"FixInside", "Playerr", true, {}},
                       NameCase{"FixInside", "PlayerPlace", true, {}},
                       NameCase{"TelportToThis", "Player", true, {}}),
-    [](const auto& info) { return std::string(info.param.type) + "_" + info.param.field; });
+    FieldRowName);
 
 TEST(HazardNames, ByNameMethodsAreRegistered) {
   for (auto [type, method] :

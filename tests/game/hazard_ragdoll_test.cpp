@@ -174,7 +174,7 @@ TEST_P(RagdollFallTest, KnockDownLieStillGetUpAndBlendBack) {
 INSTANTIATE_TEST_SUITE_P(Falls, RagdollFallTest,
                          ::testing::Values(FallCase{"ForwardOntoTheBelly", 2.5f, true},
                                            FallCase{"BackwardOntoTheBack", -2.5f, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(RagdollTest, PressingGAgainDuringTheGetUpKnocksDownAgain) {
   script.SetKey(KeyCode::G, true);
@@ -273,11 +273,11 @@ TEST_F(HazardFixture, BadTuningIsReportedAndReplacedByTheDefault) {
 
 TEST_F(HazardFixture, HipsWithoutARigidBodyAreReportedOnce) {
   Build();
-  auto* ragdoll = playerObject->AddComponent<AdvancedRagdollController>();
+  auto* added = playerObject->AddComponent<AdvancedRagdollController>();
   LogCapture log;
   Step(3);
   EXPECT_EQ(log.Count("no rigid body on the hips 'Hips'"), 1);
-  EXPECT_TRUE(ragdoll->RagdollBones.empty());
+  EXPECT_TRUE(added->RagdollBones.empty());
 }
 
 }  // namespace vesk::test

@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(Zones, RagdollZoneTest,
                          ::testing::Values(RagdollZoneCase{"Trigger", true, {5, 1, 0}, {2, 2, 2}, {5, 0, 0}},
                                            RagdollZoneCase{
                                                "Solid", false, {5, 0.5f, 0}, {2, 1, 2}, {5, 1.3f, 0}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 // ---- vehicle areas ----
 

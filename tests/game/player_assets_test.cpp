@@ -73,8 +73,9 @@ TEST(PlayerAssets, TheControllerDefinesEveryParameterTheCharacterSets) {
       {A::driving, P::Bool},       {A::die, P::Trigger},      {A::roll, P::Trigger},
       {A::reload, P::Trigger},     {A::punch, P::Trigger},    {A::pullbolt, P::Trigger}};
   for (const auto& [name, type] : expected) {
+    const std::string_view wanted = name;
     auto it = std::find_if(c->parameters.begin(), c->parameters.end(),
-                           [&](const AnimatorControllerParameter& p) { return p.name == name; });
+                           [&](const AnimatorControllerParameter& p) { return p.name == wanted; });
     ASSERT_NE(it, c->parameters.end()) << name;
     EXPECT_EQ(it->type, type) << name;
   }

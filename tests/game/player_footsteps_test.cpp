@@ -65,14 +65,14 @@ TEST_P(FootstepInterval, StepsComeAtTheSpeedWeightedInterval) {
   for (size_t i = 1; i < plays.size(); ++i) {
     EXPECT_EQ(plays[i].clip, "concrete-1");
     EXPECT_EQ(plays[i].source, "Player");
-    EXPECT_NEAR(plays[i].time - plays[i - 1].time, c.interval, 1.5 * dt) << "step " << i;
+    EXPECT_NEAR(plays[i].time - plays[i - 1].time, c.interval, 1.5f * dt) << "step " << i;
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Speeds, FootstepInterval,
                          ::testing::Values(IntervalCase{"Walking", false, 0.45f / 0.5f},
                                            IntervalCase{"Running", true, 0.45f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(FootstepsTest, UnlistedGroundIsSilentUntilAListedSurfaceSoundsAtOnce) {
   GameObject::Find("Ground")->SetTag("Dirt");
@@ -136,11 +136,11 @@ TEST_P(FootstepsOffFeet, TheAccumulatorNeitherGrowsNorResets) {
   if (state == "rolling") player->roll();
   if (state == "driving") player->IsDriving = true;
   TakePlays();
-  for (float stick : {1.0f, 0.0f}) {
-    Stick(0, stick);
+  for (float amount : {1.0f, 0.0f}) {
+    Stick(0, amount);
     player->currentFootstepTime = 0.3f;
     Run(0.2f);
-    EXPECT_EQ(player->currentFootstepTime, 0.3f) << "stick " << stick;
+    EXPECT_EQ(player->currentFootstepTime, 0.3f) << "stick " << amount;
   }
   EXPECT_TRUE(TakePlays().empty());
 }

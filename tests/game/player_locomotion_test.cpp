@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(Grounds, SpeedTargets,
                                            SpeedCase{"Slope20Run", 20, true, 1.5f - 20.0f / 40.0f},
                                            SpeedCase{"Slope40Walk", 40, false, 0.5f - 40.0f / 400.0f},
                                            SpeedCase{"Slope40Run", 40, true, 0.5f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 // ---- turning ----
 

@@ -4,46 +4,19 @@
 // against the character's data tables.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
-#include <variant>
 #include <vector>
 
-#include "platform/core/component.h"
-#include "platform/core/type_info.h"
+#include "support/field_table.h"
 
 namespace vesk::test {
 
-struct FieldCase {
-  const char* type;
-  const char* field;
-  bool sceneData;                                    // read from scene files (else runtime state)
-  std::variant<std::monostate, bool, double> value;  // default of a fresh component (monostate: not checked)
-  const char* group = nullptr;                       // editor group, when the table gives one
-};
+using FieldCase = FieldRow;
 
-class RegisteredFieldTest : public ::testing::TestWithParam<FieldCase> {};
+class RegisteredFieldTest : public FieldTableTest {};
 
 TEST_P(RegisteredFieldTest, HasItsExactNameKindAndDefault) {
-  const FieldCase& c = GetParam();
-  const TypeInfo* type = TypeRegistry::Find(c.type);
-  ASSERT_NE(type, nullptr) << c.type;
-  const FieldInfo* f = type->FindField(c.field);
-  ASSERT_NE(f, nullptr) << c.type << "." << c.field;
-  EXPECT_EQ(!f->hidden, c.sceneData);
-  if (c.group) {
-    EXPECT_EQ(f->group, c.group);
-  }
-  if (std::holds_alternative<std::monostate>(c.value)) return;
-  std::unique_ptr<Component> fresh = type->create();
-  const Value v = f->type->toValue(*f->type, f->access(fresh.get()));
-  if (const bool* b = std::get_if<bool>(&c.value)) {
-    ASSERT_TRUE(v.isBool());
-    EXPECT_EQ(v.asBool(), *b);
-  } else {
-    ASSERT_TRUE(v.isNumber());
-    EXPECT_NEAR(v.asNumber(), std::get<double>(c.value), 1e-6);
-  }
+  ExpectField(GetParam());
 }
 
 const char* const TPC = "ThirdPersonController";
@@ -150,8 +123,6 @@ std::vector<FieldCase> Fields() {
   return v;
 }
 
-INSTANTIATE_TEST_SUITE_P(Fields, RegisteredFieldTest, ::testing::ValuesIn(Fields()), [](const auto& info) {
-  return std::string(info.param.type) + "_" + info.param.field;
-});
+INSTANTIATE_TEST_SUITE_P(Fields, RegisteredFieldTest, ::testing::ValuesIn(Fields()), FieldRowName);
 
 }  // namespace vesk::test

@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(Scales, DeathReloadTest,
                          ::testing::Values(DeathReloadCase{"NormalSpeed", 1, 4},
                                            DeathReloadCase{"SlowMotion", 0.1f, 4},
                                            DeathReloadCase{"ShortDelay", 1, 0.5f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(SceneControllerTest, DeadPlayerWithTheSwitchOffStaysForever) {
   OpenLevel(false, false, false);

@@ -89,8 +89,8 @@ TEST_P(ButtonPulseTest, PressAndReleaseInOneFrameLeaveOnlyTheUpPulse) {
 
 INSTANTIATE_TEST_SUITE_P(FrameRates, ButtonPulseTest,
                          ::testing::Values(1.0f / 144, 1.0f / 60, 1.0f / 30, 1.0f / 10),
-                         [](const auto& info) {
-                           return std::to_string(static_cast<int>(std::lround(1 / info.param))) + "fps";
+                         [](const auto& param) {
+                           return std::to_string(static_cast<int>(std::lround(1 / param.param))) + "fps";
                          });
 
 TEST_F(GameFixture, HidingAHeldButtonReleasesIt) {
@@ -156,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StickCase{"QuarterUp", {150, 145}, {0, 0, 0.25f}},
                       StickCase{"TopRightCorner", {249, 219}, {0.70710677f, 0, 0.70710677f}},
                       StickCase{"LowerLeftCorner", {50, 20}, {-0.70710677f, 0, -0.70710677f}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(GameFixture, StickDraggedFarOutsideStaysAtLengthOne) {
   Build({.mobile = true});

@@ -86,9 +86,9 @@ INSTANTIATE_TEST_SUITE_P(
                                          MergedCase{
                                              B::PreviousWeaponButton, "Previous", {"PreviousWeaponButton"}}),
                        ::testing::Bool()),
-    [](const auto& info) {
-      return std::string(std::get<0>(info.param).touches[0]) +
-             (std::get<1>(info.param) ? "Phone" : "Desktop");
+    [](const auto& param) {
+      return std::string(std::get<0>(param.param).touches[0]) +
+             (std::get<1>(param.param) ? "Phone" : "Desktop");
     });
 
 // ---- firing and aiming: touch in phone mode, mouse otherwise ----
@@ -133,7 +133,7 @@ TEST_P(FireSourceTest, PhoneReadsOnlyTheTouchButton) {
 INSTANTIATE_TEST_SUITE_P(Buttons, FireSourceTest,
                          ::testing::Values(FireCase{B::ShotButton, "Fire1", "ShotButton"},
                                            FireCase{B::AmingButton, "Fire2", "AimingButton"}),
-                         [](const auto& info) { return std::string(info.param.touch); });
+                         [](const auto& param) { return std::string(param.param.touch); });
 
 // ---- movement axes ----
 
@@ -165,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, MoveAxisTest,
                                            MoveCase{"StickAlone", 0, 0.5f, 0.5f},
                                            MoveCase{"SumClampedHigh", 0.8f, 0.6f, 1.0f},
                                            MoveCase{"SumClampedLow", -1.0f, -0.5f, -1.0f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(GameFixture, DirectionButtonsOverrideWithBackAndLeftWinning) {
   Build({.mobile = true});
@@ -303,7 +303,7 @@ INSTANTIATE_TEST_SUITE_P(
         VisibilityCase{"DrivingAwayFromTheArea", false, false, false, true, false, {{"VehicleButton", true}}},
         // With punches the fire button keeps its authored state.
         VisibilityCase{"PunchesUnarmed", false, false, false, false, true, {{"ShotButton", true}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(GameFixture, DesktopModeLeavesTouchButtonsAlone) {
   Build({.mobile = false});

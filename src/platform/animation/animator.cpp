@@ -428,7 +428,7 @@ void Animator::Play(std::string_view stateName, int layer, float normalizedTime)
   LayerRuntime& L = rt_->layers[static_cast<size_t>(layer)];
   double t = 0;
   if (std::isfinite(normalizedTime)) {
-    t = normalizedTime;
+    t = static_cast<double>(normalizedTime);
   } else if (L.current.state == s) {
     t = L.current.normalizedTime;
   }

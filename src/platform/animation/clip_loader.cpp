@@ -1,6 +1,6 @@
 // Reading clips from JSON (docs/animation-format.md).
 #include "platform/animation/animation_clip.h"
-#include "platform/animation/json_reader.h"
+#include "platform/animation/detail/json_reader.h"
 
 namespace vesk {
 namespace animjson {

@@ -6,7 +6,7 @@
 #include "platform/animation/animation_assets.h"
 #include "platform/animation/animation_clip.h"
 #include "platform/animation/animator_controller.h"
-#include "platform/animation/json_reader.h"
+#include "platform/animation/detail/json_reader.h"
 
 namespace vesk {
 

@@ -64,7 +64,7 @@ void AudioSource::Prune() {
   });
 }
 
-void AudioSource::Start(const std::shared_ptr<AudioClip>& c, float volumeScale, bool oneShot) {
+void AudioSource::StartVoice(const std::shared_ptr<AudioClip>& c, float volumeScale, bool oneShot) {
   AudioSubsystem* audio = Audio();
   if (!audio || !isActiveAndEnabled()) return;
   Prune();
@@ -100,7 +100,7 @@ void AudioSource::Play() {
     main_ = 0;
   }
   paused_ = false;
-  Start(clip, 1.0f, false);
+  StartVoice(clip, 1.0f, false);
 }
 
 void AudioSource::Stop() {
@@ -133,7 +133,7 @@ void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float v
     }
     return;
   }
-  Start(oneShot, volumeScale, true);
+  StartVoice(oneShot, volumeScale, true);
 }
 
 bool AudioSource::isPlaying() const {

@@ -11,7 +11,7 @@ void NullAudioBackend::Play(const AudioPlayRequest& request) {
   plays_.push_back(AudioPlayRecord{request.clip->name(), request.params.pitch, request.params.volume, request.gameTime,
                                    request.sourceName, request.oneShot, request.loop});
   Voice v;
-  v.length = request.clip->length();
+  v.length = static_cast<double>(request.clip->length());
   v.pitch = request.params.pitch;
   v.loop = request.loop;
   voices_[request.voice] = v;

@@ -24,6 +24,11 @@ struct TypeInfo;
 struct TypeDesc;
 class Component;
 
+namespace detail {
+/// A registration that cannot work (a name used twice): reported, then the program stops.
+[[noreturn]] void RegistrationFault(const std::string& message);
+}  // namespace detail
+
 /// Where a value being read came from, for error messages, and how its
 /// references resolve. The scene loader supplies a context that knows the
 /// objects of the file being loaded.
@@ -143,6 +148,10 @@ struct EnumNames;
     }                                                           \
   };
 
+/// A field or method registered under its member's own name, so the two can
+/// never differ: `t.Field(VESK_MEMBER(C, Speed))` is `t.Field("Speed", &C::Speed)`.
+#define VESK_MEMBER(Owner, member) #member, &Owner::member
+
 template <class T>
 const TypeDesc& TypeDescOf();
 
@@ -153,6 +162,9 @@ class RecordBuilder {
   explicit RecordBuilder(std::vector<FieldInfo>& fields) : fields_(fields) {}
   template <class F>
   RecordBuilder& Field(std::string name, F S::*member) {
+    for (const FieldInfo& other : fields_)
+      if (other.name == name)
+        detail::RegistrationFault("a record registers the field \"" + name + "\" twice");
     FieldInfo f;
     f.name = std::move(name);
     f.type = &TypeDescOf<F>();
@@ -227,6 +239,8 @@ const TypeInfo* RefTargetOf() {
   if constexpr (std::is_same_v<T, GameObject>) {
     return nullptr;
   } else {
+    static_assert(std::is_same_v<typename T::ThisClass, T>,
+                  "a referenced component class needs VESK_COMPONENT");
     return &T::StaticType();
   }
 }

@@ -66,36 +66,14 @@ class World {
   void RequestQuit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
 
-  // Time state (read through Time).
-  struct TimeState {
-    double time = 0;  // scaled seconds
-    double unscaledTime = 0;
-    double fixedTime = 0;
-    float deltaTime = 0;
-    float unscaledDeltaTime = 0;
-    float fixedDeltaTime = 0.02f;
-    float timeScale = 1;
-    float maximumDeltaTime = 1.0f / 3.0f;
-    double accumulator = 0;
-    int frameCount = 0;
-    bool inFixedStep = false;
-  };
-  TimeState& timeState() { return time_; }
-  const TimeState& timeState() const { return time_; }
+  /// Real seconds the running frame stands for (this world's Time.unscaledDeltaTime).
+  float unscaledDeltaTime() const { return time_.unscaledDeltaTime; }
 
   /// Counts of the last frame (tests, profiling).
   struct FrameStats {
     int fixedSteps = 0;
   };
   const FrameStats& lastFrame() const { return stats_; }
-
-  // ---- used by the object model ----
-  void RegisterComponent(Component* c);
-  void UnregisterComponent(Component* c);
-  void QueueStart(Behaviour* b);
-  void ScheduleDestroy(Object* o, float delay);
-  void DestroyNow(Object* o);
-  uint64_t NextCreationIndex() { return ++creationCounter_; }
 
   // ---- calls by name ----
   void Invoke(Behaviour* owner, std::string_view method, float delay, float rate, bool repeating);
@@ -111,6 +89,36 @@ class World {
   void StopRoutines(const Behaviour* owner);
 
  private:
+  friend class GameObject;
+  friend class Scene;
+  friend class Time;
+  friend void Destroy(Object*, float);
+  friend void DestroyImmediate(Object*);
+
+  // Game time (read and set through Time).
+  struct TimeState {
+    double time = 0;  // scaled seconds
+    double unscaledTime = 0;
+    double fixedTime = 0;
+    float deltaTime = 0;
+    float unscaledDeltaTime = 0;
+    float fixedDeltaTime = 0.02f;
+    float timeScale = 1;
+    float maximumDeltaTime = 1.0f / 3.0f;
+    double accumulator = 0;
+    int frameCount = 0;
+    bool inFixedStep = false;
+  };
+  static TimeState& CurrentTime();
+
+  // The object model's bookkeeping.
+  void RegisterComponent(Component* c);
+  void UnregisterComponent(Component* c);
+  void QueueStart(Behaviour* b);
+  void ScheduleDestroy(Object* o, float delay);
+  void DestroyNow(Object* o);
+  uint64_t NextCreationIndex() { return ++creationCounter_; }
+
   struct Invocation;
   struct RoutineEntry;
   struct DelayedDestroy;
@@ -148,7 +156,6 @@ class World {
   int nextListener_ = 1;
   bool quitRequested_ = false;
   bool inTick_ = false;  // inside Tick: "next frame" means the one after this
-  World* previous_ = nullptr;
 };
 
 }  // namespace vesk

@@ -158,15 +158,15 @@ void PhysicsWorldImpl::ComputeSprungMasses(BodyState& b) {
   for (size_t i = 0; i < n; ++i) {
     WheelCollider* w = b.wheels[i];
     btVector3 p = visualInv * ToBt(w->transform()->TransformPoint(w->center())) - com;
-    xs[i] = p.x();
-    zs[i] = p.z();
+    xs[i] = static_cast<double>(p.x());
+    zs[i] = static_cast<double>(p.z());
     sx += xs[i];
     sz += zs[i];
     sxx += xs[i] * xs[i];
     szz += zs[i] * zs[i];
     sxz += xs[i] * zs[i];
   }
-  double even = total / static_cast<double>(n);
+  double even = static_cast<double>(total) / static_cast<double>(n);
   // Normal equations (A·Aᵀ)·λ = b − A·even, with a small ridge for wheels in a line.
   double A[3][3] = {{static_cast<double>(n), sx, sz}, {sx, sxx, sxz}, {sz, sxz, szz}};
   double rhs[3] = {0, -even * sx, -even * sz};
@@ -198,7 +198,8 @@ void PhysicsWorldImpl::ComputeSprungMasses(BodyState& b) {
     sum += m[i];
   }
   for (size_t i = 0; i < n; ++i)
-    b.wheels[i]->wheelState().sprungMass = static_cast<float>(sum > 0 ? m[i] * total / sum : even);
+    b.wheels[i]->wheelState().sprungMass =
+        static_cast<float>(sum > 0 ? m[i] * static_cast<double>(total) / sum : even);
 }
 
 // One step of every wheel of a body: suspension ray, spring and damper, then the tyre

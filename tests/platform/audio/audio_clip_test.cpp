@@ -96,16 +96,15 @@ TEST_P(WavFormatTest, DecodesToFloatSamples) {
   EXPECT_NEAR(clip->length(), 2.0f / 22050.0f, 1e-9f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Formats, WavFormatTest,
-    ::testing::Values(FormatCase{"Pcm8", 1, 8, false, {192, 0}},
-                      FormatCase{"Pcm16", 1, 16, false, {0x00, 0x40, 0x00, 0x80}},
-                      FormatCase{"Pcm24", 1, 24, false, {0, 0, 0x40, 0, 0, 0x80}},
-                      FormatCase{"Pcm32", 1, 32, false, {0, 0, 0, 0x40, 0, 0, 0, 0x80}},
-                      FormatCase{"Float32", 3, 32, false, FloatBytes(0.5f, -1.0f)},
-                      FormatCase{"Float64", 3, 64, false, DoubleBytes(0.5, -1.0)},
-                      FormatCase{"Extensible16", 1, 16, true, {0x00, 0x40, 0x00, 0x80}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Formats, WavFormatTest,
+                         ::testing::Values(FormatCase{"Pcm8", 1, 8, false, {192, 0}},
+                                           FormatCase{"Pcm16", 1, 16, false, {0x00, 0x40, 0x00, 0x80}},
+                                           FormatCase{"Pcm24", 1, 24, false, {0, 0, 0x40, 0, 0, 0x80}},
+                                           FormatCase{"Pcm32", 1, 32, false, {0, 0, 0, 0x40, 0, 0, 0, 0x80}},
+                                           FormatCase{"Float32", 3, 32, false, FloatBytes(0.5f, -1.0f)},
+                                           FormatCase{"Float64", 3, 64, false, DoubleBytes(0.5, -1.0)},
+                                           FormatCase{"Extensible16", 1, 16, true, {0x00, 0x40, 0x00, 0x80}}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST(WavTest, StereoInterleavesChannels) {
   std::string error;

@@ -40,7 +40,7 @@ class CoreTest : public ::testing::Test {
     for (int i = 0; i < frames; ++i) world.Tick(dt);
   }
   /// Runs as many frames as fit in `seconds` of real time.
-  void Simulate(double seconds) { Step(static_cast<int>(std::lround(seconds / dt))); }
+  void Simulate(double seconds) { Step(static_cast<int>(std::lround(seconds / static_cast<double>(dt)))); }
 
   World world;
   float dt = 1.0f / 60.0f;

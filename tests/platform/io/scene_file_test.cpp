@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"NotJson", "{\"objects\": [\n  {\"name\": }\n]}",
                 "line 2, column 12: not valid JSON (syntax error while parsing value - unexpected '}'; "
                 "expected '[', '{', or a literal)"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(SceneFileTest, ErrorsDoNotWakeTheHalfBuiltScene) {
   Write("scenes/Half.json", R"({"objects": [{"name": "Early", "components": [{"type": "Crate"}]},

@@ -201,7 +201,8 @@ std::shared_ptr<AnimationClip> ReadClip(const Json& j, Reader& r, const std::str
 // Parses `text` (from `file`) and reads it with `read(json, reader)`: null,
 // with every problem found in `error`, when the file is not a good asset.
 template <class T, class ReadFn>
-std::shared_ptr<T> ReadJsonAsset(const std::string& text, const std::string& file, std::string& error, ReadFn read) {
+std::shared_ptr<T> ReadJsonAsset(const std::string& text, const std::string& file, std::string& error,
+                                 ReadFn read) {
   Reader r(file);
   Json j;
   if (!ParseText(text, r, j)) {
