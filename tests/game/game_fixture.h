@@ -38,6 +38,7 @@
 #include "player/touchfield.h"
 #include "player/vesk_input.h"
 #include "player/vesk_input_system.h"
+#include "support/world_fixture.h"
 
 namespace vesk::test {
 
@@ -84,10 +85,8 @@ struct SceneOptions {
   std::vector<std::string> skeleton{"Hips", "Spine", "Chest", "UpperChest", "Neck", "Head"};
 };
 
-class GameFixture : public ::testing::Test {
+class GameFixture : public WorldFixture {
  protected:
-  static constexpr float kDt = 1.0f / 60.0f;
-
   GameFixture() : input(*world.GetSubsystem<InputSystem>()), script(*input.scripted()) {
     world.NewScene("Game");
     input.SetBindings(Bindings());
@@ -134,7 +133,6 @@ class GameFixture : public ::testing::Test {
     return b;
   }
 
-  Scene& scene() { return world.activeScene(); }
   UISystem& ui() { return *world.GetSubsystem<UISystem>(); }
 
   /// Builds the whole scene; the input system is made last so its set-up finds everything.
@@ -266,10 +264,6 @@ class GameFixture : public ::testing::Test {
   }
 
   // ---- driving ----
-  void Step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) world.Tick(dt);
-  }
-  void Simulate(float seconds) { Step(static_cast<int>(seconds / dt + 0.5f)); }
   /// Presses (and Release releases) a named on-screen button with pointer `id` in the coming frame.
   void Press(const std::string& name, int id = 0) {
     ui().InjectPointer(id, PointerPhase::Down, centres.at(name));
@@ -278,10 +272,8 @@ class GameFixture : public ::testing::Test {
     ui().InjectPointer(id, PointerPhase::Up, centres.at(name));
   }
 
-  World world;
   InputSystem& input;
   ScriptedInputDevice& script;
-  float dt = kDt;
 
   GameObject* playerObject = nullptr;
   ThirdPersonController* player = nullptr;

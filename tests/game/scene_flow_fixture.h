@@ -11,15 +11,14 @@
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/io/scene_manager.h"
+#include "support/temp_dir.h"
 
 namespace vesk::test {
 
 class SceneFlowFixture : public GameFixture {
  protected:
   SceneFlowFixture() {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("vesk-flow-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(dir_);
+    dir_ = temp_.path();
     std::filesystem::create_directories(dir_ / "scenes");
     Assets::SetRoot(dir_.string());
     loadedListener_ = world.AddSceneLoadedListener([this](Scene& s) {
@@ -30,7 +29,6 @@ class SceneFlowFixture : public GameFixture {
   ~SceneFlowFixture() override {
     world.RemoveSceneLoadedListener(loadedListener_);
     Assets::SetRoot("assets");
-    std::filesystem::remove_all(dir_);
   }
 
   /// Writes scenes/NAME.json: ground, a player character at the origin, then `extraObjects` (JSON objects).
@@ -57,6 +55,7 @@ class SceneFlowFixture : public GameFixture {
   std::string lastLoaded;
 
  private:
+  TempDir temp_{"flow"};
   std::filesystem::path dir_;
   int loadedListener_ = 0;
 };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/audio/audio_clip.h"
+#include "support/temp_dir.h"
 
 namespace vesk::test {
 namespace {
@@ -147,7 +148,8 @@ TEST(WavTest, BrokenFilesAreRefusedNamingFileAndFault) {
 }
 
 TEST(WavTest, LoadsThroughTheAssetCacheAndReportsMissingFiles) {
-  const auto dir = std::filesystem::temp_directory_path() / "vesk_audio_assets";
+  TempDir temp("audio");
+  const std::filesystem::path& dir = temp.path();
   std::filesystem::create_directories(dir / "sounds");
   const auto bytes = Wav(1, 1, 8000, 16, {0, 0x40});
   std::ofstream(dir / "sounds" / "step.wav", std::ios::binary)
@@ -161,7 +163,6 @@ TEST(WavTest, LoadsThroughTheAssetCacheAndReportsMissingFiles) {
   EXPECT_EQ(Assets::Load<AudioClip>("sounds/missing.wav", error), nullptr);
   EXPECT_NE(error.find("sounds/missing.wav"), std::string::npos) << error;
   Assets::SetRoot(oldRoot);
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

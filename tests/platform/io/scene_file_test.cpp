@@ -10,6 +10,7 @@
 #include "platform/io/json_file.h"
 #include "platform/io/scene_file.h"
 #include "platform/io/scene_manager.h"
+#include "support/temp_dir.h"
 
 namespace vesk {
 
@@ -37,17 +38,12 @@ namespace {
 class SceneFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("vesk-scene-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(dir_);
+    dir_ = temp_.path();
     std::filesystem::create_directories(dir_ / "scenes");
     std::filesystem::create_directories(dir_ / "prefabs");
     Assets::SetRoot(dir_.string());
   }
-  void TearDown() override {
-    Assets::SetRoot("assets");
-    std::filesystem::remove_all(dir_);
-  }
+  void TearDown() override { Assets::SetRoot("assets"); }
   void Write(const std::string& rel, const std::string& text) { std::ofstream(dir_ / rel) << text; }
   std::string Load(const std::string& name) {
     std::string error;
@@ -59,6 +55,7 @@ class SceneFileTest : public ::testing::Test {
     return go ? go->GetComponent<Crate>() : nullptr;
   }
 
+  test::TempDir temp_{"scene"};
   std::filesystem::path dir_;
   LogCapture log_;
   World world_;
