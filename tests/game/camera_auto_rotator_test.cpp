@@ -10,6 +10,7 @@
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
+#include "support/world_fixture.h"
 
 namespace vesk::test {
 
@@ -26,7 +27,7 @@ void PrintTo(const RotatorCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-class RotatorFixture : public ::testing::Test {
+class RotatorFixture : public WorldFixture {
  protected:
   RotatorFixture() { world.NewScene("Rotators"); }
 
@@ -39,11 +40,6 @@ class RotatorFixture : public ::testing::Test {
     r->Space = space;
     return r;
   }
-  void Simulate(float realSeconds) {
-    for (int i = 0; i < static_cast<int>(realSeconds * 60 + 0.5f); ++i) world.Tick(1.0f / 60);
-  }
-
-  World world;
 };
 
 class AutoRotatorTest : public RotatorFixture, public ::testing::WithParamInterface<RotatorCase> {};

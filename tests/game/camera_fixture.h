@@ -31,12 +31,6 @@ class CameraTestWeapon : public Behaviour {
 
 class CameraFixture : public GameFixture {
  protected:
-  /// The rig locks and hides the cursor; later tests start from the free cursor.
-  ~CameraFixture() override {
-    Cursor::SetLockState(CursorLockMode::None);
-    Cursor::SetVisible(true);
-  }
-
   /// Builds the scene, puts the camera under the pivot, and runs the first frame (every Start).
   void BuildRig(bool mobile = false, float playerYaw = 0) {
     SceneOptions options;

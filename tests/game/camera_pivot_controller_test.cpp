@@ -39,8 +39,6 @@ class CameraStartUpTest : public CameraFixture, public ::testing::WithParamInter
 
 TEST_P(CameraStartUpTest, FindsCameraAndPlayerTakesPlayerYawAndHoldsCursorOffPhones) {
   const bool mobile = GetParam();
-  Cursor::SetLockState(CursorLockMode::None);
-  Cursor::SetVisible(true);
   BuildRig(mobile, 30);
 
   EXPECT_EQ(rig->mCamera.get(), camera);

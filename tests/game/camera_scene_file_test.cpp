@@ -12,6 +12,7 @@
 #include "camera/cam_pivot_controller.h"
 #include "camera/vesk_tps_auto_rotator.h"
 #include "platform/core/camera.h"
+#include "platform/core/engine_context.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/transform.h"
@@ -37,6 +38,7 @@ void ExpectPivotNear(Vector3 actual, Vector3 expected) {
 
 TEST(CameraRigTemplate, PlacedInASceneFollowsThePlayerAndKeepsOutOfTheWall) {
   LogCapture log{true};
+  EngineContext context;  // the rig locks the cursor of this run only
   World world;
   InputBindings bindings;
   std::vector<std::string> problems;
@@ -66,8 +68,6 @@ TEST(CameraRigTemplate, PlacedInASceneFollowsThePlayerAndKeepsOutOfTheWall) {
   Transform* sign = GameObject::Find("Sign")->transform();
   EXPECT_LT(Quaternion::Angle(sign->rotation(), Quaternion::Euler(0, 180, 0)), 0.1f);
   EXPECT_EQ(GameObject::Find("Car")->GetComponent<Vehicle>()->TypeOfVehicle, VehicleType::Motorcycle);
-  Cursor::SetLockState(CursorLockMode::None);
-  Cursor::SetVisible(true);
 }
 
 namespace {

@@ -19,10 +19,11 @@
 #include "player/touchfield.h"
 #include "player/vesk_input.h"
 #include "player/vesk_input_system.h"
+#include "support/world_fixture.h"
 
 namespace vesk::test {
 
-class PhoneSceneTest : public ::testing::Test {
+class PhoneSceneTest : public WorldFixture {
  protected:
   void SetUp() override {
     world.GetSubsystem<InputSystem>()->SetBindings(InputBindings());
@@ -35,12 +36,7 @@ class PhoneSceneTest : public ::testing::Test {
     GameObject* go = GameObject::Find(path);
     return go ? go->GetComponent<T>() : nullptr;
   }
-  void Step(int n = 1) {
-    for (int i = 0; i < n; ++i) world.Tick(1.0f / 60);
-  }
-
   LogCapture log{true};
-  World world;
 };
 
 TEST_F(PhoneSceneTest, FieldsLoadAndSetUpFindsControlsMadeAfterTheInputSystem) {
