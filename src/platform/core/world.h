@@ -75,20 +75,13 @@ class World {
   };
   const FrameStats& lastFrame() const { return stats_; }
 
-  // ---- calls by name ----
-  void Invoke(Behaviour* owner, std::string_view method, float delay, float rate, bool repeating);
-  bool IsInvoking(const Behaviour* owner, std::string_view method) const;
-  void CancelInvoke(const Behaviour* owner, std::string_view method);  // empty name: all
-  /// Calls a by-name method at once (animation events, UI bindings, tools).
-  /// An unknown name logs an error naming the type and the method.
+  /// Calls a by-name method at once (animation events, UI bindings, scripts, tools).
+  /// An unknown name, or an argument not of the method's kind, logs an error
+  /// naming the type, the method and the kind it takes, and calls nothing.
   static bool CallByName(Component& target, std::string_view method, const Value& arg = Value());
 
-  // ---- routines ----
-  RoutineId StartRoutine(Behaviour* owner, Routine routine);
-  void StopRoutine(const Behaviour* owner, RoutineId id);
-  void StopRoutines(const Behaviour* owner);
-
  private:
+  friend class Behaviour;
   friend class GameObject;
   friend class Scene;
   friend class Time;
@@ -118,6 +111,14 @@ class World {
   void ScheduleDestroy(Object* o, float delay);
   void DestroyNow(Object* o);
   uint64_t NextCreationIndex() { return ++creationCounter_; }
+
+  // Behaviour's scheduled calls by name and routines.
+  void Invoke(Behaviour* owner, std::string_view method, float delay, float rate, bool repeating);
+  bool IsInvoking(const Behaviour* owner, std::string_view method) const;
+  void CancelInvoke(const Behaviour* owner, std::string_view method);  // empty name: all
+  RoutineId StartRoutine(Behaviour* owner, Routine routine);
+  void StopRoutine(const Behaviour* owner, RoutineId id);
+  void StopRoutines(const Behaviour* owner);
 
   struct Invocation;
   struct RoutineEntry;
