@@ -27,11 +27,11 @@ class WorldFixture : public ::testing::Test {
     for (int i = 0; i < frames; ++i) world.Tick(dt);
   }
   /// Frames that fit in `seconds` of real time, to the nearest whole frame.
-  static int FramesIn(double seconds, float frameDt) {
-    return static_cast<int>(std::lround(seconds / static_cast<double>(frameDt)));
+  static int FramesIn(float seconds, float frameDt) {
+    return static_cast<int>(std::lround(static_cast<double>(seconds) / static_cast<double>(frameDt)));
   }
   /// Runs as many frames as fit in `seconds` of real time.
-  void Simulate(double seconds) { Step(FramesIn(seconds, dt)); }
+  void Simulate(float seconds) { Step(FramesIn(seconds, dt)); }
 
   // Declared in this order: the world goes before the context it ran in.
   EngineContext context;

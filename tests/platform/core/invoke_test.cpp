@@ -86,7 +86,7 @@ TEST_F(Invokes, RepeatingFasterThanTheFrameRateCatchesUpWithinEachFrame) {
   Step();
   // Due at 0, 0.005, 0.010, 0.015 within the first 1/60 s.
   EXPECT_EQ(b->pings, 4);
-  Simulate(1.0 - static_cast<double>(dt));
+  Simulate(1.0f - dt);
   const double now = Time::timeAsDouble();
   EXPECT_EQ(b->pings, 1 + static_cast<int>(std::floor(now / static_cast<double>(rate) + 1e-4)));
 }

@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(Arguments, ByNameCall,
 TEST_F(CoreTest, ScheduledCallsOfAMethodWithAnArgumentRunWithItsDefault) {
   auto* probe = Make("Probe")->AddComponent<CallProbe>();
   probe->Invoke("Delay", 0.1f);
-  Simulate(0.2);
+  Simulate(0.2f);
   EXPECT_EQ(Journal(), std::vector<std::string>{"Delay 0"});
 }
 
