@@ -148,7 +148,9 @@ TEST(PlayerAssets, ThePlaygroundPlayerWalksOnGrassWithFootstepsAndNoComplaints) 
     EXPECT_EQ(play.clip.rfind("sounds/footstep_grass_", 0), 0u) << play.clip;
   EXPECT_EQ(log.Count(LogLevel::Error), 0);
   EXPECT_EQ(log.Count(LogLevel::Warning), 0);
-  for (const LogEntry& e : log.entries()) ADD_FAILURE() << e.text;
+  // The render resolution's line is the only information the scene logs.
+  for (const LogEntry& e : log.entries())
+    if (e.text.rfind("Resolution: Width: ", 0) != 0) ADD_FAILURE() << e.text;
 }
 
 }  // namespace vesk::test
