@@ -146,7 +146,7 @@ TEST_P(Soak, TenMinutesOfRandomPlayLeaveNoNaNNoErrorAndNoPileOfObjects) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedScenes, Soak, ::testing::ValuesIn(ShippedSceneNames()),
-                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+                         [](const ::testing::TestParamInfo<std::string>& param) { return param.param; });
 
 size_t HeapInUse() {
   return mallinfo2().uordblks;
