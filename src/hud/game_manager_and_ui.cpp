@@ -12,15 +12,15 @@ VESK_REGISTER(GameManagerAndUI)
 void GameManagerAndUI::Reflect(TypeBuilder<GameManagerAndUI>& t) {
   using G = GameManagerAndUI;
   t.ExecutionOrder(kExecutionOrder)
-      .Field("PlayerCharacter", &G::PlayerCharacter)
-      .Field("IsMobile", &G::IsMobile)
-      .Field("MobileUIPanel", &G::MobileUIPanel)
-      .Field("MobileButtonsPanel", &G::MobileButtonsPanel)
-      .Field("MobileButtonsDrivingPanel", &G::MobileButtonsDrivingPanel)
-      .Hidden("MobileTouchfield", &G::MobileTouchfield)
-      .Hidden("ControlMobilePanels", &G::ControlMobilePanels)
-      .Method("enable_mobile_panels_controll", &G::enable_mobile_panels_controll)
-      .Method("MobileUI", &G::MobileUI);
+      .Field(VESK_MEMBER(G, PlayerCharacter))
+      .Field(VESK_MEMBER(G, IsMobile))
+      .Field(VESK_MEMBER(G, MobileUIPanel))
+      .Field(VESK_MEMBER(G, MobileButtonsPanel))
+      .Field(VESK_MEMBER(G, MobileButtonsDrivingPanel))
+      .Hidden(VESK_MEMBER(G, MobileTouchfield))
+      .Hidden(VESK_MEMBER(G, ControlMobilePanels))
+      .Method(VESK_MEMBER(G, enable_mobile_panels_controll))
+      .Method(VESK_MEMBER(G, MobileUI));
 }
 
 void GameManagerAndUI::Start() {

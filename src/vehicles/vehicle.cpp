@@ -7,13 +7,13 @@ namespace vesk {
 VESK_REGISTER(Vehicle)
 
 void Vehicle::Reflect(TypeBuilder<Vehicle>& t) {
-  t.Group("Vehicle Settings").Field("TypeOfVehicle", &Vehicle::TypeOfVehicle);
+  t.Group("Vehicle Settings").Field(VESK_MEMBER(Vehicle, TypeOfVehicle));
   t.Group("IK and Player Settings")
-      .Field("LeftHandPositionIK", &Vehicle::LeftHandPositionIK)
-      .Field("RightHandPositionIK", &Vehicle::RightHandPositionIK)
-      .Field("LeftFootPositionIK", &Vehicle::LeftFootPositionIK)
-      .Field("RightFootPositionIK", &Vehicle::RightFootPositionIK);
-  t.Group("Vehicle Stats").Field("IsOn", &Vehicle::IsOn);
+      .Field(VESK_MEMBER(Vehicle, LeftHandPositionIK))
+      .Field(VESK_MEMBER(Vehicle, RightHandPositionIK))
+      .Field(VESK_MEMBER(Vehicle, LeftFootPositionIK))
+      .Field(VESK_MEMBER(Vehicle, RightFootPositionIK));
+  t.Group("Vehicle Stats").Field(VESK_MEMBER(Vehicle, IsOn));
 }
 
 }  // namespace vesk

@@ -18,9 +18,9 @@ namespace vesk::test {
 VESK_REGISTER(CameraTestWeapon)
 
 void CameraTestWeapon::Reflect(TypeBuilder<CameraTestWeapon>& t) {
-  t.Field("AimMode", &CameraTestWeapon::AimMode)
-      .Field("CameraAimingPosition", &CameraTestWeapon::CameraAimingPosition)
-      .Field("CameraFOV", &CameraTestWeapon::CameraFOV);
+  t.Field(VESK_MEMBER(CameraTestWeapon, AimMode))
+      .Field(VESK_MEMBER(CameraTestWeapon, CameraAimingPosition))
+      .Field(VESK_MEMBER(CameraTestWeapon, CameraFOV));
 }
 
 namespace {

@@ -151,6 +151,9 @@ struct EnumNames;
 /// A field or method registered under its member's own name, so the two can
 /// never differ: `t.Field(VESK_MEMBER(C, Speed))` is `t.Field("Speed", &C::Speed)`.
 #define VESK_MEMBER(Owner, member) #member, &Owner::member
+/// The same for a member kept as `name_` behind accessors: `VESK_PRIVATE_MEMBER(C, center)`
+/// registers "center" for `C::center_`.
+#define VESK_PRIVATE_MEMBER(Owner, name) #name, &Owner::name##_
 
 template <class T>
 const TypeDesc& TypeDescOf();

@@ -29,17 +29,17 @@ float WheelFrictionCurve::Evaluate(float s) const {
 WheelCollider::WheelCollider() : wheel_(std::make_shared<detail::WheelState>()) {}
 
 void WheelCollider::Reflect(TypeBuilder<WheelCollider>& t) {
-  t.Field("center", &WheelCollider::center_)
-      .Field("radius", &WheelCollider::radius_)
-      .Field("suspensionDistance", &WheelCollider::suspensionDistance_)
-      .Field("suspensionSpring", &WheelCollider::suspensionSpring_)
-      .Field("mass", &WheelCollider::mass_)
-      .Field("wheelDampingRate", &WheelCollider::wheelDampingRate_)
-      .Field("forwardFriction", &WheelCollider::forwardFriction_)
-      .Field("sidewaysFriction", &WheelCollider::sidewaysFriction_)
-      .Hidden("motorTorque", &WheelCollider::motorTorque_)
-      .Hidden("brakeTorque", &WheelCollider::brakeTorque_)
-      .Hidden("steerAngle", &WheelCollider::steerAngle_);
+  t.Field(VESK_PRIVATE_MEMBER(WheelCollider, center))
+      .Field(VESK_PRIVATE_MEMBER(WheelCollider, radius))
+      .Field(VESK_PRIVATE_MEMBER(WheelCollider, suspensionDistance))
+      .Field(VESK_PRIVATE_MEMBER(WheelCollider, suspensionSpring))
+      .Field(VESK_PRIVATE_MEMBER(WheelCollider, mass))
+      .Field(VESK_PRIVATE_MEMBER(WheelCollider, wheelDampingRate))
+      .Field(VESK_PRIVATE_MEMBER(WheelCollider, forwardFriction))
+      .Field(VESK_PRIVATE_MEMBER(WheelCollider, sidewaysFriction))
+      .Hidden(VESK_PRIVATE_MEMBER(WheelCollider, motorTorque))
+      .Hidden(VESK_PRIVATE_MEMBER(WheelCollider, brakeTorque))
+      .Hidden(VESK_PRIVATE_MEMBER(WheelCollider, steerAngle));
 }
 
 bool WheelCollider::Finite(const char* field, float v, float minimum) const {

@@ -11,7 +11,7 @@ VESK_REGISTER(Text)
 Text::Text() { color = Color(50.0f / 255.0f, 50.0f / 255.0f, 50.0f / 255.0f, 1.0f); }
 
 void Text::Reflect(TypeBuilder<Text>& t) {
-  t.Field("text", &Text::text).Field("fontSize", &Text::fontSize).Field("alignment", &Text::alignment);
+  t.Field(VESK_MEMBER(Text, text)).Field(VESK_MEMBER(Text, fontSize)).Field(VESK_MEMBER(Text, alignment));
 }
 
 std::u32string Text::codePoints() const { return Utf8::Decode(text); }

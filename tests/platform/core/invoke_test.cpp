@@ -13,7 +13,7 @@ class Beacon : public Behaviour {
 
  public:
   static void Reflect(TypeBuilder<Beacon>& t) {
-    t.Method("Ping", &Beacon::Ping).Method("Pong", &Beacon::Pong).Method("Vanish", &Beacon::Vanish);
+    t.Method(VESK_MEMBER(Beacon, Ping)).Method(VESK_MEMBER(Beacon, Pong)).Method(VESK_MEMBER(Beacon, Vanish));
   }
   void Ping() {
     ++pings;

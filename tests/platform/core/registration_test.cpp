@@ -109,7 +109,7 @@ TEST(RegistrationDeathTest, ANameUsedTwiceIsRefused) {
                  t.Field("Speed", &CallProbe::Rate).Field("Speed", &CallProbe::Rate);
                }),
                "Twice registers the field \"Speed\" twice");
-  EXPECT_DEATH(build([](TypeBuilder<CallProbe>& t) { t.Hidden("Rate", &CallProbe::Rate); }),
+  EXPECT_DEATH(build([](TypeBuilder<CallProbe>& t) { t.Hidden(VESK_MEMBER(CallProbe, Rate)); }),
                "Twice registers the field \"Rate\" twice")
       << "a field of the base is taken too";
   EXPECT_DEATH(build([](TypeBuilder<CallProbe>& t) {
@@ -117,7 +117,7 @@ TEST(RegistrationDeathTest, ANameUsedTwiceIsRefused) {
                }),
                "Twice registers the method \"Go\" twice");
   // A derived type may register a method of its base's name again.
-  build([](TypeBuilder<CallProbe>& t) { t.Method("Fire", &CallProbe::Fire); });
+  build([](TypeBuilder<CallProbe>& t) { t.Method(VESK_MEMBER(CallProbe, Fire)); });
 }
 
 struct Pair {
@@ -131,7 +131,7 @@ TEST(RegistrationDeathTest, ARecordFieldUsedTwiceIsRefused) {
       {
         std::vector<FieldInfo> fields;
         RecordBuilder<Pair> r(fields);
-        r.Field(VESK_MEMBER(Pair, a)).Field("a", &Pair::a);
+        r.Field(VESK_MEMBER(Pair, a)).Field(VESK_MEMBER(Pair, a));
       },
       "the field \"a\" twice");
 }

@@ -17,19 +17,19 @@ namespace vesk {
 VESK_REGISTER(Crate)
 
 void Crate::Reflect(TypeBuilder<Crate>& t) {
-  t.Field("Speed", &Crate::Speed)
-      .Field("Hits", &Crate::Hits)
-      .Field("Label", &Crate::Label)
-      .Field("Offset", &Crate::Offset)
-      .Field("Turn", &Crate::Turn)
-      .Field("Tint", &Crate::Tint)
-      .Field("mood", &Crate::mood)
-      .Field("Mask", &Crate::Mask)
-      .Field("Contents", &Crate::Contents)
-      .Field("Target", &Crate::Target)
-      .Field("Partner", &Crate::Partner)
-      .Field("Spawn", &Crate::Spawn)
-      .Hidden("runtimeOnly", &Crate::runtimeOnly);
+  t.Field(VESK_MEMBER(Crate, Speed))
+      .Field(VESK_MEMBER(Crate, Hits))
+      .Field(VESK_MEMBER(Crate, Label))
+      .Field(VESK_MEMBER(Crate, Offset))
+      .Field(VESK_MEMBER(Crate, Turn))
+      .Field(VESK_MEMBER(Crate, Tint))
+      .Field(VESK_MEMBER(Crate, mood))
+      .Field(VESK_MEMBER(Crate, Mask))
+      .Field(VESK_MEMBER(Crate, Contents))
+      .Field(VESK_MEMBER(Crate, Target))
+      .Field(VESK_MEMBER(Crate, Partner))
+      .Field(VESK_MEMBER(Crate, Spawn))
+      .Hidden(VESK_MEMBER(Crate, runtimeOnly));
 }
 
 namespace {
