@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "game/shipped_assets.h"
+#include "support/shipped_assets.h"
 #include "platform/core/asset.h"
 #include "platform/core/camera.h"
 #include "platform/core/log.h"

@@ -22,7 +22,7 @@
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
 #include "platform/input/input_bindings.h"
-#include "shipped_assets.h"
+#include "support/shipped_assets.h"
 #include "platform/input/input_system.h"
 #include "platform/input/scripted_input_device.h"
 #include "platform/io/project_file.h"

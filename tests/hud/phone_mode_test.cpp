@@ -1,6 +1,6 @@
 // Phone mode of the HUD: which touch panels are shown, on foot and driving.
-#include "game_fixture.h"
-#include "scripted_controller.h"
+#include "support/game_fixture.h"
+#include "support/scripted_controller.h"
 
 namespace vesk::test {
 

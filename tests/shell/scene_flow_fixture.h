@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "game_fixture.h"
+#include "support/game_fixture.h"
 #include "platform/core/asset.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"

@@ -3,7 +3,7 @@
 // and the transitions lead to Hub and back.
 #include <string>
 
-#include "game_fixture.h"
+#include "support/game_fixture.h"
 #include "platform/core/layer_mask.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"

@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "camera/cam_pivot_controller.h"
-#include "game/game_fixture.h"
-#include "game/scripted_controller.h"
+#include "support/game_fixture.h"
+#include "support/scripted_controller.h"
 #include "platform/core/layer_mask.h"
 #include "platform/input/cursor.h"
 #include "platform/physics/box_collider.h"

@@ -44,7 +44,7 @@ TEST(CameraRigTemplate, PlacedInASceneFollowsThePlayerAndKeepsOutOfTheWall) {
   std::vector<std::string> problems;
   ASSERT_TRUE(InputBindings::Load(VESK_SOURCE_DIR "/assets/input.json", bindings, problems));
   world.GetSubsystem<InputSystem>()->SetBindings(bindings);
-  SceneFile::RegisterPath("CameraRigScene", VESK_SOURCE_DIR "/tests/game/data/camera_rig_scene.json");
+  SceneFile::RegisterPath("CameraRigScene", VESK_SOURCE_DIR "/tests/camera/data/camera_rig_scene.json");
   std::string error;
   ASSERT_TRUE(world.LoadSceneNow("CameraRigScene", &error)) << error;
   for (int i = 0; i < 60; ++i) world.Tick(1.0f / 60);

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <string>
 
-#include "game_fixture.h"
+#include "support/game_fixture.h"
 #include "platform/audio/audio_subsystem.h"
 #include "platform/audio/null_audio_backend.h"
 #include "platform/core/layer_mask.h"

@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-#include "game/camera_fixture.h"
+#include "camera_fixture.h"
 #include "platform/core/log.h"
 #include "platform/core/register.h"
 #include "platform/core/time.h"

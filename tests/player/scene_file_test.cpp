@@ -27,7 +27,7 @@ class PhoneSceneTest : public WorldFixture {
  protected:
   void SetUp() override {
     world.GetSubsystem<InputSystem>()->SetBindings(InputBindings());
-    SceneFile::RegisterPath("PhoneControls", VESK_SOURCE_DIR "/tests/game/data/phone_controls.json");
+    SceneFile::RegisterPath("PhoneControls", VESK_SOURCE_DIR "/tests/player/data/phone_controls.json");
     std::string error;
     ASSERT_TRUE(world.LoadSceneNow("PhoneControls", &error)) << error;
   }

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "game_fixture.h"
+#include "support/game_fixture.h"
 
 namespace vesk::test {
 

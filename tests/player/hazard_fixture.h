@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "game_fixture.h"
+#include "support/game_fixture.h"
 #include "platform/animation/animation_clip.h"
 #include "platform/core/time.h"
 #include "platform/physics/box_collider.h"

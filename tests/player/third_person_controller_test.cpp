@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "game_fixture.h"
+#include "support/game_fixture.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
-#include "scripted_controller.h"
+#include "support/scripted_controller.h"
 
 namespace vesk::test {
 
