@@ -26,9 +26,10 @@ VESK_REGISTER(ThirdPersonController)
 
 void ThirdPersonController::Reflect(TypeBuilder<ThirdPersonController>& t) {
   using C = ThirdPersonController;
-  // FootPlacerIK and VehicleInArea are registered by the work that defines
-  // their component types.
-  t.Hidden(VESK_MEMBER(C, Game)).Hidden(VESK_MEMBER(C, anim)).Hidden(VESK_MEMBER(C, rb)).Hidden(VESK_MEMBER(C, MyCamera));
+  t.Hidden(VESK_MEMBER(C, Game))
+      .Hidden(VESK_MEMBER(C, anim))
+      .Hidden(VESK_MEMBER(C, rb))
+      .Hidden(VESK_MEMBER(C, MyCamera));
   t.Hidden(VESK_MEMBER(C, MyPivotCamera));
   t.Hidden(VESK_MEMBER(C, advancedRagdollController));
 
@@ -56,9 +57,7 @@ void ThirdPersonController::Reflect(TypeBuilder<ThirdPersonController>& t) {
       .Hidden(VESK_MEMBER(C, AdjustHeight))
       .Hidden(VESK_MEMBER(C, isJumping));
 
-  t.Group("Death Events")
-      .Field(VESK_MEMBER(C, RagdollWhenDie))
-      .Field(VESK_MEMBER(C, SlowmotionWhenDie));
+  t.Group("Death Events").Field(VESK_MEMBER(C, RagdollWhenDie)).Field(VESK_MEMBER(C, SlowmotionWhenDie));
 
   t.Group("Ground Check Settings")
       .Field(VESK_MEMBER(C, WhatIsGround))

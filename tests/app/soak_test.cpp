@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "support/shipped_assets.h"
 #include "platform/core/asset.h"
 #include "platform/core/camera.h"
 #include "platform/core/log.h"
@@ -26,6 +25,7 @@
 #include "platform/math/random.h"
 #include "platform/physics/rigidbody.h"
 #include "player/third_person_controller.h"
+#include "support/shipped_assets.h"
 
 namespace vesk {
 namespace {

@@ -6,11 +6,11 @@
 #include <cstring>
 
 #include "camera/cam_pivot_controller.h"
-#include "support/game_fixture.h"
-#include "support/scripted_controller.h"
 #include "platform/core/layer_mask.h"
 #include "platform/input/cursor.h"
 #include "platform/physics/box_collider.h"
+#include "support/game_fixture.h"
+#include "support/scripted_controller.h"
 #include "vehicles/vehicle.h"
 
 namespace vesk::test {

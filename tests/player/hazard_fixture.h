@@ -8,7 +8,6 @@
 #include <memory>
 #include <string>
 
-#include "support/game_fixture.h"
 #include "platform/animation/animation_clip.h"
 #include "platform/core/time.h"
 #include "platform/physics/box_collider.h"
@@ -16,6 +15,7 @@
 #include "platform/physics/character_joint.h"
 #include "platform/physics/sphere_collider.h"
 #include "player/advanced_ragdoll_controller.h"
+#include "support/game_fixture.h"
 
 namespace vesk::test {
 

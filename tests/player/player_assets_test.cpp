@@ -22,13 +22,13 @@
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
 #include "platform/input/input_bindings.h"
-#include "support/shipped_assets.h"
 #include "platform/input/input_system.h"
 #include "platform/input/scripted_input_device.h"
 #include "platform/io/project_file.h"
 #include "platform/physics/rigidbody.h"
 #include "player/third_person_animation.h"
 #include "player/third_person_controller.h"
+#include "support/shipped_assets.h"
 
 namespace vesk::test {
 

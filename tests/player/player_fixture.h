@@ -7,11 +7,11 @@
 #include <cmath>
 #include <string>
 
-#include "support/game_fixture.h"
 #include "platform/audio/audio_subsystem.h"
 #include "platform/audio/null_audio_backend.h"
 #include "platform/core/layer_mask.h"
 #include "platform/core/time.h"
+#include "support/game_fixture.h"
 
 namespace vesk::test {
 

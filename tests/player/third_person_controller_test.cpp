@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "support/game_fixture.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
+#include "support/game_fixture.h"
 #include "support/scripted_controller.h"
 
 namespace vesk::test {

@@ -13,7 +13,6 @@
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
 #include "platform/input/input_bindings.h"
-#include "support/shipped_assets.h"
 #include "platform/input/input_system.h"
 #include "platform/input/scripted_input_device.h"
 #include "platform/io/project_file.h"
@@ -23,6 +22,7 @@
 #include "platform/physics/rigidbody.h"
 #include "player/advanced_ragdoll_controller.h"
 #include "player/third_person_controller.h"
+#include "support/shipped_assets.h"
 
 namespace vesk::test {
 
@@ -35,7 +35,8 @@ TEST(TourAssets, ThePlayerTemplateIsKnockedDownByKeyGAndGetsUpAgain) {
   World world;
   ASSERT_TRUE(UseShippedBindings(world));
   InputSystem& input = *world.GetSubsystem<InputSystem>();
-  SceneFile::RegisterPath("RagdollPlayerScene", VESK_SOURCE_DIR "/tests/player/data/ragdoll_player_scene.json");
+  SceneFile::RegisterPath("RagdollPlayerScene",
+                          VESK_SOURCE_DIR "/tests/player/data/ragdoll_player_scene.json");
   ASSERT_TRUE(world.LoadSceneNow("RagdollPlayerScene", &error)) << error;
   const float dt = 1.0f / 60;
   auto simulate = [&](float seconds) {

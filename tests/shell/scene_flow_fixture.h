@@ -6,11 +6,11 @@
 #include <fstream>
 #include <string>
 
-#include "support/game_fixture.h"
 #include "platform/core/asset.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/io/scene_manager.h"
+#include "support/game_fixture.h"
 #include "support/temp_dir.h"
 
 namespace vesk::test {

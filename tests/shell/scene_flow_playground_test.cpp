@@ -3,11 +3,11 @@
 // and the transitions lead to Hub and back.
 #include <string>
 
-#include "support/game_fixture.h"
 #include "platform/core/layer_mask.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/io/project_file.h"
+#include "support/game_fixture.h"
 
 namespace vesk::test {
 

@@ -13,7 +13,9 @@ enum class Mood { Calm, Angry };
 struct Loot {
   std::string item;
   int count = 1;
-  static void Reflect(RecordBuilder<Loot>& r) { r.Field(VESK_MEMBER(Loot, item)).Field(VESK_MEMBER(Loot, count)); }
+  static void Reflect(RecordBuilder<Loot>& r) {
+    r.Field(VESK_MEMBER(Loot, item)).Field(VESK_MEMBER(Loot, count));
+  }
 };
 
 class Crate : public Behaviour {
