@@ -343,12 +343,8 @@ void ThirdPersonController::WeaponIK(int /*layerIndex*/) {}  // arm and foot IK:
 void ThirdPersonController::SwitchWeapons(SwitchDirection /*direction*/) {}  // weapon handling
 void ThirdPersonController::reload() {}             // weapon handling: completes the reload
 void ThirdPersonController::bulletcasing() {}       // weapon handling: ejects a casing
-void ThirdPersonController::uppunch() {}            // punch attacks
-void ThirdPersonController::Rpunch() {}             // punch attacks
-void ThirdPersonController::Lpunch() {}             // punch attacks
 void ThirdPersonController::WeaponRecoil() {}       // weapon handling: recoil kick
 void ThirdPersonController::WeaponInput() {}        // weapon handling: aim, fire and reload input
 void ThirdPersonController::PullWeaponTrigger() {}  // weapon handling: pulls the held weapon's trigger
-void ThirdPersonController::PunchAttack() {}        // punch attacks: starts a punch
 
 }  // namespace vesk
