@@ -3,7 +3,7 @@
 // and, with something in reach of the forearm, leaves an impact effect for a
 // second.
 #include "combat/weapon.h"
-#include "game/player_fixture.h"
+#include "support/player_fixture.h"
 #include "player/third_person_animation.h"
 
 namespace vesk::test {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "player_fixture.h"
+#include "support/player_fixture.h"
 
 namespace vesk::test {
 

@@ -6,7 +6,7 @@
 #include "camera/cam_pivot_controller.h"
 #include "platform/core/log.h"
 #include "player/advanced_ragdoll_controller.h"
-#include "player_fixture.h"
+#include "support/player_fixture.h"
 
 namespace vesk::test {
 

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "platform/physics/physics.h"
-#include "player_fixture.h"
+#include "support/player_fixture.h"
 
 namespace vesk::test {
 
