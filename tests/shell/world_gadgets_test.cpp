@@ -106,7 +106,7 @@ TEST_F(DoorTest, WithoutAPlayerOrALeafTheDoorStaysPut) {
   Transform* leaf = Make("Leaf", d->transform())->transform();
   auto* lone = d->AddComponent<SciFiDoor>();
   lone->RightDoor = leaf;
-  Make("Player")->AddComponent<ThirdPersonController>();
+  player = Make("Player")->AddComponent<ThirdPersonController>();
   Run(10);
   EXPECT_EQ(leaf->position(), Vector3(0, 0, 0));
 }
