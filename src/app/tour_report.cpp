@@ -1,22 +1,39 @@
 #include "app/tour_report.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/audio/audio_subsystem.h"
 #include "platform/audio/null_audio_backend.h"
+#include "platform/core/time.h"
+#include "platform/core/transform.h"
 #include "platform/core/type_info.h"
 #include "platform/core/world.h"
+#include "platform/heli/helicopter_controller.h"
 #include "player/advanced_ragdoll_controller.h"
 #include "player/third_person_controller.h"
 
 namespace vesk {
 namespace {
 // The character's flags worth telling, in the order they are printed.
-const char* const kStates[] = {"IsMoving",  "IsRunning",   "IsCrouched", "IsJumping", "IsRolling", "IsSliding",
-                               "IsAiming",  "IsAttacking", "IsReloading", "IsDriving", "IsDead"};
+const char* const kStates[] = {"IsMoving",    "IsRunning", "IsCrouched", "IsJumping",
+                               "IsRolling",   "IsSliding", "IsAiming",   "IsAttacking",
+                               "IsReloading", "IsDriving", "IsDead"};
 }  // namespace
 
 void TourReport::Sample(World& world) {
+  HelicopterController* heli = helicopter_.get();
+  if (!heli) {
+    heli = FindObjectOfType<HelicopterController>(true);
+    helicopter_ = heli;
+    if (heli) heliStartY_ = heliHighest_ = heli->transform()->position().y;
+  }
+  if (heli) {
+    if (heli->enabled() && !heliWasOn_) ++flights_;
+    heliWasOn_ = heli->enabled();
+    heliHighest_ = std::max(heliHighest_, heli->transform()->position().y);
+    if (heli->enabled() && !heli->IsOnGround()) heliAirborne_ += Time::deltaTime();
+  }
   ThirdPersonController* c = character_.get();
   if (!c) {
     c = FindObjectOfType<ThirdPersonController>();
@@ -64,6 +81,9 @@ void TourReport::Print(World& world) const {
     }
   }
   std::printf("footsteps played: %d (%zu different sounds)\n", footsteps, surfaces.size());
+  if (helicopter_ || flights_ > 0)
+    std::printf("helicopter: boarded %d time%s, climbed %.1f m, %.1f s in the air\n", flights_,
+                flights_ == 1 ? "" : "s", static_cast<double>(heliHighest_ - heliStartY_), heliAirborne_);
 }
 
 }  // namespace vesk

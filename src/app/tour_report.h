@@ -10,6 +10,7 @@
 namespace vesk {
 
 class World;
+class HelicopterController;
 class ThirdPersonController;
 
 class TourReport {
@@ -27,6 +28,14 @@ class TourReport {
   double distance_ = 0;
   int scenesVisited_ = 0;
   std::set<std::string> states_;
+
+  // The helicopter of the scene, if it has one: boardings, height reached, time in the air.
+  Ref<HelicopterController> helicopter_;
+  bool heliWasOn_ = false;
+  int flights_ = 0;
+  float heliStartY_ = 0;
+  float heliHighest_ = 0;
+  double heliAirborne_ = 0;
 };
 
 }  // namespace vesk

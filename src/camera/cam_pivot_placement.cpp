@@ -124,10 +124,17 @@ void CamPivotController::LateUpdate() {
 
   // 8. Wall test: pull the camera in front of whatever stands between it and
   // the pivot. Triggers (vehicle areas, hazard zones) never block the view.
-  const Vector3 start =
-      driving ? pivot->position()
-              : pivot->position() + pivot->right() * (X_adjust / 2) + pivot->up() * (Y_adjust / 2);
+  Vector3 start = driving
+                      ? pivot->position()
+                      : pivot->position() + pivot->right() * (X_adjust / 2) + pivot->up() * (Y_adjust / 2);
   const int mask = driving ? CameraCollisionDrivingLayer : CameraCollisionLayer;
+  // With the character's back to a wall the shoulder point can lie inside
+  // the wall, and a cast from inside a collider does not see it: the camera
+  // would end up behind the wall. The cast then starts from the pivot, which
+  // follows the character's body.
+  if (mask != 0 && !driving &&
+      Physics::CheckSphere(start, kWallProbeRadius, mask, QueryTriggerInteraction::Ignore))
+    start = pivot->position();
   const Vector3 end = camera->position();
   RaycastHit hit;
   if (mask != 0 && !(start == end) &&

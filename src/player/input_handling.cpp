@@ -120,7 +120,9 @@ void ThirdPersonController::GroundCheck() {
       break;
     }
   }
-  IsGrounded = found && !IsJumping;
+  // A step lift carries the feet up the step's edge, clear of the ground
+  // below for a moment: the character is still on its feet.
+  IsGrounded = (found || AdjustHeight) && !IsJumping;
 }
 
 void ThirdPersonController::WallProbe(float dt) {

@@ -138,8 +138,9 @@ TEST_P(Soak, TenMinutesOfRandomPlayLeaveNoNaNNoErrorAndNoPileOfObjects) {
     for (Camera* cam : FindObjectsOfType<Camera>())
       ASSERT_TRUE(Finite(cam->transform()->position())) << "frame " << frame;
     ASSERT_EQ(log.Count(LogLevel::Error), 0) << "frame " << frame << ": " << log.entries().back().text;
+    // A level transition may lead elsewhere for a while; only this scene's objects are counted.
     size_t& most = frame < kFrames / 2 ? firstHalfMost : secondHalfMost;
-    most = std::max(most, game.LiveObjects());
+    if (game.world.activeScene().name() == GetParam()) most = std::max(most, game.LiveObjects());
   }
   // Effects come and go; the second five minutes hold no more than the first.
   EXPECT_LE(secondHalfMost, firstHalfMost + firstHalfMost / 10) << "first " << firstHalfMost;

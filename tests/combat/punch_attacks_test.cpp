@@ -2,11 +2,9 @@
 // impact lunges the character along its own forward axis, renews the attack
 // and, with something in reach of the forearm, leaves an impact effect for a
 // second.
-#include <functional>
-
 #include "combat/weapon.h"
-#include "player/third_person_animation.h"
 #include "support/player_fixture.h"
+#include "player/third_person_animation.h"
 
 namespace vesk::test {
 namespace {
@@ -81,7 +79,8 @@ TEST_F(PunchTest, AnImpactWithNothingInReachLungesAndRenewsButLeavesNoEffect) {
 }
 
 struct ImpactCase {
-  void (ThirdPersonController::*handler)();
+  /// Calls one of the punch clips' entry points.
+  void (*handler)(ThirdPersonController&);
   float lunge;
 };
 
@@ -91,9 +90,8 @@ TEST_P(Impacts, APostInReachGetsTheEffectForOneSecond) {
   FaceRight();
   // A post 0.3 m ahead of the forearms (which are 0.3 m ahead of the chest).
   Box("Post", {0.8f, 1.3f, 0}, {0.2f, 2.6f, 2});
-  const ImpactCase c = GetParam();
-  std::invoke(c.handler, *player);
-  EXPECT_NEAR(body->velocity().x, c.lunge, 1e-3f);
+  GetParam().handler(*player);
+  EXPECT_NEAR(body->velocity().x, GetParam().lunge, 1e-3f);
   ASSERT_EQ(Effects(), 1);
   for (const auto& go : scene().objects())
     if (go->name() == "Punch Dust(Clone)") {
@@ -106,9 +104,9 @@ TEST_P(Impacts, APostInReachGetsTheEffectForOneSecond) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Handlers, Impacts,
-                         ::testing::Values(ImpactCase{&ThirdPersonController::uppunch, 4},
-                                           ImpactCase{&ThirdPersonController::Rpunch, 3},
-                                           ImpactCase{&ThirdPersonController::Lpunch, 2}));
+                         ::testing::Values(ImpactCase{[](ThirdPersonController& p) { p.uppunch(); }, 4},
+                                           ImpactCase{[](ThirdPersonController& p) { p.Rpunch(); }, 3},
+                                           ImpactCase{[](ThirdPersonController& p) { p.Lpunch(); }, 2}));
 
 TEST_F(PunchTest, TwoImpactsHalfASecondApartKeepTheAttackUntilSevenTenthsAfterTheSecond) {
   Shoot();

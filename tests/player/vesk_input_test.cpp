@@ -250,6 +250,15 @@ TEST_F(GameFixture, CrouchAxisHoldsDownAndStandsUpEveryFrame) {
   script.SetAxis("Crouch", -0.9f);  // not past the threshold
   Step();
   EXPECT_EQ(Read(B::CrouchButton), (Edges{false, false, false}));
+
+  // Letting go of a crouch the axis held gives one stand-up, as a held button's release does.
+  script.SetAxis("Crouch", -1);
+  Step();
+  script.SetAxis("Crouch", 0);
+  Step();
+  EXPECT_EQ(Read(B::CrouchButton), (Edges{false, false, true}));
+  Step();
+  EXPECT_EQ(Read(B::CrouchButton), (Edges{false, false, false}));
 }
 
 // ---- phone mode shows the context buttons only when they apply ----
