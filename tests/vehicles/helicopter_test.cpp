@@ -86,7 +86,8 @@ TEST_F(HelicopterTest, FullCollectiveClimbsAtItsRateAndNeutralHoldsTheHeight) {
   }
   EXPECT_LT(hi - held, 0.3f);
   EXPECT_LT(held - lo, 0.3f);
-  std::printf("hover over 10 s: %.3f .. %.3f m around %.2f m\n", static_cast<double>(lo - held), static_cast<double>(hi - held), static_cast<double>(held));
+  std::printf("hover over 10 s: %.3f .. %.3f m around %.2f m\n", static_cast<double>(lo - held),
+              static_cast<double>(hi - held), static_cast<double>(held));
 }
 
 TEST_F(HelicopterTest, ALandingFromTwentyMetresSettlesWithoutBouncing) {
