@@ -22,32 +22,35 @@ namespace vesk {
 VESK_REGISTER(AdvancedRagdollController)
 
 void BoneTransformInfo::Reflect(RecordBuilder<BoneTransformInfo>& b) {
-  b.Field(VESK_MEMBER(BoneTransformInfo, bone))
-      .Field(VESK_MEMBER(BoneTransformInfo, StoredPosition))
-      .Field(VESK_MEMBER(BoneTransformInfo, StoredRotation));
+  b.Field("bone", &BoneTransformInfo::bone)
+      .Field("StoredPosition", &BoneTransformInfo::StoredPosition)
+      .Field("StoredRotation", &BoneTransformInfo::StoredRotation);
 }
 
 void AdvancedRagdollController::Reflect(TypeBuilder<AdvancedRagdollController>& t) {
   using C = AdvancedRagdollController;
-  t.Field(VESK_MEMBER(C, State))
-      .Field(VESK_MEMBER(C, RagdollEnabled))
-      .Field(VESK_MEMBER(C, TimeToGetUp))
-      .Field(VESK_MEMBER(C, BlendSpeed))
-      .Field(VESK_MEMBER(C, RagdollDrag))
-      .Field(VESK_MEMBER(C, RagdollWhenPressKeyG))
-      .Field(VESK_MEMBER(C, AllBones))
-      .Field(VESK_MEMBER(C, RagdollBones))
-      .Hidden(VESK_MEMBER(C, player))
-      .Hidden(VESK_MEMBER(C, animator))
-      .Hidden(VESK_MEMBER(C, rigidBody))
-      .Hidden(VESK_MEMBER(C, Hips))
-      .Hidden(VESK_MEMBER(C, HipsParent))
-      .Hidden(VESK_MEMBER(C, Head))
-      .Hidden(VESK_MEMBER(C, HipsRigidbody))
-      .Hidden(VESK_MEMBER(C, bones))
-      .Hidden(VESK_MEMBER(C, GetUpFromBelly))
-      .Hidden(VESK_MEMBER(C, BlendAmount));
-  t.Method(VESK_MEMBER(C, SetWaitStablePositionInvoked));
+  t.Field("State", &C::State)
+      .Field("RagdollEnabled", &C::RagdollEnabled)
+      .Field("TimeToGetUp", &C::TimeToGetUp)
+      .Min(0)
+      .Field("BlendSpeed", &C::BlendSpeed)
+      .Above(0)
+      .Field("RagdollDrag", &C::RagdollDrag)
+      .Min(0)
+      .Field("RagdollWhenPressKeyG", &C::RagdollWhenPressKeyG)
+      .Field("AllBones", &C::AllBones)
+      .Field("RagdollBones", &C::RagdollBones)
+      .Hidden("player", &C::player)
+      .Hidden("animator", &C::animator)
+      .Hidden("rigidBody", &C::rigidBody)
+      .Hidden("Hips", &C::Hips)
+      .Hidden("HipsParent", &C::HipsParent)
+      .Hidden("Head", &C::Head)
+      .Hidden("HipsRigidbody", &C::HipsRigidbody)
+      .Hidden("bones", &C::bones)
+      .Hidden("GetUpFromBelly", &C::GetUpFromBelly)
+      .Hidden("BlendAmount", &C::BlendAmount);
+  t.Method("SetWaitStablePositionInvoked", &C::SetWaitStablePositionInvoked);
 }
 
 namespace {
@@ -58,16 +61,6 @@ constexpr const char* kGetUpCall = "SetWaitStablePositionInvoked";
 // Turns smaller than this are rounding, not a change of pose; applying them
 // would teleport a resting limb every frame.
 constexpr float kNegligibleTurnDegrees = 0.01f;
-
-// A tuning value outside its range would freeze the get-up for good (a blend
-// that never ends, a timer that never fires), so it is reported once and the
-// default used instead.
-void CheckSetting(float& value, float fallback, bool valid, const char* field, const std::string& object) {
-  if (valid) return;
-  Log::Error("AdvancedRagdollController." + std::string(field) + ": " + std::to_string(value) +
-             " refused on '" + object + "'; using " + std::to_string(fallback));
-  value = fallback;
-}
 
 }  // namespace
 
@@ -80,9 +73,6 @@ void AdvancedRagdollController::Start() {
   if (!animator || !player) return;
 
   const std::string& object = gameObject()->name();
-  CheckSetting(TimeToGetUp, 3, std::isfinite(TimeToGetUp) && TimeToGetUp >= 0, "TimeToGetUp", object);
-  CheckSetting(BlendSpeed, 2, std::isfinite(BlendSpeed) && BlendSpeed > 0, "BlendSpeed", object);
-  CheckSetting(RagdollDrag, 0.5f, std::isfinite(RagdollDrag) && RagdollDrag >= 0, "RagdollDrag", object);
 
   Transform* hips = animator->GetBoneTransform(HumanBodyBones::Hips);
   if (!hips) {

@@ -160,7 +160,7 @@ class ThirdPersonController : public Behaviour {
   LayerMask CrosshairHitMask;
   /// Pivot that carries the weapons held in the hands; scene data.
   Ref<GameObject> PivotWeapons;
-  /// The aim-rotation component on PivotWeapons; found at start-up once weapons exist.
+  /// The aim-rotation component on PivotWeapons; found at start-up.
   Ref<WeaponAimRotationCenter> WeaponPositions;
   /// The weapons in the hands; a weapon's WeaponSwitchID is its index here; scene data.
   std::vector<Ref<Weapon>> Weapons;
