@@ -5,11 +5,11 @@
 // player can aim with, and helpers for vehicles and walls.
 #include "camera/cam_pivot_controller.h"
 #include "combat/weapon.h"
-#include "support/game_fixture.h"
-#include "support/scripted_controller.h"
 #include "platform/core/layer_mask.h"
 #include "platform/input/cursor.h"
 #include "platform/physics/box_collider.h"
+#include "support/game_fixture.h"
+#include "support/scripted_controller.h"
 #include "vehicles/vehicle.h"
 
 namespace vesk::test {

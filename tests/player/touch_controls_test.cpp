@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "support/game_fixture.h"
 #include "platform/core/register.h"
+#include "support/game_fixture.h"
 #include "vehicles/vehicle.h"
 
 namespace vesk::test {
