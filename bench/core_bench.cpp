@@ -99,7 +99,7 @@ class BusyScript : public Behaviour {
   VESK_COMPONENT(BusyScript, Behaviour)
 
  public:
-  static void Reflect(TypeBuilder<BusyScript>& t) { t.Method("Blink", &BusyScript::Blink); }
+  static void Reflect(TypeBuilder<BusyScript>& t) { t.Method(VESK_MEMBER(BusyScript, Blink)); }
   void Blink() { benchmark::DoNotOptimize(++blinks); }
   int blinks = 0;
   int steps = 0;

@@ -119,7 +119,6 @@ bool ApplyToolStep(World& world, const ScriptStep& st, std::string& error) {
     case ScriptStep::Verb::Set:
       return WriteWatch(st.path, st.argument, error);
     case ScriptStep::Verb::Call: {
-      ResolvedMember r;
       WatchPath target = st.path;
       GameObject* go = target.objectPath == "*" ? nullptr : FindObjectByPath(target.objectPath);
       const TypeInfo* type = TypeRegistry::Find(target.component);

@@ -46,7 +46,7 @@ void TourReport::Sample(World& world) {
     if (heli->enabled() && !heliWasOn_) ++flights_;
     heliWasOn_ = heli->enabled();
     heliHighest_ = std::max(heliHighest_, heli->transform()->position().y);
-    if (heli->enabled() && !heli->IsOnGround()) heliAirborne_ += Time::deltaTime();
+    if (heli->enabled() && !heli->IsOnGround()) heliAirborne_ += static_cast<double>(Time::deltaTime());
   }
   ThirdPersonController* c = character_.get();
   if (!c) {

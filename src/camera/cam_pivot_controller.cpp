@@ -29,60 +29,60 @@ void CamPivotController::Reflect(TypeBuilder<CamPivotController>& t) {
   using C = CamPivotController;
   t.ExecutionOrder(kExecutionOrder).DisallowMultiple();
   t.Group("Camera Target")
-      .Field("PlayerTarget", &C::PlayerTarget)
-      .Field("SpineTarget", &C::SpineTarget)
-      .Hidden("mCamera", &C::mCamera)
-      .Hidden("StartCameraFOV", &C::StartCameraFOV)
-      .Hidden("IsMobile", &C::IsMobile)
-      .Field("touchfield", &C::touchfield)
-      .Field("touch_shootbutton", &C::touch_shootbutton);
+      .Field(VESK_MEMBER(C, PlayerTarget))
+      .Field(VESK_MEMBER(C, SpineTarget))
+      .Hidden(VESK_MEMBER(C, mCamera))
+      .Hidden(VESK_MEMBER(C, StartCameraFOV))
+      .Hidden(VESK_MEMBER(C, IsMobile))
+      .Field(VESK_MEMBER(C, touchfield))
+      .Field(VESK_MEMBER(C, touch_shootbutton));
 
   t.Group("Settings")
-      .Field("MovementSpeed", &C::MovementSpeed)
-      .Field("CameraShakeWhenShooting", &C::CameraShakeWhenShooting)
-      .Field("CameraShakeSensibility", &C::CameraShakeSensibility)
-      .Field("CameraCollisionLayer", &C::CameraCollisionLayer)
-      .Field("CameraCollisionDrivingLayer", &C::CameraCollisionDrivingLayer)
-      .Field("RotationSpeed", &C::RotationSpeed)
-      .Field("Distance", &C::Distance)
-      .Field("IsArmedDistance", &C::IsArmedDistance)
-      .Hidden("ActualDistance", &C::ActualDistance);
+      .Field(VESK_MEMBER(C, MovementSpeed))
+      .Field(VESK_MEMBER(C, CameraShakeWhenShooting))
+      .Field(VESK_MEMBER(C, CameraShakeSensibility))
+      .Field(VESK_MEMBER(C, CameraCollisionLayer))
+      .Field(VESK_MEMBER(C, CameraCollisionDrivingLayer))
+      .Field(VESK_MEMBER(C, RotationSpeed))
+      .Field(VESK_MEMBER(C, Distance))
+      .Field(VESK_MEMBER(C, IsArmedDistance))
+      .Hidden(VESK_MEMBER(C, ActualDistance));
 
-  t.Group("Limit FPS").Field("FPS_Limit", &C::FPS_Limit);
+  t.Group("Limit FPS").Field(VESK_MEMBER(C, FPS_Limit));
 
   t.Group("Camera Position Adjustment")
-      .Field("TargetHeight", &C::TargetHeight)
-      .Field("StartTargetHeight", &C::StartTargetHeight)
-      .Field("X_adjust", &C::X_adjust)
-      .Field("Y_adjust", &C::Y_adjust)
-      .Hidden("Aiming", &C::Aiming);
+      .Field(VESK_MEMBER(C, TargetHeight))
+      .Field(VESK_MEMBER(C, StartTargetHeight))
+      .Field(VESK_MEMBER(C, X_adjust))
+      .Field(VESK_MEMBER(C, Y_adjust))
+      .Hidden(VESK_MEMBER(C, Aiming));
 
   t.Group("Camera Position Driving Adjustment")
-      .Field("DistanceCarDriving", &C::DistanceCarDriving)
-      .Field("DistanceMotocycleDriving", &C::DistanceMotocycleDriving)
-      .Field("TargetHeightDriving", &C::TargetHeightDriving)
-      .Field("X_adjustDriving", &C::X_adjustDriving)
-      .Field("Y_adjustDriving", &C::Y_adjustDriving)
-      .Field("Z_adjustDriving", &C::Z_adjustDriving)
-      .Hidden("VehicleCameraAutoRotation", &C::VehicleCameraAutoRotation)
-      .Hidden("CurrentTimeToAutoRotation", &C::CurrentTimeToAutoRotation);
+      .Field(VESK_MEMBER(C, DistanceCarDriving))
+      .Field(VESK_MEMBER(C, DistanceMotocycleDriving))
+      .Field(VESK_MEMBER(C, TargetHeightDriving))
+      .Field(VESK_MEMBER(C, X_adjustDriving))
+      .Field(VESK_MEMBER(C, Y_adjustDriving))
+      .Field(VESK_MEMBER(C, Z_adjustDriving))
+      .Hidden(VESK_MEMBER(C, VehicleCameraAutoRotation))
+      .Hidden(VESK_MEMBER(C, CurrentTimeToAutoRotation));
 
   t.Group("Camera Rotation Limit")
-      .Field("MinRotation", &C::MinRotation)
-      .Field("MaxRotation", &C::MaxRotation)
-      .Hidden("rotX", &C::rotX)
-      .Hidden("rotY", &C::rotY)
-      .Hidden("xmouse", &C::xmouse)
-      .Hidden("ymouse", &C::ymouse)
-      .Hidden("rotxtarget", &C::rotxtarget);
+      .Field(VESK_MEMBER(C, MinRotation))
+      .Field(VESK_MEMBER(C, MaxRotation))
+      .Hidden(VESK_MEMBER(C, rotX))
+      .Hidden(VESK_MEMBER(C, rotY))
+      .Hidden(VESK_MEMBER(C, xmouse))
+      .Hidden(VESK_MEMBER(C, ymouse))
+      .Hidden(VESK_MEMBER(C, rotxtarget));
 
   t.Group("Slowmotion Settings")
-      .Field("EnableSlowmotion", &C::EnableSlowmotion)
-      .Hidden("SlowDownFactor", &C::SlowDownFactor)
-      .Hidden("SlowDownLenght", &C::SlowDownLenght);
+      .Field(VESK_MEMBER(C, EnableSlowmotion))
+      .Hidden(VESK_MEMBER(C, SlowDownFactor))
+      .Hidden(VESK_MEMBER(C, SlowDownLenght));
 
   // DoSlowMotion takes two arguments, which calls by name cannot carry.
-  t.Method("DisableSlowmotion", &C::DisableSlowmotion).Method("Shake", &C::Shake);
+  t.Method(VESK_MEMBER(C, DisableSlowmotion)).Method(VESK_MEMBER(C, Shake));
 }
 
 // ---- set-up ----

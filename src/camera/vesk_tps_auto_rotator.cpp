@@ -11,9 +11,9 @@ VESK_REGISTER(VeskTPSAutoRotator)
 void VeskTPSAutoRotator::Reflect(TypeBuilder<VeskTPSAutoRotator>& t) {
   using R = VeskTPSAutoRotator;
   t.Group("Auto Rotate")
-      .Field("Speed", &R::Speed)
-      .Field("RotateAxis", &R::RotateAxis)
-      .Field("Space", &R::Space);
+      .Field(VESK_MEMBER(R, Speed))
+      .Field(VESK_MEMBER(R, RotateAxis))
+      .Field(VESK_MEMBER(R, Space));
 }
 
 void VeskTPSAutoRotator::Update() {

@@ -22,14 +22,14 @@ VESK_REGISTER(Bullet)
 
 void Bullet::Reflect(TypeBuilder<Bullet>& t) {
   using B = Bullet;
-  t.Hidden("rb", &B::rb)
-      .Field("BulletVelocity", &B::BulletVelocity)
-      .Field("DestroyBulletParticle", &B::DestroyBulletParticle)
-      .Field("BulletHole", &B::BulletHole)
-      .Hidden("DestroyBulletRotation", &B::DestroyBulletRotation)
-      .Field("MovementType", &B::MovementType)
-      .Hidden("FinalPoint", &B::FinalPoint);
-  t.Method("DestroyBullet", &B::DestroyBullet);
+  t.Hidden(VESK_MEMBER(B, rb))
+      .Field(VESK_MEMBER(B, BulletVelocity))
+      .Field(VESK_MEMBER(B, DestroyBulletParticle))
+      .Field(VESK_MEMBER(B, BulletHole))
+      .Hidden(VESK_MEMBER(B, DestroyBulletRotation))
+      .Field(VESK_MEMBER(B, MovementType))
+      .Hidden(VESK_MEMBER(B, FinalPoint));
+  t.Method(VESK_MEMBER(B, DestroyBullet));
 }
 
 namespace {

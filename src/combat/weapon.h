@@ -58,9 +58,9 @@ struct GizmosSettings {
   Color MarkerColor = Color(1, 0, 0, 1);
 
   static void Reflect(RecordBuilder<GizmosSettings>& b) {
-    b.Field("ShowHandMarkers", &GizmosSettings::ShowHandMarkers)
-        .Field("ShowMuzzleMarker", &GizmosSettings::ShowMuzzleMarker)
-        .Field("MarkerColor", &GizmosSettings::MarkerColor);
+    b.Field(VESK_MEMBER(GizmosSettings, ShowHandMarkers))
+        .Field(VESK_MEMBER(GizmosSettings, ShowMuzzleMarker))
+        .Field(VESK_MEMBER(GizmosSettings, MarkerColor));
   }
 };
 

@@ -10,15 +10,15 @@ VESK_REGISTER(WeaponAimRotationCenter)
 
 void WeaponAimRotationCenter::Reflect(TypeBuilder<WeaponAimRotationCenter>& t) {
   using W = WeaponAimRotationCenter;
-  t.Field("WeaponPositionsLengh", &W::WeaponPositionsLengh)
-      .Field("WeaponPositionName", &W::WeaponPositionName)
-      .Field("WeaponPositionTransform", &W::WeaponPositionTransform)
-      .Field("ID", &W::ID)
-      .Hidden("_storedLocalPositions", &W::_storedLocalPositions)
-      .Hidden("_storedLocalRotations", &W::_storedLocalRotations);
-  t.Method("StoreLocalTransform", &W::StoreLocalTransform)
-      .Method("CreateWeaponPositionReference", &W::CreateWeaponPositionReference)
-      .Method("RemoveWeaponPositionReference", &W::RemoveWeaponPositionReference);
+  t.Field(VESK_MEMBER(W, WeaponPositionsLengh))
+      .Field(VESK_MEMBER(W, WeaponPositionName))
+      .Field(VESK_MEMBER(W, WeaponPositionTransform))
+      .Field(VESK_MEMBER(W, ID))
+      .Hidden(VESK_MEMBER(W, _storedLocalPositions))
+      .Hidden(VESK_MEMBER(W, _storedLocalRotations));
+  t.Method(VESK_MEMBER(W, StoreLocalTransform))
+      .Method(VESK_MEMBER(W, CreateWeaponPositionReference))
+      .Method(VESK_MEMBER(W, RemoveWeaponPositionReference));
 }
 
 void WeaponAimRotationCenter::Start() {

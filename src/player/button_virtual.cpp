@@ -7,10 +7,10 @@ namespace vesk {
 VESK_REGISTER(ButtonVirtual)
 
 void ButtonVirtual::Reflect(TypeBuilder<ButtonVirtual>& t) {
-  t.Hidden("IsPressed", &ButtonVirtual::IsPressed)
-      .Hidden("IsPressedVisual", &ButtonVirtual::IsPressedVisual)
-      .Hidden("IsPressedDown", &ButtonVirtual::IsPressedDown)
-      .Hidden("IsPressedUp", &ButtonVirtual::IsPressedUp);
+  t.Hidden(VESK_MEMBER(ButtonVirtual, IsPressed))
+      .Hidden(VESK_MEMBER(ButtonVirtual, IsPressedVisual))
+      .Hidden(VESK_MEMBER(ButtonVirtual, IsPressedDown))
+      .Hidden(VESK_MEMBER(ButtonVirtual, IsPressedUp));
 }
 
 void ButtonVirtual::OnPointerDown(PointerEventData& /*eventData*/) {

@@ -18,7 +18,7 @@ struct FootstepAudios {
 
   /// Registers the record's fields for scene files.
   static void Reflect(RecordBuilder<FootstepAudios>& b) {
-    b.Field("SurfaceTag", &FootstepAudios::SurfaceTag).Field("AudioClips", &FootstepAudios::AudioClips);
+    b.Field(VESK_MEMBER(FootstepAudios, SurfaceTag)).Field(VESK_MEMBER(FootstepAudios, AudioClips));
   }
 };
 

@@ -16,10 +16,10 @@ const InputName kVertical("Vertical");
 }  // namespace
 
 void JoystickVirtual::Reflect(TypeBuilder<JoystickVirtual>& t) {
-  t.Field("JoystickMaxDistance", &JoystickVirtual::JoystickMaxDistance)
-      .Field("BackgroundImage", &JoystickVirtual::BackgroundImage)
-      .Field("JoystickImage", &JoystickVirtual::JoystickImage)
-      .Hidden("IsPressed", &JoystickVirtual::IsPressed)
+  t.Field(VESK_MEMBER(JoystickVirtual, JoystickMaxDistance))
+      .Field(VESK_MEMBER(JoystickVirtual, BackgroundImage))
+      .Field(VESK_MEMBER(JoystickVirtual, JoystickImage))
+      .Hidden(VESK_MEMBER(JoystickVirtual, IsPressed))
       .Hidden("InputVector", &JoystickVirtual::inputVector);
 }
 

@@ -56,10 +56,9 @@ class ThirdPersonController : public Behaviour {
   Ref<Rigidbody> rb;
   /// The first active camera at start-up.
   Ref<Camera> MyCamera;
-  /// The scene's camera rig; found at start-up once the camera rig exists (null until then).
+  /// The scene's camera rig; found at start-up (null in a scene without one).
   Ref<CamPivotController> MyPivotCamera;
-  /// Ragdoll controller on the character, if any; found at start-up once the ragdoll exists (null until
-  /// then).
+  /// Ragdoll controller on the character, if any; found at start-up.
   Ref<AdvancedRagdollController> advancedRagdollController;
   /// Foot placement on the character, if any; found at start-up.
   Ref<VeskFootPlacement> FootPlacerIK;

@@ -9,10 +9,10 @@ VESK_REGISTER(Touchfield)
 
 void Touchfield::Reflect(TypeBuilder<Touchfield>& t) {
   t.ExecutionOrder(kExecutionOrder)
-      .Hidden("TouchDistance", &Touchfield::TouchDistance)
-      .Hidden("PointerOld", &Touchfield::PointerOld)
-      .Hidden("PointerId", &Touchfield::PointerId)
-      .Hidden("Pressed", &Touchfield::Pressed);
+      .Hidden(VESK_MEMBER(Touchfield, TouchDistance))
+      .Hidden(VESK_MEMBER(Touchfield, PointerOld))
+      .Hidden(VESK_MEMBER(Touchfield, PointerId))
+      .Hidden(VESK_MEMBER(Touchfield, Pressed));
 }
 
 void Touchfield::OnPointerDown(PointerEventData& eventData) {

@@ -8,7 +8,7 @@ namespace vesk {
 VESK_REGISTER(AutoDestroy)
 
 void AutoDestroy::Reflect(TypeBuilder<AutoDestroy>& t) {
-  t.Field("SecondsToDestroy", &AutoDestroy::SecondsToDestroy);
+  t.Field(VESK_MEMBER(AutoDestroy, SecondsToDestroy));
 }
 
 void AutoDestroy::Start() {

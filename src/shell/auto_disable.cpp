@@ -8,8 +8,8 @@ namespace vesk {
 VESK_REGISTER(AutoDisable)
 
 void AutoDisable::Reflect(TypeBuilder<AutoDisable>& t) {
-  t.Field("SecondsToDisable", &AutoDisable::SecondsToDisable);
-  t.Method("Disable", &AutoDisable::Disable);
+  t.Field(VESK_MEMBER(AutoDisable, SecondsToDisable));
+  t.Method(VESK_MEMBER(AutoDisable, Disable));
 }
 
 void AutoDisable::Start() {

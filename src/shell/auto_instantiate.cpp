@@ -10,11 +10,11 @@ VESK_REGISTER(AutoInstantiate)
 
 void AutoInstantiate::Reflect(TypeBuilder<AutoInstantiate>& t) {
   using C = AutoInstantiate;
-  t.Field("Prefab", &C::Prefab)
-      .Field("TimeToSpawn", &C::TimeToSpawn)
-      .Field("Repeat", &C::Repeat)
-      .Field("RepeatingTime", &C::RepeatingTime);
-  t.Method("InstantiatePrefab", &C::InstantiatePrefab);
+  t.Field(VESK_MEMBER(C, Prefab))
+      .Field(VESK_MEMBER(C, TimeToSpawn))
+      .Field(VESK_MEMBER(C, Repeat))
+      .Field(VESK_MEMBER(C, RepeatingTime));
+  t.Method(VESK_MEMBER(C, InstantiatePrefab));
 }
 
 void AutoInstantiate::Start() {

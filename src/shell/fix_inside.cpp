@@ -9,7 +9,7 @@ namespace vesk {
 VESK_REGISTER(FixInside)
 
 void FixInside::Reflect(TypeBuilder<FixInside>& t) {
-  t.Field("Playerr", &FixInside::Playerr).Field("PlayerPlace", &FixInside::PlayerPlace);
+  t.Field(VESK_MEMBER(FixInside, Playerr)).Field(VESK_MEMBER(FixInside, PlayerPlace));
 }
 
 void FixInside::OnTriggerEnter(Collider* other) {

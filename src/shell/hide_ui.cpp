@@ -9,7 +9,7 @@ namespace vesk {
 VESK_REGISTER(HideUI)
 
 void HideUI::Reflect(TypeBuilder<HideUI>& t) {
-  t.Field("target", &HideUI::target);
+  t.Field(VESK_MEMBER(HideUI, target));
 }
 
 void HideUI::Update() {

@@ -14,12 +14,12 @@ VESK_REGISTER(SceneController)
 
 void SceneController::Reflect(TypeBuilder<SceneController>& t) {
   using C = SceneController;
-  t.Hidden("pl", &C::pl)
-      .Field("ResetLevelWhenPlayerDie", &C::ResetLevelWhenPlayerDie)
-      .Field("SecondsToReset", &C::SecondsToReset)
-      .Field("ExitGameWhenPressEsc", &C::ExitGameWhenPressEsc)
-      .Field("ResetLevelWhenPressP", &C::ResetLevelWhenPressP);
-  t.Method("ResetLevel", &C::ResetLevel);
+  t.Hidden(VESK_MEMBER(C, pl))
+      .Field(VESK_MEMBER(C, ResetLevelWhenPlayerDie))
+      .Field(VESK_MEMBER(C, SecondsToReset))
+      .Field(VESK_MEMBER(C, ExitGameWhenPressEsc))
+      .Field(VESK_MEMBER(C, ResetLevelWhenPressP));
+  t.Method(VESK_MEMBER(C, ResetLevel));
 }
 
 void SceneController::Start() {

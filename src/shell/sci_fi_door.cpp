@@ -13,16 +13,16 @@ VESK_REGISTER(SciFiDoor)
 
 void SciFiDoor::Reflect(TypeBuilder<SciFiDoor>& t) {
   using C = SciFiDoor;
-  t.Field("PlayerDistanceToOpen", &C::PlayerDistanceToOpen)
-      .Field("DoorMovementLenght", &C::DoorMovementLenght)
-      .Field("DoorSpeed", &C::DoorSpeed)
-      .Field("LeftDoor", &C::LeftDoor)
-      .Field("RightDoor", &C::RightDoor)
-      .Hidden("RightDoorStartPosition", &C::RightDoorStartPosition)
-      .Hidden("LeftDoorStartPosition", &C::LeftDoorStartPosition)
-      .Hidden("rightDoorOpenedPosition", &C::rightDoorOpenedPosition)
-      .Hidden("leftDoorOpenedPosition", &C::leftDoorOpenedPosition)
-      .Hidden("player", &C::player);
+  t.Field(VESK_MEMBER(C, PlayerDistanceToOpen))
+      .Field(VESK_MEMBER(C, DoorMovementLenght))
+      .Field(VESK_MEMBER(C, DoorSpeed))
+      .Field(VESK_MEMBER(C, LeftDoor))
+      .Field(VESK_MEMBER(C, RightDoor))
+      .Hidden(VESK_MEMBER(C, RightDoorStartPosition))
+      .Hidden(VESK_MEMBER(C, LeftDoorStartPosition))
+      .Hidden(VESK_MEMBER(C, rightDoorOpenedPosition))
+      .Hidden(VESK_MEMBER(C, leftDoorOpenedPosition))
+      .Hidden(VESK_MEMBER(C, player));
 }
 
 void SciFiDoor::Start() {

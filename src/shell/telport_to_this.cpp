@@ -11,8 +11,8 @@ namespace vesk {
 VESK_REGISTER(TelportToThis)
 
 void TelportToThis::Reflect(TypeBuilder<TelportToThis>& t) {
-  t.Field("Player", &TelportToThis::Player);
-  t.Method("Telport", &TelportToThis::Telport);
+  t.Field(VESK_MEMBER(TelportToThis, Player));
+  t.Method(VESK_MEMBER(TelportToThis, Telport));
 }
 
 void TelportToThis::Telport() {

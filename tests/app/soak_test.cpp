@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "game/shipped_assets.h"
 #include "platform/core/asset.h"
 #include "platform/core/camera.h"
 #include "platform/core/log.h"
@@ -27,6 +26,7 @@
 #include "platform/math/random.h"
 #include "platform/physics/rigidbody.h"
 #include "player/third_person_controller.h"
+#include "support/shipped_assets.h"
 
 namespace vesk {
 namespace {
@@ -154,7 +154,7 @@ TEST_P(Soak, TenMinutesOfRandomPlayLeaveNoNaNNoErrorAndNoPileOfObjects) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedScenes, Soak, ::testing::ValuesIn(ShippedSceneNames()),
-                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+                         [](const ::testing::TestParamInfo<std::string>& param) { return param.param; });
 
 size_t HeapInUse() {
   return mallinfo2().uordblks;

@@ -8,9 +8,8 @@
 #include <fstream>
 #include <sstream>
 
-#include <unistd.h>
-
 #include "platform/io/json_file.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -30,14 +29,7 @@ std::string Slurp(const fs::path& p) {
 
 class VeskRun : public ::testing::Test {
  protected:
-  void SetUp() override {
-    tmp_ = fs::temp_directory_path() /
-           ("vesk-app-" + std::to_string(getpid()) + "-" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(tmp_);
-    fs::create_directories(tmp_);
-  }
-  void TearDown() override { fs::remove_all(tmp_); }
+  void SetUp() override { tmp_ = temp_.path(); }
 
   // Runs the program from the test data folder (assets/ is there).
   Result Run(const std::string& args) {
@@ -72,6 +64,7 @@ class VeskRun : public ::testing::Test {
     }
     return lines;
   }
+  vesk::test::TempDir temp_{"app"};
   fs::path tmp_;
 };
 

@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "game/camera_fixture.h"
+#include "camera_fixture.h"
 #include "platform/core/time.h"
 #include "platform/input/input.h"
 #include "platform/input/pointer_event.h"

@@ -15,10 +15,10 @@
 #include "combat/bullet.h"
 #include "combat/weapon.h"
 #include "combat/weapon_aim_rotation_center.h"
-#include "game/player_fixture.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/input/cursor.h"
 #include "platform/physics/sphere_collider.h"
+#include "support/player_fixture.h"
 
 namespace vesk::test {
 

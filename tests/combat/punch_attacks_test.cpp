@@ -3,8 +3,8 @@
 // and, with something in reach of the forearm, leaves an impact effect for a
 // second.
 #include "combat/weapon.h"
-#include "game/player_fixture.h"
 #include "player/third_person_animation.h"
+#include "support/player_fixture.h"
 
 namespace vesk::test {
 namespace {

@@ -10,10 +10,10 @@
 #include "combat/bullet.h"
 #include "combat/weapon.h"
 #include "combat/weapon_aim_rotation_center.h"
-#include "game/game_fixture.h"
-#include "game/shipped_assets.h"
 #include "platform/core/log.h"
 #include "platform/physics/collider.h"
+#include "support/game_fixture.h"
+#include "support/shipped_assets.h"
 
 namespace vesk::test {
 namespace {

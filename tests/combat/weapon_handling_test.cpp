@@ -368,11 +368,11 @@ void PrintTo(const RecoilCase& c, std::ostream* os) {
 class ShotRecoilTest : public HandlingTest, public ::testing::WithParamInterface<RecoilCase> {};
 
 TEST_P(ShotRecoilTest, AShotWithTheAnimationsRecoilKicksTheViewOnceWithCameraShakeOn) {
-  const RecoilCase& c = GetParam();
+  const RecoilCase& recoil = GetParam();
   Weapon* rifle = AddWeapon("Rifle", WeaponFireMode::Auto);
-  rifle->GenerateProceduralAnimation = c.weaponKicks;
+  rifle->GenerateProceduralAnimation = recoil.weaponKicks;
   StartArmed();
-  rig->CameraShakeWhenShooting = c.cameraShake;
+  rig->CameraShakeWhenShooting = recoil.cameraShake;
   Transform* grip = positions->WeaponPositionTransform[1];
   const Vector3 rest = grip->localPosition();
   // The rig's own easing held off, so only the kicks move its pitch.
@@ -384,7 +384,7 @@ TEST_P(ShotRecoilTest, AShotWithTheAnimationsRecoilKicksTheViewOnceWithCameraSha
   World::CallByName(*player, "WeaponRecoil");
   Step(2);
   const float unit = rig->CameraShakeSensibility * rifle->RecoilForce * 20;
-  EXPECT_NEAR(rig->rotX - pitch, c.pitchKick * unit, 1e-4f);
+  EXPECT_NEAR(rig->rotX - pitch, recoil.pitchKick * unit, 1e-4f);
   // The animation's recoil kicks the pivot back in every case.
   EXPECT_LT(grip->localPosition().z, rest.z - 0.05f);
 }

@@ -8,11 +8,11 @@
 #include <memory>
 
 #include "combat/weapon.h"
-#include "game/game_fixture.h"
-#include "game/scripted_controller.h"
 #include "platform/core/time.h"
 #include "platform/ui/sprite.h"
 #include "platform/ui/text.h"
+#include "support/game_fixture.h"
+#include "support/scripted_controller.h"
 
 namespace vesk::test {
 

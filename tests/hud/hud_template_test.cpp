@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "game/game_fixture.h"
-#include "game/shipped_assets.h"
 #include "hud/mobile_hud_animation.h"
 #include "platform/core/asset.h"
 #include "platform/core/log.h"
 #include "platform/ui/font.h"
 #include "platform/ui/text.h"
+#include "support/game_fixture.h"
+#include "support/shipped_assets.h"
 
 namespace vesk::test {
 namespace {

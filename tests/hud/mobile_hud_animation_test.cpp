@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "game/game_fixture.h"
 #include "hud/mobile_hud_animation.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
+#include "support/game_fixture.h"
 
 namespace vesk::test {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game/player_fixture.h"
+#include "support/player_fixture.h"
 
 namespace vesk::test {
 

@@ -6,7 +6,6 @@
 
 #include <string>
 
-#include "game/shipped_assets.h"
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
@@ -14,6 +13,7 @@
 #include "platform/physics/rigidbody.h"
 #include "player/advanced_ragdoll_controller.h"
 #include "player/third_person_controller.h"
+#include "support/shipped_assets.h"
 
 namespace vesk::test {
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "combat/weapon.h"
-#include "game/player_fixture.h"
 #include "platform/math/mathf.h"
+#include "support/player_fixture.h"
 
 namespace vesk::test {
 

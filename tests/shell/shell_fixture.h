@@ -2,10 +2,7 @@
 // A small running scene for the shell's components, with a preferences file
 // of the test's own (empty at the start) and frames of 1/60 s.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <atomic>
-#include <filesystem>
 #include <string>
 
 #include "platform/core/game_object.h"
@@ -13,33 +10,17 @@
 #include "platform/core/scene.h"
 #include "platform/core/world.h"
 #include "platform/io/prefs.h"
+#include "support/temp_dir.h"
+#include "support/world_fixture.h"
 
 namespace vesk::test {
 
-class ShellFixture : public ::testing::Test {
+class ShellFixture : public WorldFixture {
  protected:
-  static constexpr float kDt = 1.0f / 60.0f;
-
   ShellFixture() {
-    static std::atomic<int> counter{0};
-    dir_ = std::filesystem::temp_directory_path() /
-           ("vesk-shell-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::create_directories(dir_);
     prefsPath = (dir_ / "prefs.json").string();
     Prefs::Open(prefsPath);
     world.NewScene("Shell");
-  }
-  ~ShellFixture() override {
-    Prefs::Reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-
-  GameObject* Make(const std::string& name, Transform* parent = nullptr) {
-    return world.activeScene().CreateGameObject(name, parent);
-  }
-  void Step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) world.Tick(kDt);
   }
   /// Saves the preferences and opens them again, as the next start of the game would.
   void Restart() {
@@ -48,11 +29,10 @@ class ShellFixture : public ::testing::Test {
   }
 
   LogCapture log;
-  World world;
   std::string prefsPath;
 
  private:
-  std::filesystem::path dir_;
+  TempDir dir_{"shell"};
 };
 
 }  // namespace vesk::test

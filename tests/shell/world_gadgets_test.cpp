@@ -106,15 +106,15 @@ TEST_F(DoorTest, WithoutAPlayerOrALeafTheDoorStaysPut) {
   // A whole door in a scene without a player.
   world.NewScene("NoPlayer");
   GameObject* d2 = Make("Door");
-  Transform* left = Make("Left", d2->transform())->transform();
-  Transform* right = Make("Right", d2->transform())->transform();
-  right->SetLocalPosition({1, 0, 0});
+  Transform* leftLeaf = Make("Left", d2->transform())->transform();
+  Transform* rightLeaf = Make("Right", d2->transform())->transform();
+  rightLeaf->SetLocalPosition({1, 0, 0});
   auto* door2 = d2->AddComponent<SciFiDoor>();
-  door2->LeftDoor = left;
-  door2->RightDoor = right;
+  door2->LeftDoor = leftLeaf;
+  door2->RightDoor = rightLeaf;
   Step(10);
-  EXPECT_EQ(left->position(), Vector3(0, 0, 0));
-  EXPECT_EQ(right->position(), Vector3(1, 0, 0));
+  EXPECT_EQ(leftLeaf->position(), Vector3(0, 0, 0));
+  EXPECT_EQ(rightLeaf->position(), Vector3(1, 0, 0));
   EXPECT_EQ(log.Count(LogLevel::Error), 0);
 }
 

@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <string>
 
-#include "game/shipped_assets.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
@@ -21,6 +20,7 @@
 #include "platform/math/mathf.h"
 #include "platform/physics/rigidbody.h"
 #include "player/third_person_controller.h"
+#include "support/shipped_assets.h"
 #include "vehicles/vehicle.h"
 
 namespace vesk::test {

@@ -74,7 +74,7 @@ TEST_F(HelicopterTest, FullCollectiveClimbsAtItsRateAndNeutralHoldsTheHeight) {
   EXPECT_FALSE(heli->IsOnGround());
   const float climb = body->velocity().y;
   EXPECT_NEAR(climb, heli->MaxClimbRate, 0.3f);
-  std::printf("climb rate at full collective: %.2f m/s\n", climb);
+  std::printf("climb rate at full collective: %.2f m/s\n", static_cast<double>(climb));
   heli->SetTouchInput(HeliControl::Collective, 0);
   Fly(2);  // settles on the height it was let go at
   const float held = Height();
@@ -86,7 +86,8 @@ TEST_F(HelicopterTest, FullCollectiveClimbsAtItsRateAndNeutralHoldsTheHeight) {
   }
   EXPECT_LT(hi - held, 0.3f);
   EXPECT_LT(held - lo, 0.3f);
-  std::printf("hover over 10 s: %.3f .. %.3f m around %.2f m\n", lo - held, hi - held, held);
+  std::printf("hover over 10 s: %.3f .. %.3f m around %.2f m\n", static_cast<double>(lo - held),
+              static_cast<double>(hi - held), static_cast<double>(held));
 }
 
 TEST_F(HelicopterTest, ALandingFromTwentyMetresSettlesWithoutBouncing) {
@@ -108,7 +109,8 @@ TEST_F(HelicopterTest, ALandingFromTwentyMetresSettlesWithoutBouncing) {
     EXPECT_TRUE(heli->IsOnGround()) << i;
   }
   EXPECT_LT(highest - touchdown, 0.02f);
-  std::printf("landing from 20 m: %.1f s, rose %.3f m after touchdown\n", frames * kDt, highest - touchdown);
+  std::printf("landing from 20 m: %.1f s, rose %.3f m after touchdown\n", static_cast<double>(frames * kDt),
+              static_cast<double>(highest - touchdown));
 }
 
 TEST_F(HelicopterTest, CyclicFliesAlongItsOwnHeadingAndYawTurnsItRight) {

@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "game/shipped_assets.h"
 #include "hud/game_manager_and_ui.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -15,6 +14,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_system.h"
 #include "player/third_person_controller.h"
+#include "support/shipped_assets.h"
 #include "vehicles/vehicle.h"
 
 namespace vesk::test {

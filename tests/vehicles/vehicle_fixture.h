@@ -9,13 +9,13 @@
 #include <functional>
 #include <string>
 
-#include "game/game_fixture.h"
 #include "platform/core/layer_mask.h"
 #include "platform/core/renderer.h"
 #include "platform/core/time.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/wheel_collider.h"
+#include "support/game_fixture.h"
 #include "vehicles/vehicle.h"
 
 namespace vesk::test {

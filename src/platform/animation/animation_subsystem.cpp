@@ -71,7 +71,7 @@ void AnimationSubsystem::FixedAnimate(float dt) {
 }
 
 void AnimationSubsystem::Animate(float dt) {
-  Run(false, dt, world().timeState().unscaledDeltaTime);
+  Run(false, dt, world().unscaledDeltaTime());
 }
 
 }  // namespace vesk

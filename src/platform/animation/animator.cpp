@@ -19,13 +19,13 @@ VESK_REGISTER(Animator)
 
 void Animator::Reflect(TypeBuilder<Animator>& t) {
   t.DisallowMultiple();
-  t.Field("controller", &Animator::controller);
-  t.Field("applyRootMotion", &Animator::applyRootMotion);
-  t.Field("updateMode", &Animator::updateMode);
-  t.Field("speed", &Animator::speed);
-  t.Field("humanBones", &Animator::humanBones);
-  t.Field("keepAnimatorStateOnDisable", &Animator::keepAnimatorStateOnDisable);
-  t.Method("Rebind", &Animator::Rebind);
+  t.Field(VESK_MEMBER(Animator, controller));
+  t.Field(VESK_MEMBER(Animator, applyRootMotion));
+  t.Field(VESK_MEMBER(Animator, updateMode));
+  t.Field(VESK_MEMBER(Animator, speed));
+  t.Field(VESK_MEMBER(Animator, humanBones));
+  t.Field(VESK_MEMBER(Animator, keepAnimatorStateOnDisable));
+  t.Method(VESK_MEMBER(Animator, Rebind));
 }
 
 Animator::Animator() : rt_(std::make_unique<AnimatorRuntime>(*this)) {}
@@ -428,7 +428,7 @@ void Animator::Play(std::string_view stateName, int layer, float normalizedTime)
   LayerRuntime& L = rt_->layers[static_cast<size_t>(layer)];
   double t = 0;
   if (std::isfinite(normalizedTime)) {
-    t = normalizedTime;
+    t = static_cast<double>(normalizedTime);
   } else if (L.current.state == s) {
     t = L.current.normalizedTime;
   }

@@ -167,7 +167,8 @@ void AnimatorRuntime::AdvanceState(int layerIndex, StatePlayback& p, float dt, f
   FlattenMotion(s.motion, 1);
   const float length = FlattenedLength();
   p.previousNormalizedTime = p.normalizedTime;
-  p.normalizedTime += static_cast<double>(dt) * owner.speed * StateSpeed(s) / length;
+  p.normalizedTime += static_cast<double>(dt) * static_cast<double>(owner.speed) *
+                      static_cast<double>(StateSpeed(s)) / static_cast<double>(length);
 
   // Clip times are taken relative to the last whole pass before this step,
   // so they stay small (and precise in float) however long the state has run.
@@ -185,14 +186,18 @@ void AnimatorRuntime::AdvanceState(int layerIndex, StatePlayback& p, float dt, f
     const float w = c.weight * stateWeight;
     if (root && clip.hasRootMotion() && w > 0) {
       // A clip that plays once needs its absolute time (it stops at its end).
-      const float a = loop ? from * clip.length : static_cast<float>(p.previousNormalizedTime * clip.length);
-      const float b = loop ? to * clip.length : static_cast<float>(p.normalizedTime * clip.length);
+      const float a = loop ? from * clip.length
+                           : static_cast<float>(p.previousNormalizedTime * static_cast<double>(clip.length));
+      const float b =
+          loop ? to * clip.length : static_cast<float>(p.normalizedTime * static_cast<double>(clip.length));
       layerPose.AddRoot(clip.RootMotionBetween(a, b, loop), w);
     }
     if (!collectEvents || &c != dominant || clip.events.empty() || from == to) continue;
     // Every crossing of an event time counts, however many a long frame steps over.
-    const float a = loop ? from * clip.length : static_cast<float>(p.previousNormalizedTime * clip.length);
-    const float b = loop ? to * clip.length : static_cast<float>(p.normalizedTime * clip.length);
+    const float a = loop ? from * clip.length
+                         : static_cast<float>(p.previousNormalizedTime * static_cast<double>(clip.length));
+    const float b =
+        loop ? to * clip.length : static_cast<float>(p.normalizedTime * static_cast<double>(clip.length));
     const float lo = std::min(a, b), hi = std::max(a, b);
     const bool forward = b > a;
     auto crossed = [&](float t) { return forward ? (t >= lo && t < hi) : (t > lo && t <= hi); };
@@ -236,7 +241,8 @@ void AnimatorRuntime::SampleClips(int layerIndex, const AnimatorState& s, const 
       t = static_cast<float>(p.normalizedTime - std::floor(p.normalizedTime)) * clip.length;
       t = std::clamp(t, 0.0f, clip.length);
     } else {
-      t = std::clamp(static_cast<float>(p.normalizedTime * clip.length), 0.0f, clip.length);
+      t = std::clamp(static_cast<float>(p.normalizedTime * static_cast<double>(clip.length)), 0.0f,
+                     clip.length);
     }
     uint32_t rot = clip.rotationMask() & mask;
     while (rot) {
@@ -324,10 +330,11 @@ bool AnimatorRuntime::Passes(const AnimatorStateTransition& t, const StatePlayba
     if (t.exitTime < 1) {
       // Once per loop: from the exit time to the end of each pass, or on a
       // frame that stepped across it.
-      reached = now - std::floor(now) >= t.exitTime ||
-                std::floor(now - t.exitTime) > std::floor(before - t.exitTime);
+      const double exitTime = static_cast<double>(t.exitTime);
+      reached =
+          now - std::floor(now) >= exitTime || std::floor(now - exitTime) > std::floor(before - exitTime);
     } else {
-      reached = now >= t.exitTime;
+      reached = now >= static_cast<double>(t.exitTime);
     }
     if (!reached) return false;
   }
@@ -397,7 +404,7 @@ void AnimatorRuntime::Fire(int layerIndex, const AnimatorStateTransition& t) {
 
 void AnimatorRuntime::BeginTransition(int layerIndex, int destination, float durationSeconds, float offset) {
   LayerRuntime& L = layers[static_cast<size_t>(layerIndex)];
-  const StatePlayback start{destination, offset, offset};
+  const StatePlayback start{destination, static_cast<double>(offset), static_cast<double>(offset)};
   if (durationSeconds <= 0 || L.current.state < 0) {
     L.current = start;
     L.next = StatePlayback{};

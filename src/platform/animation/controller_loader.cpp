@@ -296,7 +296,7 @@ struct ControllerReader {
         continue;
       }
       if (r.OptNumber(c, "threshold", cond.threshold) && type == T::Int &&
-          std::fabs(cond.threshold) > kLargestIntThreshold) {
+          static_cast<double>(std::fabs(cond.threshold)) > kLargestIntThreshold) {
         // An Int parameter compares with the threshold as a whole number: it must fit one.
         r.FailAt("threshold",
                  JsonReader::OutOfRange(cond.threshold, -kLargestIntThreshold, kLargestIntThreshold));

@@ -16,8 +16,8 @@ struct HumanBone {
 
   /// Field names as scene files write them.
   static void Reflect(RecordBuilder<HumanBone>& b) {
-    b.Field("bone", &HumanBone::bone);
-    b.Field("path", &HumanBone::path);
+    b.Field(VESK_MEMBER(HumanBone, bone));
+    b.Field(VESK_MEMBER(HumanBone, path));
   }
 };
 

@@ -16,19 +16,19 @@ namespace vesk {
 VESK_REGISTER(AudioSource)
 
 void AudioSource::Reflect(TypeBuilder<AudioSource>& t) {
-  t.Field("clip", &AudioSource::clip)
-      .Field("volume", &AudioSource::volume)
-      .Field("pitch", &AudioSource::pitch)
-      .Field("loop", &AudioSource::loop)
-      .Field("playOnAwake", &AudioSource::playOnAwake)
-      .Field("spatialBlend", &AudioSource::spatialBlend)
-      .Field("mute", &AudioSource::mute)
-      .Field("minDistance", &AudioSource::minDistance)
-      .Field("maxDistance", &AudioSource::maxDistance)
-      .Method("Play", &AudioSource::Play)
-      .Method("Stop", &AudioSource::Stop)
-      .Method("Pause", &AudioSource::Pause)
-      .Method("UnPause", &AudioSource::UnPause);
+  t.Field(VESK_MEMBER(AudioSource, clip))
+      .Field(VESK_MEMBER(AudioSource, volume))
+      .Field(VESK_MEMBER(AudioSource, pitch))
+      .Field(VESK_MEMBER(AudioSource, loop))
+      .Field(VESK_MEMBER(AudioSource, playOnAwake))
+      .Field(VESK_MEMBER(AudioSource, spatialBlend))
+      .Field(VESK_MEMBER(AudioSource, mute))
+      .Field(VESK_MEMBER(AudioSource, minDistance))
+      .Field(VESK_MEMBER(AudioSource, maxDistance))
+      .Method(VESK_MEMBER(AudioSource, Play))
+      .Method(VESK_MEMBER(AudioSource, Stop))
+      .Method(VESK_MEMBER(AudioSource, Pause))
+      .Method(VESK_MEMBER(AudioSource, UnPause));
 }
 
 AudioSubsystem* AudioSource::Audio() const {
@@ -64,7 +64,7 @@ void AudioSource::Prune() {
   });
 }
 
-void AudioSource::Start(const std::shared_ptr<AudioClip>& c, float volumeScale, bool oneShot) {
+void AudioSource::StartVoice(const std::shared_ptr<AudioClip>& c, float volumeScale, bool oneShot) {
   AudioSubsystem* audio = Audio();
   if (!audio || !isActiveAndEnabled()) return;
   Prune();
@@ -100,7 +100,7 @@ void AudioSource::Play() {
     main_ = 0;
   }
   paused_ = false;
-  Start(clip, 1.0f, false);
+  StartVoice(clip, 1.0f, false);
 }
 
 void AudioSource::Stop() {
@@ -133,7 +133,7 @@ void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float v
     }
     return;
   }
-  Start(oneShot, volumeScale, true);
+  StartVoice(oneShot, volumeScale, true);
 }
 
 bool AudioSource::isPlaying() const {

@@ -64,7 +64,7 @@ class AudioSource : public Behaviour {
     float volumeScale;
   };
   AudioSubsystem* Audio() const;
-  void Start(const std::shared_ptr<AudioClip>& c, float volumeScale, bool oneShot);
+  void StartVoice(const std::shared_ptr<AudioClip>& c, float volumeScale, bool oneShot);
   void Prune();
   AudioVoiceParams Params(float volumeScale) const;
 

@@ -23,7 +23,7 @@ void NullAudioBackend::Play(const AudioPlayRequest& request) {
                                      request.gameTime, request.sourceName, request.oneShot, request.loop});
   Voice v;
   v.id = request.voice;
-  v.length = request.clip->length();
+  v.length = static_cast<double>(request.clip->length());
   v.pitch = request.params.pitch;
   v.loop = request.loop;
   if (Voice* existing = Find(request.voice))

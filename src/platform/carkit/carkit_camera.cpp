@@ -9,9 +9,9 @@ namespace vesk {
 VESK_REGISTER(CarkitCamera)
 
 void CarkitCamera::Reflect(TypeBuilder<CarkitCamera>& t) {
-  t.Field("playerCar", &CarkitCamera::playerCar)
-      .Field("distance", &CarkitCamera::distance)
-      .Field("height", &CarkitCamera::height);
+  t.Field(VESK_MEMBER(CarkitCamera, playerCar))
+      .Field(VESK_MEMBER(CarkitCamera, distance))
+      .Field(VESK_MEMBER(CarkitCamera, height));
 }
 
 void CarkitCamera::LateUpdate() {

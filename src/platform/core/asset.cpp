@@ -4,6 +4,8 @@
 #include <map>
 #include <utility>
 
+#include "platform/core/engine_context.h"
+
 namespace vesk {
 namespace {
 struct AssetState {
@@ -11,8 +13,7 @@ struct AssetState {
   std::map<std::pair<const AssetType*, std::string>, std::shared_ptr<Asset>> cache;
 };
 AssetState& State() {
-  static AssetState s;
-  return s;
+  return EngineContext::Current().Get<AssetState>();
 }
 }  // namespace
 

@@ -11,10 +11,10 @@ namespace vesk {
 VESK_REGISTER(Camera)
 
 void Camera::Reflect(TypeBuilder<Camera>& t) {
-  t.Field("fieldOfView", &Camera::fieldOfView)
-      .Field("nearClipPlane", &Camera::nearClipPlane)
-      .Field("farClipPlane", &Camera::farClipPlane)
-      .Field("depth", &Camera::depth);
+  t.Field(VESK_MEMBER(Camera, fieldOfView))
+      .Field(VESK_MEMBER(Camera, nearClipPlane))
+      .Field(VESK_MEMBER(Camera, farClipPlane))
+      .Field(VESK_MEMBER(Camera, depth));
 }
 
 namespace {

@@ -19,6 +19,7 @@ struct Collision;
 
 class Component : public Object {
  public:
+  using ThisClass = Component;
   static const TypeInfo& StaticType();
   virtual const TypeInfo& GetType() const { return StaticType(); }
 
@@ -73,6 +74,7 @@ class Component : public Object {
 
 class Behaviour : public Component {
  public:
+  using ThisClass = Behaviour;
   static const TypeInfo& StaticType();
   const TypeInfo& GetType() const override { return StaticType(); }
 
@@ -124,6 +126,15 @@ class Behaviour : public Component {
   bool started_ = false;
   bool startQueued_ = false;
 };
+
+/// The registered type of component class `T`. A class that forgot its own
+/// VESK_COMPONENT would answer its base's type; it does not compile instead.
+template <class T>
+const TypeInfo& ComponentType() {
+  static_assert(std::is_same_v<typename T::ThisClass, T>,
+                "this component class lacks VESK_COMPONENT(Type, Base)");
+  return T::StaticType();
+}
 
 }  // namespace vesk
 

@@ -43,7 +43,7 @@ class GameObject : public Object {
   /// when the object is active in a running scene.
   template <class T>
   T* AddComponent() {
-    return static_cast<T*>(AddComponent(T::StaticType()));
+    return static_cast<T*>(AddComponent(ComponentType<T>()));
   }
   /// By type description; null (with an error) for abstract types or a second
   /// instance of a single-instance type.
@@ -56,33 +56,33 @@ class GameObject : public Object {
   }
   template <class T>
   T* GetComponent() const {
-    return static_cast<T*>(GetComponent(T::StaticType()));
+    return static_cast<T*>(GetComponent(ComponentType<T>()));
   }
   template <class T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
     for (const auto& c : components_)
-      if (c->GetType().IsA(T::StaticType())) out.push_back(static_cast<T*>(c.get()));
+      if (c->GetType().IsA(ComponentType<T>())) out.push_back(static_cast<T*>(c.get()));
     return out;
   }
   /// This object, then its parents; only active ones unless includeInactive.
   Component* GetComponentInParent(const TypeInfo& type, bool includeInactive = false) const;
   template <class T>
   T* GetComponentInParent(bool includeInactive = false) const {
-    return static_cast<T*>(GetComponentInParent(T::StaticType(), includeInactive));
+    return static_cast<T*>(GetComponentInParent(ComponentType<T>(), includeInactive));
   }
   /// This object, then its descendants depth first in hierarchy order.
   Component* GetComponentInChildren(const TypeInfo& type, bool includeInactive = false) const;
   template <class T>
   T* GetComponentInChildren(bool includeInactive = false) const {
-    return static_cast<T*>(GetComponentInChildren(T::StaticType(), includeInactive));
+    return static_cast<T*>(GetComponentInChildren(ComponentType<T>(), includeInactive));
   }
   void GetComponentsInChildren(const TypeInfo& type, bool includeInactive,
                                std::vector<Component*>& out) const;
   template <class T>
   std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
     std::vector<Component*> all;
-    GetComponentsInChildren(T::StaticType(), includeInactive, all);
+    GetComponentsInChildren(ComponentType<T>(), includeInactive, all);
     std::vector<T*> out;
     out.reserve(all.size());
     for (Component* c : all) out.push_back(static_cast<T*>(c));
@@ -154,13 +154,14 @@ T* Instantiate(const T* component, Vector3 position, Quaternion rotation, Transf
 Component* FindObjectOfType(const TypeInfo& type, bool includeInactive = false);
 template <class T>
 T* FindObjectOfType(bool includeInactive = false) {
-  return static_cast<T*>(FindObjectOfType(T::StaticType(), includeInactive));
+  return static_cast<T*>(FindObjectOfType(ComponentType<T>(), includeInactive));
 }
 std::vector<Component*> FindObjectsOfType(const TypeInfo& type, bool includeInactive = false);
 template <class T>
 std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
   std::vector<T*> out;
-  for (Component* c : FindObjectsOfType(T::StaticType(), includeInactive)) out.push_back(static_cast<T*>(c));
+  for (Component* c : FindObjectsOfType(ComponentType<T>(), includeInactive))
+    out.push_back(static_cast<T*>(c));
   return out;
 }
 

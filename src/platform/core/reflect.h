@@ -25,6 +25,11 @@ struct TypeInfo;
 struct TypeDesc;
 class Component;
 
+namespace detail {
+/// A registration that cannot work (a name used twice): reported, then the program stops.
+[[noreturn]] void RegistrationFault(const std::string& message);
+}  // namespace detail
+
 /// Where a value being read came from, for error messages, and how its
 /// references resolve. The scene loader supplies a context that knows the
 /// objects of the file being loaded. Every problem is collected (JsonReader).
@@ -172,6 +177,13 @@ struct EnumNames;
     }                                                           \
   };
 
+/// A field or method registered under its member's own name, so the two can
+/// never differ: `t.Field(VESK_MEMBER(C, Speed))` is `t.Field("Speed", &C::Speed)`.
+#define VESK_MEMBER(Owner, member) #member, &Owner::member
+/// The same for a member kept as `name_` behind accessors: `VESK_PRIVATE_MEMBER(C, center)`
+/// registers "center" for `C::center_`.
+#define VESK_PRIVATE_MEMBER(Owner, name) #name, &Owner::name##_
+
 template <class T>
 const TypeDesc& TypeDescOf();
 
@@ -183,6 +195,9 @@ class RecordBuilder : public FieldLimitSetters<RecordBuilder<S>> {
   std::vector<FieldInfo>& fieldList() { return fields_; }
   template <class F>
   RecordBuilder& Field(std::string name, F S::*member) {
+    for (const FieldInfo& other : fields_)
+      if (other.name == name)
+        detail::RegistrationFault("a record registers the field \"" + name + "\" twice");
     FieldInfo f;
     f.name = std::move(name);
     f.type = &TypeDescOf<F>();
@@ -257,6 +272,8 @@ const TypeInfo* RefTargetOf() {
   if constexpr (std::is_same_v<T, GameObject>) {
     return nullptr;
   } else {
+    static_assert(std::is_same_v<typename T::ThisClass, T>,
+                  "a referenced component class needs VESK_COMPONENT");
     return &T::StaticType();
   }
 }

@@ -43,6 +43,10 @@ struct HasOwnReflect<T, std::void_t<decltype(&T::Reflect)>>
 
 template <class T>
 const TypeInfo& BuildType(const char* name) {
+  static_assert(std::is_same_v<typename T::ThisClass, T>,
+                "a registered component class needs VESK_COMPONENT(Type, Base)");
+  static_assert(std::is_base_of_v<typename T::Super, T> && !std::is_same_v<typename T::Super, T>,
+                "VESK_COMPONENT names a class that is not a base");
   auto* info = new TypeInfo();  // lives for the whole run, like the type itself
   info->name = name;
   info->base = &T::Super::StaticType();

@@ -13,16 +13,16 @@ VESK_REGISTER(MeshRenderer)
 VESK_REGISTER(Light)
 
 void MeshFilter::Reflect(TypeBuilder<MeshFilter>& t) {
-  t.Field("sharedMesh", &MeshFilter::sharedMesh);
+  t.Field(VESK_MEMBER(MeshFilter, sharedMesh));
 }
 void MeshRenderer::Reflect(TypeBuilder<MeshRenderer>& t) {
-  t.Field("color", &MeshRenderer::color).Field("material", &MeshRenderer::material);
+  t.Field(VESK_MEMBER(MeshRenderer, color)).Field(VESK_MEMBER(MeshRenderer, material));
 }
 void Light::Reflect(TypeBuilder<Light>& t) {
   t.Field("lightType", &Light::type)
-      .Field("color", &Light::color)
-      .Field("intensity", &Light::intensity)
-      .Field("range", &Light::range);
+      .Field(VESK_MEMBER(Light, color))
+      .Field(VESK_MEMBER(Light, intensity))
+      .Field(VESK_MEMBER(Light, range));
 }
 
 void Mesh::RecalculateBounds() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/engine_context.h"
 #include "platform/core/log.h"
 
 namespace vesk {
@@ -13,8 +14,7 @@ struct ScreenState {
   int quality = 2;
 };
 ScreenState& S() {
-  static ScreenState s;
-  return s;
+  return EngineContext::Current().Get<ScreenState>();
 }
 }  // namespace
 

@@ -1,8 +1,52 @@
 #include "platform/core/type_info.h"
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
 #include "platform/core/log.h"
 
 namespace vesk {
+
+void detail::RegistrationFault(const std::string& message) {
+  std::fprintf(stderr, "vesk: component registration: %s\n", message.c_str());
+  std::fflush(stderr);
+  std::abort();
+}
+
+bool MethodInfo::Accepts(const Value& v) const {
+  if (arg == Arg::None || v.isNull()) return true;
+  switch (arg) {
+    case Arg::Float:
+      return v.isNumber();
+    case Arg::Int:
+      return v.isNumber() && std::trunc(v.asNumber()) == v.asNumber();
+    case Arg::Bool:
+      return v.isBool() || v.isNumber();
+    case Arg::String:
+      return v.isString();
+    default:
+      return false;
+  }
+}
+
+const char* MethodInfo::KindName(Arg kind) {
+  switch (kind) {
+    case Arg::None:
+      return "no argument";
+    case Arg::Float:
+      return "a number";
+    case Arg::Int:
+      return "a whole number";
+    case Arg::String:
+      return "a string";
+    case Arg::Bool:
+      return "true or false";
+    case Arg::Object:
+      return "an object";
+  }
+  return "an argument";
+}
 
 const FieldInfo* TypeInfo::FindField(std::string_view fieldName) const {
   for (const TypeInfo* t = this; t; t = t->base)

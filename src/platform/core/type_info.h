@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/reflect.h"
@@ -24,6 +25,13 @@ struct MethodInfo {
   std::string name;
   Arg arg = Arg::None;
   std::function<void(Component&, const Value&)> call;
+
+  /// Whether `v` can be this method's argument: null (the kind's default: 0,
+  /// false, "") or a value of the method's kind. A method without an argument
+  /// ignores whatever it is given.
+  bool Accepts(const Value& v) const;
+  /// The kind of argument in words ("a number", "a whole number", "a string", ...).
+  static const char* KindName(Arg arg);
 };
 
 /// A value computed by getter/setter methods (Transform.position,
@@ -148,6 +156,7 @@ class TypeBuilder : public FieldLimitSetters<TypeBuilder<T>> {
   /// A getter/setter pair seen by tools as a field (not read from files).
   template <class V>
   TypeBuilder& Property(std::string name, V (T::*getter)() const, void (T::*setter)(V) = nullptr) {
+    CheckNewName(name, "property");
     PropertyInfo p;
     p.name = std::move(name);
     p.get = [getter](Component& c) {
@@ -178,8 +187,20 @@ class TypeBuilder : public FieldLimitSetters<TypeBuilder<T>> {
   TypeInfo& info() { return info_; }
 
  private:
+  // A field or property name is used once along the base chain (watch paths
+  // and scene files name them); a method name once per type.
+  void CheckNewName(const std::string& name, const char* what, bool method = false) const {
+    bool taken = false;
+    if (method) {
+      for (const MethodInfo& m : info_.methods) taken = taken || m.name == name;
+    } else {
+      taken = info_.FindField(name) || info_.FindProperty(name);
+    }
+    if (taken) detail::RegistrationFault(info_.name + " registers the " + what + " \"" + name + "\" twice");
+  }
   template <class F>
   TypeBuilder& Add(std::string name, F T::*member, bool hidden) {
+    CheckNewName(name, "field");
     FieldInfo f;
     f.name = std::move(name);
     f.type = &TypeDescOf<F>();
@@ -193,6 +214,7 @@ class TypeBuilder : public FieldLimitSetters<TypeBuilder<T>> {
   }
   TypeBuilder& AddMethod(std::string name, MethodInfo::Arg arg,
                          std::function<void(Component&, const Value&)> fn) {
+    CheckNewName(name, "method", true);
     info_.methods.push_back(MethodInfo{std::move(name), arg, std::move(fn)});
     return *this;
   }
@@ -202,15 +224,20 @@ class TypeBuilder : public FieldLimitSetters<TypeBuilder<T>> {
 
 }  // namespace vesk
 
-/// In a component class body: declares its type identity.
-#define VESK_COMPONENT(T, Base)                      \
- public:                                             \
-  using Super = Base;                                \
-  template <class>                                   \
-  friend struct ::vesk::detail::TypeAccess;          \
-  static const ::vesk::TypeInfo& StaticType();       \
-  const ::vesk::TypeInfo& GetType() const override { \
-    return StaticType();                             \
-  }                                                  \
-                                                     \
+/// In a component class body: declares its type identity. `Base` must be the
+/// class's direct base and itself declared with VESK_COMPONENT; a class that
+/// forgets the macro cannot be added, found or registered (ComponentType<T>).
+#define VESK_COMPONENT(T, Base)                                                                           \
+ public:                                                                                                  \
+  using Super = Base;                                                                                     \
+  static_assert(std::is_same_v<typename Base::ThisClass, Base>, #Base " lacks VESK_COMPONENT");           \
+  static_assert(std::is_same_v<typename T::ThisClass, Base>, #T " does not derive directly from " #Base); \
+  using ThisClass = T;                                                                                    \
+  template <class>                                                                                        \
+  friend struct ::vesk::detail::TypeAccess;                                                               \
+  static const ::vesk::TypeInfo& StaticType();                                                            \
+  const ::vesk::TypeInfo& GetType() const override {                                                      \
+    return StaticType();                                                                                  \
+  }                                                                                                       \
+                                                                                                          \
  private:

@@ -36,7 +36,17 @@ struct World::DelayedDestroy {
 };
 
 namespace {
-World* g_current = nullptr;
+// Live worlds in the order they were made; the last one is current. A world
+// leaves the list when it is destroyed, whatever the order, so Current()
+// never answers a freed world.
+std::vector<World*>& LiveWorlds() {
+  static std::vector<World*> live;
+  return live;
+}
+World*& CurrentSlot() {
+  static World* current = nullptr;
+  return current;
+}
 World::SceneLoader& Loader() {
   static World::SceneLoader loader;
   return loader;
@@ -44,12 +54,12 @@ World::SceneLoader& Loader() {
 }  // namespace
 
 World* World::Current() {
-  return g_current;
+  return CurrentSlot();
 }
 
 World::World() {
-  previous_ = g_current;
-  g_current = this;
+  LiveWorlds().push_back(this);
+  CurrentSlot() = this;
   auto factories = SubsystemRegistry::All();
   std::stable_sort(factories.begin(), factories.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -64,15 +74,18 @@ World::World() {
 }
 
 World::~World() {
-  World* saved = g_current;
-  g_current = this;
+  // Components being destroyed see this world as the current one.
+  World* saved = CurrentSlot();
+  CurrentSlot() = this;
   UnloadScene();
   for (auto& r : routines_)
     if (r.handle) r.handle.destroy();
   routines_.clear();
   scene_.reset();
   subsystems_.clear();
-  g_current = saved == this ? previous_ : saved;
+  auto& live = LiveWorlds();
+  live.erase(std::remove(live.begin(), live.end(), this), live.end());
+  CurrentSlot() = saved != this ? saved : (live.empty() ? nullptr : live.back());
 }
 
 Scene& World::NewScene(std::string name) {
@@ -125,10 +138,10 @@ bool World::LoadSceneNow(const std::string& nameOrPath, std::string* error) {
   if (!Loader()) {
     err = "cannot load scene \"" + nameOrPath + "\": no scene loader is installed";
   } else {
-    World* saved = g_current;
-    g_current = this;
+    World* saved = CurrentSlot();
+    CurrentSlot() = this;
     ok = Loader()(*this, nameOrPath, err);
-    g_current = saved;
+    CurrentSlot() = saved;
   }
   if (!ok) {
     Log::Error(err);
@@ -154,28 +167,28 @@ void World::RemoveSceneLoadedListener(int id) {
 // ---- the frame ----
 
 void World::Tick(float realDelta) {
-  World* saved = g_current;
-  g_current = this;
+  World* saved = CurrentSlot();
+  CurrentSlot() = this;
   if (!std::isfinite(realDelta) || realDelta < 0) realDelta = 0;
   stats_ = {};
   inTick_ = true;
 
   // 1. Time.
   time_.unscaledDeltaTime = realDelta;
-  time_.unscaledTime += realDelta;
+  time_.unscaledTime += static_cast<double>(realDelta);
   time_.deltaTime = std::min(realDelta, time_.maximumDeltaTime) * time_.timeScale;
-  time_.time += time_.deltaTime;
+  time_.time += static_cast<double>(time_.deltaTime);
 
   // 2. Start.
   RunStarts();
 
   // 3. Fixed steps. The step length and time scale are re-read on every
   // pass, so a change made inside a step applies to the next one.
-  time_.accumulator += time_.deltaTime;
-  while (time_.fixedDeltaTime > 0 && time_.accumulator + 1e-7 >= time_.fixedDeltaTime) {
+  time_.accumulator += static_cast<double>(time_.deltaTime);
+  while (time_.fixedDeltaTime > 0 && time_.accumulator + 1e-7 >= static_cast<double>(time_.fixedDeltaTime)) {
     float step = time_.fixedDeltaTime;
-    time_.accumulator -= step;
-    time_.fixedTime += step;
+    time_.accumulator -= static_cast<double>(step);
+    time_.fixedTime += static_cast<double>(step);
     time_.inFixedStep = true;
     RunList(fixedUpdates_, &Behaviour::FixedUpdate);
     for (auto& s : subsystems_) s->FixedAnimate(step);
@@ -213,7 +226,7 @@ void World::Tick(float realDelta) {
   ++time_.frameCount;
   inTick_ = false;
   FinishFrameSceneLoad();
-  g_current = saved;
+  CurrentSlot() = saved;
 }
 
 void World::FinishFrameSceneLoad() {
@@ -304,7 +317,7 @@ void World::ScheduleDestroy(Object* o, float delay) {
     return;
   }
   if (delay > 0 && std::isfinite(delay)) {
-    delayedDestroys_.push_back(DelayedDestroy{o->handle(), time_.time + delay});
+    delayedDestroys_.push_back(DelayedDestroy{o->handle(), time_.time + static_cast<double>(delay)});
     return;
   }
   o->destroyPending_ = true;
@@ -390,7 +403,8 @@ void World::Invoke(Behaviour* owner, std::string_view method, float delay, float
     return;
   }
   if (!std::isfinite(delay)) delay = 0;
-  invokes_.push_back(Invocation{owner, m, time_.time + std::max(0.0f, delay), rate, repeating, ++invokeSeq_});
+  invokes_.push_back(Invocation{owner, m, time_.time + static_cast<double>(std::max(0.0f, delay)), rate,
+                                repeating, ++invokeSeq_});
 }
 
 bool World::IsInvoking(const Behaviour* owner, std::string_view method) const {
@@ -425,7 +439,7 @@ void World::RunInvokes() {
       continue;
     }
     if (next->repeating) {
-      next->due += next->rate;
+      next->due += static_cast<double>(next->rate);
       next->seq = ++invokeSeq_;                   // a repeat waits behind calls already due
       if (next->due <= now) next->seq = lastSeq;  // several repeats due in one long frame run in turn
     } else {
@@ -441,6 +455,11 @@ bool World::CallByName(Component& target, std::string_view method, const Value& 
   if (!m) {
     Log::Error(target.GetType().name + " has no method \"" + std::string(method) +
                "\" to call by name (object \"" + target.name() + "\")");
+    return false;
+  }
+  if (!m->Accepts(arg)) {
+    Log::Error(target.GetType().name + "." + m->name + " takes " + MethodInfo::KindName(m->arg) + ", not " +
+               arg.ToJson() + " (object \"" + target.name() + "\"); it was not called");
     return false;
   }
   m->call(target, arg);
@@ -499,7 +518,7 @@ void World::ResumeOne(RoutineEntry& entry) {
   // Between frames (set-up code, Awake at load) the next frame is the one
   // about to run, whose frameCount is still the current one.
   it->resumeFrame = time_.frameCount + (inTick_ ? 1 : 0);
-  it->resumeAt = time_.time + seconds;
+  it->resumeAt = time_.time + static_cast<double>(seconds);
 }
 
 void World::ResumeRoutines(bool endOfFrame) {
@@ -561,22 +580,22 @@ void World::StopRoutines(const Behaviour* owner) {
 
 // ---- Time ----
 
-namespace {
-World::TimeState* T() {
-  static World::TimeState fallback;
-  World* w = World::Current();
-  return w ? &w->timeState() : &fallback;
+// Time reads the current world's clock (a resting one when no world runs).
+World::TimeState& World::CurrentTime() {
+  static TimeState resting;
+  World* w = Current();
+  return w ? w->time_ : resting;
 }
-}  // namespace
 
 float Time::deltaTime() {
-  return T()->inFixedStep ? T()->fixedDeltaTime : T()->deltaTime;
+  return World::CurrentTime().inFixedStep ? World::CurrentTime().fixedDeltaTime
+                                          : World::CurrentTime().deltaTime;
 }
 float Time::unscaledDeltaTime() {
-  return T()->unscaledDeltaTime;
+  return World::CurrentTime().unscaledDeltaTime;
 }
 float Time::fixedDeltaTime() {
-  return T()->fixedDeltaTime;
+  return World::CurrentTime().fixedDeltaTime;
 }
 void Time::SetFixedDeltaTime(float seconds) {
   if (!(seconds > 0) || !std::isfinite(seconds)) {
@@ -584,41 +603,42 @@ void Time::SetFixedDeltaTime(float seconds) {
                ")");
     return;
   }
-  T()->fixedDeltaTime = seconds;
+  World::CurrentTime().fixedDeltaTime = seconds;
 }
 float Time::timeScale() {
-  return T()->timeScale;
+  return World::CurrentTime().timeScale;
 }
 void Time::SetTimeScale(float scale) {
   if (!(scale >= 0) || !std::isfinite(scale)) {
     Log::Error("Time.timeScale must be 0 or more (got " + std::to_string(scale) + ")");
     return;
   }
-  T()->timeScale = scale;
+  World::CurrentTime().timeScale = scale;
 }
 float Time::time() {
-  return static_cast<float>(T()->inFixedStep ? T()->fixedTime : T()->time);
+  return static_cast<float>(World::CurrentTime().inFixedStep ? World::CurrentTime().fixedTime
+                                                             : World::CurrentTime().time);
 }
 double Time::timeAsDouble() {
-  return T()->inFixedStep ? T()->fixedTime : T()->time;
+  return World::CurrentTime().inFixedStep ? World::CurrentTime().fixedTime : World::CurrentTime().time;
 }
 float Time::unscaledTime() {
-  return static_cast<float>(T()->unscaledTime);
+  return static_cast<float>(World::CurrentTime().unscaledTime);
 }
 float Time::fixedTime() {
-  return static_cast<float>(T()->fixedTime);
+  return static_cast<float>(World::CurrentTime().fixedTime);
 }
 int Time::frameCount() {
-  return T()->frameCount;
+  return World::CurrentTime().frameCount;
 }
 float Time::maximumDeltaTime() {
-  return T()->maximumDeltaTime;
+  return World::CurrentTime().maximumDeltaTime;
 }
 void Time::SetMaximumDeltaTime(float seconds) {
-  if (seconds > 0 && std::isfinite(seconds)) T()->maximumDeltaTime = seconds;
+  if (seconds > 0 && std::isfinite(seconds)) World::CurrentTime().maximumDeltaTime = seconds;
 }
 bool Time::inFixedTimeStep() {
-  return T()->inFixedStep;
+  return World::CurrentTime().inFixedStep;
 }
 
 }  // namespace vesk

@@ -66,7 +66,29 @@ class World {
   void RequestQuit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
 
-  // Time state (read through Time).
+  /// Real seconds the running frame stands for (this world's Time.unscaledDeltaTime).
+  float unscaledDeltaTime() const { return time_.unscaledDeltaTime; }
+
+  /// Counts of the last frame (tests, profiling).
+  struct FrameStats {
+    int fixedSteps = 0;
+  };
+  const FrameStats& lastFrame() const { return stats_; }
+
+  /// Calls a by-name method at once (animation events, UI bindings, scripts, tools).
+  /// An unknown name, or an argument not of the method's kind, logs an error
+  /// naming the type, the method and the kind it takes, and calls nothing.
+  static bool CallByName(Component& target, std::string_view method, const Value& arg = Value());
+
+ private:
+  friend class Behaviour;
+  friend class GameObject;
+  friend class Scene;
+  friend class Time;
+  friend void Destroy(Object*, float);
+  friend void DestroyImmediate(Object*);
+
+  // Game time (read and set through Time).
   struct TimeState {
     double time = 0;  // scaled seconds
     double unscaledTime = 0;
@@ -80,16 +102,9 @@ class World {
     int frameCount = 0;
     bool inFixedStep = false;
   };
-  TimeState& timeState() { return time_; }
-  const TimeState& timeState() const { return time_; }
+  static TimeState& CurrentTime();
 
-  /// Counts of the last frame (tests, profiling).
-  struct FrameStats {
-    int fixedSteps = 0;
-  };
-  const FrameStats& lastFrame() const { return stats_; }
-
-  // ---- used by the object model ----
+  // The object model's bookkeeping.
   void RegisterComponent(Component* c);
   void UnregisterComponent(Component* c);
   void QueueStart(Behaviour* b);
@@ -97,20 +112,14 @@ class World {
   void DestroyNow(Object* o);
   uint64_t NextCreationIndex() { return ++creationCounter_; }
 
-  // ---- calls by name ----
+  // Behaviour's scheduled calls by name and routines.
   void Invoke(Behaviour* owner, std::string_view method, float delay, float rate, bool repeating);
   bool IsInvoking(const Behaviour* owner, std::string_view method) const;
   void CancelInvoke(const Behaviour* owner, std::string_view method);  // empty name: all
-  /// Calls a by-name method at once (animation events, UI bindings, tools).
-  /// An unknown name logs an error naming the type and the method.
-  static bool CallByName(Component& target, std::string_view method, const Value& arg = Value());
-
-  // ---- routines ----
   RoutineId StartRoutine(Behaviour* owner, Routine routine);
   void StopRoutine(const Behaviour* owner, RoutineId id);
   void StopRoutines(const Behaviour* owner);
 
- private:
   struct Invocation;
   struct RoutineEntry;
   struct DelayedDestroy;
@@ -148,7 +157,6 @@ class World {
   int nextListener_ = 1;
   bool quitRequested_ = false;
   bool inTick_ = false;  // inside Tick: "next frame" means the one after this
-  World* previous_ = nullptr;
 };
 
 }  // namespace vesk

@@ -1,23 +1,29 @@
 #include "platform/input/cursor.h"
 
+#include "platform/core/engine_context.h"
+
 namespace vesk {
 namespace {
-// One pointer per process, like the mouse it stands for.
-CursorLockMode g_lock = CursorLockMode::None;
-bool g_visible = true;
+struct CursorState {
+  CursorLockMode lock = CursorLockMode::None;
+  bool visible = true;
+};
+CursorState& S() {
+  return EngineContext::Current().Get<CursorState>();
+}
 }  // namespace
 
 CursorLockMode Cursor::lockState() {
-  return g_lock;
+  return S().lock;
 }
 void Cursor::SetLockState(CursorLockMode mode) {
-  g_lock = mode;
+  S().lock = mode;
 }
 bool Cursor::visible() {
-  return g_visible;
+  return S().visible;
 }
 void Cursor::SetVisible(bool visible) {
-  g_visible = visible;
+  S().visible = visible;
 }
 
 }  // namespace vesk

@@ -62,7 +62,7 @@ struct InputState {
   /// Reads a value written by ToValue; false with `error` naming the JSON path when it is malformed.
   static bool FromValue(const Value& v, InputState& out, std::string& error);
 
-  /// Exact comparison of every field (floats bit for bit).
+  /// Exact comparison of every field (floats with ==, so recorded frames compare as recorded).
   friend bool operator==(const InputState& a, const InputState& b);
 };
 

@@ -28,7 +28,7 @@ struct PointerEvent {
   /// Movement in pixels that this transition made (zero for Down; Up may carry the last motion).
   Vector2 delta;
 
-  /// Exact comparison (bit-for-bit floats).
+  /// Exact comparison (floats with ==).
   friend bool operator==(const PointerEvent& a, const PointerEvent& b) {
     return a.pointerId == b.pointerId && a.phase == b.phase && a.position.x == b.position.x &&
            a.position.y == b.position.y && a.delta.x == b.delta.x && a.delta.y == b.delta.y;

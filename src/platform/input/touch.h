@@ -28,7 +28,7 @@ struct Touch {
   /// Movement since the previous frame in pixels (zero on Began); written by the device.
   Vector2 deltaPosition;
 
-  /// Exact comparison (bit-for-bit floats), so recorded frames compare as recorded.
+  /// Exact comparison (floats with ==), so recorded frames compare as recorded.
   friend bool operator==(const Touch& a, const Touch& b) {
     return a.fingerId == b.fingerId && a.phase == b.phase && a.position.x == b.position.x &&
            a.position.y == b.position.y && a.deltaPosition.x == b.deltaPosition.x &&

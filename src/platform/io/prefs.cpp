@@ -12,6 +12,7 @@
 #include <map>
 #include <sstream>
 
+#include "platform/core/engine_context.h"
 #include "platform/core/log.h"
 #include "platform/io/json_file.h"
 
@@ -26,8 +27,7 @@ struct PrefsState {
   bool unreadable = false;
 };
 PrefsState& S() {
-  static PrefsState s;
-  return s;
+  return EngineContext::Current().Get<PrefsState>();
 }
 
 // Moves a damaged file out of the way without overwriting an earlier one.

@@ -1,5 +1,6 @@
 #include "platform/io/scene_manager.h"
 
+#include "platform/core/engine_context.h"
 #include "platform/core/layer_mask.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -10,8 +11,13 @@ namespace vesk {
 int Application::targetFrameRate = -1;
 
 namespace {
-bool g_mobile = false;
+struct PlatformState {
+  bool mobile = false;
+};
+PlatformState& Platform() {
+  return EngineContext::Current().Get<PlatformState>();
 }
+}  // namespace
 
 void SceneManager::LoadScene(const std::string& name) {
   World* w = World::Current();
@@ -43,10 +49,10 @@ void Application::Quit() {
   if (World* w = World::Current()) w->RequestQuit();
 }
 bool Application::isMobilePlatform() {
-  return g_mobile;
+  return Platform().mobile;
 }
 void Application::SetMobilePlatform(bool mobile) {
-  g_mobile = mobile;
+  Platform().mobile = mobile;
 }
 
 }  // namespace vesk

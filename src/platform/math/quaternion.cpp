@@ -52,7 +52,8 @@ Quaternion FromBasis(Vector3 r, Vector3 u, Vector3 f) {
 }  // namespace
 
 Quaternion Quaternion::Euler(float x, float y, float z) {
-  const double hx = x * kDeg2Rad * 0.5, hy = y * kDeg2Rad * 0.5, hz = z * kDeg2Rad * 0.5;
+  const double hx = static_cast<double>(x) * kDeg2Rad * 0.5, hy = static_cast<double>(y) * kDeg2Rad * 0.5,
+               hz = static_cast<double>(z) * kDeg2Rad * 0.5;
   const double sx = std::sin(hx), cx = std::cos(hx);
   const double sy = std::sin(hy), cy = std::cos(hy);
   const double sz = std::sin(hz), cz = std::cos(hz);
@@ -63,7 +64,8 @@ Quaternion Quaternion::Euler(float x, float y, float z) {
 
 Vector3 Quaternion::eulerAngles() const {
   const Quaternion q = normalized();
-  const double qx = q.x, qy = q.y, qz = q.z, qw = q.w;
+  const double qx = static_cast<double>(q.x), qy = static_cast<double>(q.y), qz = static_cast<double>(q.z),
+               qw = static_cast<double>(q.w);
   // Entries of the rotation matrix Ry * Rx * Rz that isolate each angle.
   const double m10 = 2.0 * (qx * qy + qw * qz);
   const double m11 = 1.0 - 2.0 * (qx * qx + qz * qz);
@@ -88,7 +90,7 @@ Vector3 Quaternion::eulerAngles() const {
 Quaternion Quaternion::AngleAxis(float degrees, Vector3 axis) {
   const Vector3 n = axis.normalized();
   if (n.sqrMagnitude() == 0.0f) return identity();
-  const double half = degrees * kDeg2Rad * 0.5;
+  const double half = static_cast<double>(degrees) * kDeg2Rad * 0.5;
   const float s = static_cast<float>(std::sin(half));
   return {n.x * s, n.y * s, n.z * s, static_cast<float>(std::cos(half))};
 }
@@ -156,7 +158,7 @@ Quaternion Quaternion::LerpUnclamped(Quaternion a, Quaternion b, float t) {
 Quaternion Quaternion::SlerpUnclamped(Quaternion a, Quaternion b, float t) {
   a = a.normalized();
   b = b.normalized();
-  double d = Dot(a, b);
+  double d = static_cast<double>(Dot(a, b));
   if (d < 0.0) {
     b = {-b.x, -b.y, -b.z, -b.w};
     d = -d;
@@ -164,8 +166,8 @@ Quaternion Quaternion::SlerpUnclamped(Quaternion a, Quaternion b, float t) {
   if (d > 0.9995) return LerpUnclamped(a, b, t);
   const double theta = std::acos(d);
   const double sinTheta = std::sin(theta);
-  const float wa = static_cast<float>(std::sin((1.0 - t) * theta) / sinTheta);
-  const float wb = static_cast<float>(std::sin(t * theta) / sinTheta);
+  const float wa = static_cast<float>(std::sin((1.0 - static_cast<double>(t)) * theta) / sinTheta);
+  const float wb = static_cast<float>(std::sin(static_cast<double>(t) * theta) / sinTheta);
   return Quaternion{wa * a.x + wb * b.x, wa * a.y + wb * b.y, wa * a.z + wb * b.z, wa * a.w + wb * b.w}
       .normalized();
 }

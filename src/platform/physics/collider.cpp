@@ -23,7 +23,7 @@ using detail::FromBt;
 using detail::ToBt;
 
 void Collider::Reflect(TypeBuilder<Collider>& t) {
-  t.Field("isTrigger", &Collider::isTrigger_).Field("material", &Collider::material_);
+  t.Field(VESK_PRIVATE_MEMBER(Collider, isTrigger)).Field(VESK_PRIVATE_MEMBER(Collider, material));
 }
 
 // The world lets go of the collider in OnDestroy or ComponentDestroyed, before it is freed.
@@ -167,7 +167,7 @@ bool Collider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const
 // ---- box ----
 
 void BoxCollider::Reflect(TypeBuilder<BoxCollider>& t) {
-  t.Field("center", &BoxCollider::center_).Field("size", &BoxCollider::size_);
+  t.Field(VESK_PRIVATE_MEMBER(BoxCollider, center)).Field(VESK_PRIVATE_MEMBER(BoxCollider, size));
 }
 
 void BoxCollider::SetCenter(Vector3 c) {
@@ -199,7 +199,7 @@ bool BoxCollider::Describe(ShapeDesc& out, std::string& error) const {
 // ---- sphere ----
 
 void SphereCollider::Reflect(TypeBuilder<SphereCollider>& t) {
-  t.Field("center", &SphereCollider::center_).Field("radius", &SphereCollider::radius_);
+  t.Field(VESK_PRIVATE_MEMBER(SphereCollider, center)).Field(VESK_PRIVATE_MEMBER(SphereCollider, radius));
 }
 
 void SphereCollider::SetCenter(Vector3 c) {
@@ -229,10 +229,10 @@ bool SphereCollider::Describe(ShapeDesc& out, std::string& error) const {
 // ---- capsule ----
 
 void CapsuleCollider::Reflect(TypeBuilder<CapsuleCollider>& t) {
-  t.Field("center", &CapsuleCollider::center_)
-      .Field("radius", &CapsuleCollider::radius_)
-      .Field("height", &CapsuleCollider::height_)
-      .Field("direction", &CapsuleCollider::direction_);
+  t.Field(VESK_PRIVATE_MEMBER(CapsuleCollider, center))
+      .Field(VESK_PRIVATE_MEMBER(CapsuleCollider, radius))
+      .Field(VESK_PRIVATE_MEMBER(CapsuleCollider, height))
+      .Field(VESK_PRIVATE_MEMBER(CapsuleCollider, direction));
 }
 
 void CapsuleCollider::SetCenter(Vector3 c) {
@@ -283,7 +283,7 @@ bool CapsuleCollider::Describe(ShapeDesc& out, std::string& error) const {
 // ---- mesh ----
 
 void MeshCollider::Reflect(TypeBuilder<MeshCollider>& t) {
-  t.Field("sharedMesh", &MeshCollider::sharedMesh_).Field("convex", &MeshCollider::convex_);
+  t.Field(VESK_PRIVATE_MEMBER(MeshCollider, sharedMesh)).Field(VESK_PRIVATE_MEMBER(MeshCollider, convex));
 }
 
 void MeshCollider::SetSharedMesh(std::shared_ptr<Mesh> mesh) {

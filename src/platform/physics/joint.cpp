@@ -22,24 +22,24 @@ using detail::FromBt;
 using detail::ToBt;
 
 void Joint::Reflect(TypeBuilder<Joint>& t) {
-  t.Field("connectedBody", &Joint::connectedBody_)
-      .Field("anchor", &Joint::anchor_)
-      .Field("axis", &Joint::axis_)
-      .Field("enableCollision", &Joint::enableCollision_)
-      .Field("breakForce", &Joint::breakForce_)
-      .Field("breakTorque", &Joint::breakTorque_);
+  t.Field(VESK_PRIVATE_MEMBER(Joint, connectedBody))
+      .Field(VESK_PRIVATE_MEMBER(Joint, anchor))
+      .Field(VESK_PRIVATE_MEMBER(Joint, axis))
+      .Field(VESK_PRIVATE_MEMBER(Joint, enableCollision))
+      .Field(VESK_PRIVATE_MEMBER(Joint, breakForce))
+      .Field(VESK_PRIVATE_MEMBER(Joint, breakTorque));
 }
 
 void HingeJoint::Reflect(TypeBuilder<HingeJoint>& t) {
-  t.Field("useLimits", &HingeJoint::useLimits_).Field("limits", &HingeJoint::limits_);
+  t.Field(VESK_PRIVATE_MEMBER(HingeJoint, useLimits)).Field(VESK_PRIVATE_MEMBER(HingeJoint, limits));
 }
 
 void CharacterJoint::Reflect(TypeBuilder<CharacterJoint>& t) {
-  t.Field("swingAxis", &CharacterJoint::swingAxis_)
-      .Field("lowTwistLimit", &CharacterJoint::lowTwistLimit_)
-      .Field("highTwistLimit", &CharacterJoint::highTwistLimit_)
-      .Field("swing1Limit", &CharacterJoint::swing1Limit_)
-      .Field("swing2Limit", &CharacterJoint::swing2Limit_);
+  t.Field(VESK_PRIVATE_MEMBER(CharacterJoint, swingAxis))
+      .Field(VESK_PRIVATE_MEMBER(CharacterJoint, lowTwistLimit))
+      .Field(VESK_PRIVATE_MEMBER(CharacterJoint, highTwistLimit))
+      .Field(VESK_PRIVATE_MEMBER(CharacterJoint, swing1Limit))
+      .Field(VESK_PRIVATE_MEMBER(CharacterJoint, swing2Limit));
 }
 
 void FixedJoint::Reflect(TypeBuilder<FixedJoint>&) {}

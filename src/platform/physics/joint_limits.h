@@ -12,9 +12,9 @@ struct JointLimits {
   float bounciness = 0;
 
   static void Reflect(RecordBuilder<JointLimits>& b) {
-    b.Field("min", &JointLimits::min)
-        .Field("max", &JointLimits::max)
-        .Field("bounciness", &JointLimits::bounciness);
+    b.Field(VESK_MEMBER(JointLimits, min))
+        .Field(VESK_MEMBER(JointLimits, max))
+        .Field(VESK_MEMBER(JointLimits, bounciness));
   }
 };
 

@@ -13,9 +13,9 @@ struct JointSpring {
   float targetPosition = 0;
 
   static void Reflect(RecordBuilder<JointSpring>& b) {
-    b.Field("spring", &JointSpring::spring)
-        .Field("damper", &JointSpring::damper)
-        .Field("targetPosition", &JointSpring::targetPosition);
+    b.Field(VESK_MEMBER(JointSpring, spring))
+        .Field(VESK_MEMBER(JointSpring, damper))
+        .Field(VESK_MEMBER(JointSpring, targetPosition));
   }
 };
 

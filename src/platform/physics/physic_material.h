@@ -13,9 +13,9 @@ struct PhysicMaterial {
   float bounciness = 0.0f;
 
   static void Reflect(RecordBuilder<PhysicMaterial>& b) {
-    b.Field("dynamicFriction", &PhysicMaterial::dynamicFriction)
-        .Field("staticFriction", &PhysicMaterial::staticFriction)
-        .Field("bounciness", &PhysicMaterial::bounciness);
+    b.Field(VESK_MEMBER(PhysicMaterial, dynamicFriction))
+        .Field(VESK_MEMBER(PhysicMaterial, staticFriction))
+        .Field(VESK_MEMBER(PhysicMaterial, bounciness));
   }
 };
 

@@ -34,9 +34,9 @@ struct RaycastHit {
   std::string tag() const;
 
   static void Reflect(RecordBuilder<RaycastHit>& b) {
-    b.Field("point", &RaycastHit::point)
-        .Field("normal", &RaycastHit::normal)
-        .Field("distance", &RaycastHit::distance);
+    b.Field(VESK_MEMBER(RaycastHit, point))
+        .Field(VESK_MEMBER(RaycastHit, normal))
+        .Field(VESK_MEMBER(RaycastHit, distance));
   }
 };
 

@@ -16,22 +16,22 @@ using detail::ToBt;
 
 void Rigidbody::Reflect(TypeBuilder<Rigidbody>& t) {
   t.DisallowMultiple();
-  t.Field("mass", &Rigidbody::mass_)
-      .Field("drag", &Rigidbody::drag_)
-      .Field("angularDrag", &Rigidbody::angularDrag_)
-      .Field("useGravity", &Rigidbody::useGravity_)
-      .Field("isKinematic", &Rigidbody::isKinematic_)
-      .Field("constraints", &Rigidbody::constraints_)
-      .Field("collisionDetectionMode", &Rigidbody::collisionDetectionMode_)
-      .Field("centerOfMass", &Rigidbody::centerOfMass_)
-      .Field("automaticCenterOfMass", &Rigidbody::automaticCenterOfMass_)
-      .Field("maxAngularVelocity", &Rigidbody::maxAngularVelocity_)
-      .Field("interpolation", &Rigidbody::interpolation_)
-      .Hidden("velocity", &Rigidbody::velocity_)
-      .Hidden("angularVelocity", &Rigidbody::angularVelocity_);
-  t.Method("WakeUp", &Rigidbody::WakeUp)
-      .Method("Sleep", &Rigidbody::Sleep)
-      .Method("ResetInertiaTensor", &Rigidbody::ResetInertiaTensor);
+  t.Field(VESK_PRIVATE_MEMBER(Rigidbody, mass))
+      .Field(VESK_PRIVATE_MEMBER(Rigidbody, drag))
+      .Field(VESK_PRIVATE_MEMBER(Rigidbody, angularDrag))
+      .Field(VESK_PRIVATE_MEMBER(Rigidbody, useGravity))
+      .Field(VESK_PRIVATE_MEMBER(Rigidbody, isKinematic))
+      .Field(VESK_PRIVATE_MEMBER(Rigidbody, constraints))
+      .Field(VESK_PRIVATE_MEMBER(Rigidbody, collisionDetectionMode))
+      .Field(VESK_PRIVATE_MEMBER(Rigidbody, centerOfMass))
+      .Field(VESK_PRIVATE_MEMBER(Rigidbody, automaticCenterOfMass))
+      .Field(VESK_PRIVATE_MEMBER(Rigidbody, maxAngularVelocity))
+      .Field(VESK_PRIVATE_MEMBER(Rigidbody, interpolation))
+      .Hidden(VESK_PRIVATE_MEMBER(Rigidbody, velocity))
+      .Hidden(VESK_PRIVATE_MEMBER(Rigidbody, angularVelocity));
+  t.Method(VESK_MEMBER(Rigidbody, WakeUp))
+      .Method(VESK_MEMBER(Rigidbody, Sleep))
+      .Method(VESK_MEMBER(Rigidbody, ResetInertiaTensor));
 }
 
 // The world lets go of the body in OnDestroy or ComponentDestroyed, before the component is freed.

@@ -11,7 +11,7 @@ struct SoftJointLimit {
   float bounciness = 0;
 
   static void Reflect(RecordBuilder<SoftJointLimit>& b) {
-    b.Field("limit", &SoftJointLimit::limit).Field("bounciness", &SoftJointLimit::bounciness);
+    b.Field(VESK_MEMBER(SoftJointLimit, limit)).Field(VESK_MEMBER(SoftJointLimit, bounciness));
   }
 };
 

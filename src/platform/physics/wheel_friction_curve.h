@@ -22,11 +22,11 @@ struct WheelFrictionCurve {
   float Evaluate(float s) const;
 
   static void Reflect(RecordBuilder<WheelFrictionCurve>& b) {
-    b.Field("extremumSlip", &WheelFrictionCurve::extremumSlip)
-        .Field("extremumValue", &WheelFrictionCurve::extremumValue)
-        .Field("asymptoteSlip", &WheelFrictionCurve::asymptoteSlip)
-        .Field("asymptoteValue", &WheelFrictionCurve::asymptoteValue)
-        .Field("stiffness", &WheelFrictionCurve::stiffness);
+    b.Field(VESK_MEMBER(WheelFrictionCurve, extremumSlip))
+        .Field(VESK_MEMBER(WheelFrictionCurve, extremumValue))
+        .Field(VESK_MEMBER(WheelFrictionCurve, asymptoteSlip))
+        .Field(VESK_MEMBER(WheelFrictionCurve, asymptoteValue))
+        .Field(VESK_MEMBER(WheelFrictionCurve, stiffness));
   }
 };
 

@@ -27,7 +27,9 @@ struct WheelHit {
   Ref<Collider> collider;
 
   static void Reflect(RecordBuilder<WheelHit>& b) {
-    b.Field("point", &WheelHit::point).Field("normal", &WheelHit::normal).Field("force", &WheelHit::force);
+    b.Field(VESK_MEMBER(WheelHit, point))
+        .Field(VESK_MEMBER(WheelHit, normal))
+        .Field(VESK_MEMBER(WheelHit, force));
   }
 };
 

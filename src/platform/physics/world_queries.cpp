@@ -68,8 +68,8 @@ struct ClosestRay : btCollisionWorld::ClosestRayResultCallback {
 };
 
 struct AllRays : btCollisionWorld::RayResultCallback {
-  AllRays(const btVector3& from, const btVector3& to, const PhysicsWorldImpl& w, QueryFilter f)
-      : from(from), to(to), world(w), filter(f) {}
+  AllRays(const btVector3& rayFrom, const btVector3& rayTo, const PhysicsWorldImpl& w, QueryFilter f)
+      : from(rayFrom), to(rayTo), world(w), filter(f) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.Object(proxy); }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
     HitPart hit(r.m_localShapeInfo);
@@ -110,9 +110,9 @@ struct ClosestSweep : btCollisionWorld::ClosestConvexResultCallback {
 };
 
 struct OverlapCollector : btCollisionWorld::ContactResultCallback {
-  OverlapCollector(const PhysicsWorldImpl& w, QueryFilter f, const btCollisionObject* probe,
+  OverlapCollector(const PhysicsWorldImpl& w, QueryFilter f, const btCollisionObject* probeObject,
                    std::vector<ColliderState*>* all)
-      : world(w), filter(f), probe(probe), found(all) {}
+      : world(w), filter(f), probe(probeObject), found(all) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     if (any && !found) return false;  // a yes/no question is answered by the first overlap
     return proxy->m_clientObject == probe || filter.Object(proxy);

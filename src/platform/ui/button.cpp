@@ -12,7 +12,9 @@ namespace vesk {
 VESK_REGISTER(Button)
 
 void Button::Reflect(TypeBuilder<Button>& t) {
-  t.Field("interactable", &Button::interactable).Field("onClick", &Button::onClick).Method("Click", &Button::Click);
+  t.Field(VESK_MEMBER(Button, interactable))
+      .Field(VESK_MEMBER(Button, onClick))
+      .Method(VESK_MEMBER(Button, Click));
 }
 
 namespace {

@@ -21,10 +21,10 @@ struct ButtonCall {
   std::string argument;
 
   static void Reflect(RecordBuilder<ButtonCall>& r) {
-    r.Field("target", &ButtonCall::target)
-        .Field("component", &ButtonCall::component)
-        .Field("method", &ButtonCall::method)
-        .Field("argument", &ButtonCall::argument);
+    r.Field(VESK_MEMBER(ButtonCall, target))
+        .Field(VESK_MEMBER(ButtonCall, component))
+        .Field(VESK_MEMBER(ButtonCall, method))
+        .Field(VESK_MEMBER(ButtonCall, argument));
   }
 };
 

@@ -18,7 +18,9 @@ VESK_REGISTER(Canvas)
 
 void Canvas::Reflect(TypeBuilder<Canvas>& t) {
   t.DisallowMultiple();
-  t.Field("renderMode", &Canvas::renderMode).Field("scaleFactor", &Canvas::scaleFactor).Field("sortingOrder", &Canvas::sortingOrder);
+  t.Field(VESK_MEMBER(Canvas, renderMode))
+      .Field(VESK_MEMBER(Canvas, scaleFactor))
+      .Field(VESK_MEMBER(Canvas, sortingOrder));
 }
 
 float Canvas::effectiveScaleFactor() const {

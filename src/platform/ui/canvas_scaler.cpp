@@ -11,10 +11,10 @@ VESK_REGISTER(CanvasScaler)
 
 void CanvasScaler::Reflect(TypeBuilder<CanvasScaler>& t) {
   t.DisallowMultiple();
-  t.Field("uiScaleMode", &CanvasScaler::uiScaleMode)
-      .Field("scaleFactor", &CanvasScaler::scaleFactor)
-      .Field("referenceResolution", &CanvasScaler::referenceResolution)
-      .Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight);
+  t.Field(VESK_MEMBER(CanvasScaler, uiScaleMode))
+      .Field(VESK_MEMBER(CanvasScaler, scaleFactor))
+      .Field(VESK_MEMBER(CanvasScaler, referenceResolution))
+      .Field(VESK_MEMBER(CanvasScaler, matchWidthOrHeight));
 }
 
 float CanvasScaler::ScaleFor(float width, float height) const {

@@ -9,7 +9,7 @@ namespace vesk {
 VESK_REGISTER(Graphic)
 
 void Graphic::Reflect(TypeBuilder<Graphic>& t) {
-  t.Field("color", &Graphic::color).Field("raycastTarget", &Graphic::raycastTarget);
+  t.Field(VESK_MEMBER(Graphic, color)).Field(VESK_MEMBER(Graphic, raycastTarget));
 }
 
 RectTransform* Graphic::rectTransform() { return RectTransform::Of(gameObject()); }

@@ -29,13 +29,14 @@ bool RectFrame::ScreenToLocal(Vector2 screenPoint, Vector2& local) const {
   if (!screenPoint.IsFinite()) return false;
   // Pointer rays run along the screen's z, so only the x and y rows of the
   // frame matter: solve origin.xy + a * axisX.xy + b * axisY.xy = point.
-  const double ax = axisX.x, ay = axisX.y, bx = axisY.x, by = axisY.y;
+  const double ax = static_cast<double>(axisX.x), ay = static_cast<double>(axisX.y),
+               bx = static_cast<double>(axisY.x), by = static_cast<double>(axisY.y);
   const double det = ax * by - bx * ay;
   const double scale = static_cast<double>(axisX.magnitude()) * static_cast<double>(axisY.magnitude());
   if (!std::isfinite(det) || std::fabs(det) < kMinDeterminant || std::fabs(det) < kMinRelativeDeterminant * scale)
     return false;
-  const double dx = static_cast<double>(screenPoint.x) - origin.x;
-  const double dy = static_cast<double>(screenPoint.y) - origin.y;
+  const double dx = static_cast<double>(screenPoint.x) - static_cast<double>(origin.x);
+  const double dy = static_cast<double>(screenPoint.y) - static_cast<double>(origin.y);
   const double a = (dx * by - bx * dy) / det;
   const double b = (ax * dy - dx * ay) / det;
   if (!std::isfinite(a) || !std::isfinite(b)) return false;

@@ -13,11 +13,11 @@ VESK_REGISTER(RectTransform)
 
 void RectTransform::Reflect(TypeBuilder<RectTransform>& t) {
   t.DisallowMultiple();
-  t.Field("anchorMin", &RectTransform::anchorMin)
-      .Field("anchorMax", &RectTransform::anchorMax)
-      .Field("anchoredPosition", &RectTransform::anchoredPosition)
-      .Field("sizeDelta", &RectTransform::sizeDelta)
-      .Field("pivot", &RectTransform::pivot);
+  t.Field(VESK_MEMBER(RectTransform, anchorMin))
+      .Field(VESK_MEMBER(RectTransform, anchorMax))
+      .Field(VESK_MEMBER(RectTransform, anchoredPosition))
+      .Field(VESK_MEMBER(RectTransform, sizeDelta))
+      .Field(VESK_MEMBER(RectTransform, pivot));
 }
 
 Rect RectTransform::rect() const { return frame().rect; }

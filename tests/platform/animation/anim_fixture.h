@@ -15,6 +15,7 @@
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
+#include "support/world_fixture.h"
 
 namespace vesk {
 
@@ -66,13 +67,9 @@ class FootstepListener : public Behaviour {
 
 namespace vesk::test {
 
-class AnimFixture : public ::testing::Test {
+class AnimFixture : public WorldFixture {
  protected:
-  static constexpr float kDt = 1.0f / 60.0f;
-
   AnimFixture() { world.NewScene("Animation"); }
-
-  Scene& scene() { return world.activeScene(); }
 
   /// Child object at a local position.
   Transform* Bone(const std::string& name, Transform* parent, Vector3 local) {
@@ -122,11 +119,10 @@ class AnimFixture : public ::testing::Test {
     return a;
   }
 
-  void Step(int frames = 1, float dt = kDt) {
-    for (int i = 0; i < frames; ++i) world.Tick(dt);
+  void Step(int frames = 1, float frameDt = kDt) {
+    for (int i = 0; i < frames; ++i) world.Tick(frameDt);
   }
 
-  World world;
   AnimProbe* probe = nullptr;
 };
 

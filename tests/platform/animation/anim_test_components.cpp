@@ -7,13 +7,13 @@ VESK_REGISTER(AnimProbe)
 VESK_REGISTER(FootstepListener)
 
 void AnimProbe::Reflect(TypeBuilder<AnimProbe>& t) {
-  t.Method("footstep", &AnimProbe::footstep);
-  t.Method("hit", &AnimProbe::hit);
-  t.Method("land", &AnimProbe::land);
+  t.Method(VESK_MEMBER(AnimProbe, footstep));
+  t.Method(VESK_MEMBER(AnimProbe, hit));
+  t.Method(VESK_MEMBER(AnimProbe, land));
 }
 
 void FootstepListener::Reflect(TypeBuilder<FootstepListener>& t) {
-  t.Method("footstep", &FootstepListener::footstep);
+  t.Method(VESK_MEMBER(FootstepListener, footstep));
 }
 
 }  // namespace vesk

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/audio/audio_clip.h"
+#include "support/temp_dir.h"
 
 namespace vesk::test {
 namespace {
@@ -96,16 +97,15 @@ TEST_P(WavFormatTest, DecodesToFloatSamples) {
   EXPECT_NEAR(clip->length(), 2.0f / 22050.0f, 1e-9f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Formats, WavFormatTest,
-    ::testing::Values(FormatCase{"Pcm8", 1, 8, false, {192, 0}},
-                      FormatCase{"Pcm16", 1, 16, false, {0x00, 0x40, 0x00, 0x80}},
-                      FormatCase{"Pcm24", 1, 24, false, {0, 0, 0x40, 0, 0, 0x80}},
-                      FormatCase{"Pcm32", 1, 32, false, {0, 0, 0, 0x40, 0, 0, 0, 0x80}},
-                      FormatCase{"Float32", 3, 32, false, FloatBytes(0.5f, -1.0f)},
-                      FormatCase{"Float64", 3, 64, false, DoubleBytes(0.5, -1.0)},
-                      FormatCase{"Extensible16", 1, 16, true, {0x00, 0x40, 0x00, 0x80}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Formats, WavFormatTest,
+                         ::testing::Values(FormatCase{"Pcm8", 1, 8, false, {192, 0}},
+                                           FormatCase{"Pcm16", 1, 16, false, {0x00, 0x40, 0x00, 0x80}},
+                                           FormatCase{"Pcm24", 1, 24, false, {0, 0, 0x40, 0, 0, 0x80}},
+                                           FormatCase{"Pcm32", 1, 32, false, {0, 0, 0, 0x40, 0, 0, 0, 0x80}},
+                                           FormatCase{"Float32", 3, 32, false, FloatBytes(0.5f, -1.0f)},
+                                           FormatCase{"Float64", 3, 64, false, DoubleBytes(0.5, -1.0)},
+                                           FormatCase{"Extensible16", 1, 16, true, {0x00, 0x40, 0x00, 0x80}}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST(WavTest, StereoInterleavesChannels) {
   std::string error;
@@ -148,7 +148,8 @@ TEST(WavTest, BrokenFilesAreRefusedNamingFileAndFault) {
 }
 
 TEST(WavTest, LoadsThroughTheAssetCacheAndReportsMissingFiles) {
-  const auto dir = std::filesystem::temp_directory_path() / "vesk_audio_assets";
+  TempDir temp("audio");
+  const std::filesystem::path& dir = temp.path();
   std::filesystem::create_directories(dir / "sounds");
   const auto bytes = Wav(1, 1, 8000, 16, {0, 0x40});
   std::ofstream(dir / "sounds" / "step.wav", std::ios::binary)
@@ -162,7 +163,6 @@ TEST(WavTest, LoadsThroughTheAssetCacheAndReportsMissingFiles) {
   EXPECT_EQ(Assets::Load<AudioClip>("sounds/missing.wav", error), nullptr);
   EXPECT_NE(error.find("sounds/missing.wav"), std::string::npos) << error;
   Assets::SetRoot(oldRoot);
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
+#include "support/world_fixture.h"
 
 namespace vesk::test {
 namespace {
@@ -20,7 +21,7 @@ std::shared_ptr<AudioClip> Tone(const std::string& name, float seconds, int rate
   return AudioClip::Create(name, 1, rate, std::vector<float>(static_cast<size_t>(seconds * rate), 0.25f));
 }
 
-class AudioSourceTest : public ::testing::Test {
+class AudioSourceTest : public WorldFixture {
  protected:
   static constexpr float kDt = 0.02f;
   AudioSourceTest() {
@@ -33,7 +34,6 @@ class AudioSourceTest : public ::testing::Test {
     for (int i = 0; i < frames; ++i) world.Tick(kDt);
   }
 
-  World world;
   AudioSource* source = nullptr;
 };
 

@@ -11,6 +11,7 @@
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
+#include "support/world_fixture.h"
 
 namespace vesk::test {
 
@@ -24,26 +25,13 @@ std::vector<std::string> JournalOf(const std::string& prefix);
 /// for every World, so it stays quiet unless a test asks).
 void SetSubsystemJournal(bool on);
 
-class CoreTest : public ::testing::Test {
+class CoreTest : public WorldFixture {
  protected:
   void SetUp() override {
     Journal().clear();
     SetSubsystemJournal(false);
   }
   void TearDown() override { SetSubsystemJournal(false); }
-
-  GameObject* Make(std::string name, Transform* parent = nullptr) {
-    return world.activeScene().CreateGameObject(std::move(name), parent);
-  }
-  /// Runs `frames` frames of `dt` seconds of real time.
-  void Step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) world.Tick(dt);
-  }
-  /// Runs as many frames as fit in `seconds` of real time.
-  void Simulate(double seconds) { Step(static_cast<int>(std::lround(seconds / dt))); }
-
-  World world;
-  float dt = 1.0f / 60.0f;
 };
 
 }  // namespace vesk::test

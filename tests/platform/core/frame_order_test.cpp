@@ -15,7 +15,7 @@ class FrameProbe : public Behaviour {
   VESK_COMPONENT(FrameProbe, Behaviour)
 
  public:
-  static void Reflect(TypeBuilder<FrameProbe>& t) { t.Method("Ping", &FrameProbe::Ping); }
+  static void Reflect(TypeBuilder<FrameProbe>& t) { t.Method(VESK_MEMBER(FrameProbe, Ping)); }
   void Ping() { Say("Ping"); }
   int lateUpdates = 0;
 

@@ -13,13 +13,13 @@ class Turret : public Behaviour {
 
  public:
   static void Reflect(TypeBuilder<Turret>& t) {
-    t.Field("self", &Turret::self)
-        .Field("barrel", &Turret::barrel)
-        .Field("muzzle", &Turret::muzzle)
-        .Field("target", &Turret::target)
-        .Field("ammo", &Turret::ammo)
-        .Field("barrels", &Turret::barrels)
-        .Hidden("shotsFired", &Turret::shotsFired);
+    t.Field(VESK_MEMBER(Turret, self))
+        .Field(VESK_MEMBER(Turret, barrel))
+        .Field(VESK_MEMBER(Turret, muzzle))
+        .Field(VESK_MEMBER(Turret, target))
+        .Field(VESK_MEMBER(Turret, ammo))
+        .Field(VESK_MEMBER(Turret, barrels))
+        .Hidden(VESK_MEMBER(Turret, shotsFired));
   }
   Ref<GameObject> self;
   Ref<Transform> barrel;

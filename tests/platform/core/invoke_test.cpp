@@ -13,7 +13,7 @@ class Beacon : public Behaviour {
 
  public:
   static void Reflect(TypeBuilder<Beacon>& t) {
-    t.Method("Ping", &Beacon::Ping).Method("Pong", &Beacon::Pong).Method("Vanish", &Beacon::Vanish);
+    t.Method(VESK_MEMBER(Beacon, Ping)).Method(VESK_MEMBER(Beacon, Pong)).Method(VESK_MEMBER(Beacon, Vanish));
   }
   void Ping() {
     ++pings;
@@ -86,9 +86,9 @@ TEST_F(Invokes, RepeatingFasterThanTheFrameRateCatchesUpWithinEachFrame) {
   Step();
   // Due at 0, 0.005, 0.010, 0.015 within the first 1/60 s.
   EXPECT_EQ(b->pings, 4);
-  Simulate(1.0 - dt);
+  Simulate(1.0f - dt);
   const double now = Time::timeAsDouble();
-  EXPECT_EQ(b->pings, 1 + static_cast<int>(std::floor(now / rate + 1e-4)));
+  EXPECT_EQ(b->pings, 1 + static_cast<int>(std::floor(now / static_cast<double>(rate) + 1e-4)));
 }
 
 TEST_F(Invokes, CancelInvokeByNameLeavesTheOthers) {

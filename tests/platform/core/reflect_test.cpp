@@ -15,7 +15,7 @@ struct GearRatio {
   float b = 0;
   int teeth = 0;
   static void Reflect(RecordBuilder<GearRatio>& r) {
-    r.Field("b", &GearRatio::b).Field("teeth", &GearRatio::teeth);
+    r.Field(VESK_MEMBER(GearRatio, b)).Field(VESK_MEMBER(GearRatio, teeth));
   }
 };
 
@@ -30,18 +30,18 @@ class Tunable : public Behaviour {
 
  public:
   static void Reflect(TypeBuilder<Tunable>& t) {
-    t.Field("Armed", &Tunable::Armed)
-        .Field("Lives", &Tunable::Lives)
-        .Field("Speed", &Tunable::Speed)
-        .Field("Label", &Tunable::Label)
-        .Field("Offset", &Tunable::Offset)
-        .Field("Facing", &Tunable::Facing)
-        .Field("Tint", &Tunable::Tint)
-        .Field("Gait", &Tunable::Gait)
-        .Field("HitMask", &Tunable::HitMask)
-        .Field("a", &Tunable::a)
-        .Hidden("Heat", &Tunable::Heat)
-        .Method("Fire", &Tunable::Fire);
+    t.Field(VESK_MEMBER(Tunable, Armed))
+        .Field(VESK_MEMBER(Tunable, Lives))
+        .Field(VESK_MEMBER(Tunable, Speed))
+        .Field(VESK_MEMBER(Tunable, Label))
+        .Field(VESK_MEMBER(Tunable, Offset))
+        .Field(VESK_MEMBER(Tunable, Facing))
+        .Field(VESK_MEMBER(Tunable, Tint))
+        .Field(VESK_MEMBER(Tunable, Gait))
+        .Field(VESK_MEMBER(Tunable, HitMask))
+        .Field(VESK_MEMBER(Tunable, a))
+        .Hidden(VESK_MEMBER(Tunable, Heat))
+        .Method(VESK_MEMBER(Tunable, Fire));
   }
   bool Armed = false;
   int Lives = 3;

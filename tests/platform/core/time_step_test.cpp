@@ -63,13 +63,13 @@ TEST_P(FixedStepCount, MatchesScaledTimeOverStepLength) {
   dt = c.frameDt;
   Time::SetTimeScale(c.timeScale);
   auto* counter = Make("Counter")->AddComponent<StepCounter>();
-  int frames = static_cast<int>(std::lround(c.seconds / dt));
+  int frames = static_cast<int>(std::lround(c.seconds / static_cast<double>(dt)));
   Step(frames);
   // The step count a game expects from the definition: whole fixed steps in
   // the scaled time that has passed. The small epsilon only absorbs float
   // rounding on totals that are exact multiples of the step.
-  double scaled = frames * static_cast<double>(c.frameDt) * c.timeScale;
-  int expected = static_cast<int>(std::floor(scaled / Time::fixedDeltaTime() + 1e-4));
+  double scaled = frames * static_cast<double>(c.frameDt) * static_cast<double>(c.timeScale);
+  int expected = static_cast<int>(std::floor(scaled / static_cast<double>(Time::fixedDeltaTime()) + 1e-4));
   EXPECT_EQ(counter->fixedSteps, expected);
   EXPECT_EQ(counter->updates, frames) << "Update runs once a frame whatever the time scale";
   EXPECT_NEAR(Time::time(), scaled, 1e-4);
@@ -118,11 +118,12 @@ TEST_P(StepLengthChange, TakesEffectForTheVeryNextStep) {
   auto* counter = Make("Counter")->AddComponent<StepCounter>();
   counter->switchStepTo = c.newStep;
   const float oldStep = Time::fixedDeltaTime();
-  const int frames = static_cast<int>(std::lround(2.0 / dt));
+  const int frames = static_cast<int>(std::lround(2.0 / static_cast<double>(dt)));
   Step(frames);
   // One step of the old length, then steps of the new length in what is left.
   double total = frames * static_cast<double>(dt);
-  int expected = 1 + static_cast<int>(std::floor((total - oldStep) / c.newStep + 1e-4));
+  int expected = 1 + static_cast<int>(std::floor(
+                         (total - static_cast<double>(oldStep)) / static_cast<double>(c.newStep) + 1e-4));
   EXPECT_EQ(counter->fixedSteps, expected);
   EXPECT_FLOAT_EQ(counter->fixedDeltaSeen, c.newStep);
 }

@@ -83,8 +83,8 @@ TEST_P(EdgeTest, KeyAndPadOnOneNameGiveOneEdge) {
 
 INSTANTIATE_TEST_SUITE_P(FrameRates, EdgeTest,
                          ::testing::Values(1.0f / 240, 1.0f / 144, 1.0f / 60, 1.0f / 30, 0.1f),
-                         [](const ::testing::TestParamInfo<float>& info) {
-                           return std::to_string(static_cast<int>(1.0f / info.param + 0.5f)) + "fps";
+                         [](const ::testing::TestParamInfo<float>& param) {
+                           return std::to_string(static_cast<int>(1.0f / param.param + 0.5f)) + "fps";
                          });
 
 TEST(InputEdges, LowFrameRateShowsThePressToEveryFixedStepOfTheNextFrame) {

@@ -11,6 +11,7 @@
 #include "platform/input/input_bindings.h"
 #include "platform/input/input_system.h"
 #include "platform/input/scripted_input_device.h"
+#include "support/world_fixture.h"
 
 namespace vesk::test {
 
@@ -46,7 +47,7 @@ inline InputAxis MouseAxisEntry(std::string name, MouseAxis axis, float sensitiv
   return a;
 }
 
-class InputFixture : public ::testing::Test {
+class InputFixture : public WorldFixture {
  protected:
   InputFixture() : input(*world.GetSubsystem<InputSystem>()), script(*input.scripted()) {
     // Code-built bindings, so the tests never depend on the game's assets/input.json.
@@ -59,14 +60,8 @@ class InputFixture : public ::testing::Test {
     input.SetBindings(std::move(b));
   }
 
-  void Step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) world.Tick(dt);
-  }
-
-  World world;
   InputSystem& input;
   ScriptedInputDevice& script;
-  float dt = 1.0f / 60.0f;
 };
 
 }  // namespace vesk::test

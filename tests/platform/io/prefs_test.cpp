@@ -6,8 +6,11 @@
 #include <limits>
 #include <sstream>
 
+#include "platform/core/engine_context.h"
 #include "platform/core/log.h"
 #include "platform/io/prefs.h"
+#include "platform/io/scene_manager.h"
+#include "support/temp_dir.h"
 
 namespace vesk {
 namespace {
@@ -15,21 +18,17 @@ namespace {
 class PrefsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("vesk-prefs-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(dir_);
+    dir_ = temp_.path();
     file_ = (dir_ / "sub" / "prefs.json").string();
   }
-  void TearDown() override {
-    Prefs::Reset();
-    std::filesystem::remove_all(dir_);
-  }
+  void TearDown() override { Prefs::Reset(); }
   std::string Read(const std::string& p) {
     std::ifstream in(p);
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
   }
+  test::TempDir temp_{"prefs"};
   std::filesystem::path dir_;
   std::string file_;
 };
@@ -49,6 +48,25 @@ TEST_F(PrefsTest, RoundTripThroughTheFile) {
   EXPECT_EQ(Prefs::GetInt("screenresolutionWid"), -1280);
   Prefs::DeleteKey("Lang");
   EXPECT_FALSE(Prefs::HasKey("Lang"));
+}
+
+// Preferences and the phone flag belong to the run: a fresh engine context
+// starts without them, and the outer run's come back when it ends.
+TEST_F(PrefsTest, AFreshEngineContextIsAFreshRun) {
+  Prefs::Open(file_);
+  Prefs::SetInt("Lang", 2);
+  Application::SetMobilePlatform(true);
+  {
+    EngineContext fresh;
+    EXPECT_FALSE(Prefs::HasKey("Lang"));
+    EXPECT_TRUE(Prefs::path().empty());
+    EXPECT_FALSE(Application::isMobilePlatform());
+    Prefs::SetInt("Lang", 5);
+  }
+  EXPECT_EQ(Prefs::GetInt("Lang"), 2);
+  EXPECT_EQ(Prefs::path(), file_);
+  EXPECT_TRUE(Application::isMobilePlatform());
+  Application::SetMobilePlatform(false);
 }
 
 TEST_F(PrefsTest, CorruptFileIsKeptAsideAndTheGameStartsEmpty) {

@@ -11,6 +11,7 @@
 #include "platform/io/project_file.h"
 #include "platform/io/scene_file.h"
 #include "platform/io/scene_manager.h"
+#include "support/temp_dir.h"
 
 namespace vesk {
 
@@ -50,17 +51,12 @@ namespace {
 class SceneFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("vesk-scene-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(dir_);
+    dir_ = temp_.path();
     std::filesystem::create_directories(dir_ / "scenes");
     std::filesystem::create_directories(dir_ / "prefabs");
     Assets::SetRoot(dir_.string());
   }
-  void TearDown() override {
-    Assets::SetRoot("assets");
-    std::filesystem::remove_all(dir_);
-  }
+  void TearDown() override { Assets::SetRoot("assets"); }
   void Write(const std::string& rel, const std::string& text) { std::ofstream(dir_ / rel) << text; }
   std::string Load(const std::string& name) {
     std::string error;
@@ -72,6 +68,7 @@ class SceneFileTest : public ::testing::Test {
     return go ? go->GetComponent<Crate>() : nullptr;
   }
 
+  test::TempDir temp_{"scene"};
   std::filesystem::path dir_;
   LogCapture log_;
   World world_;
@@ -187,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"NotJson", "{\"objects\": [\n  {\"name\": }\n]}",
                 "line 2, column 12: not valid JSON (syntax error while parsing value - unexpected '}'; "
                 "expected '[', '{', or a literal)"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(SceneFileTest, EveryProblemOfAFileIsListedInFileOrder) {
   Write("scenes/Many.json", R"({"objects": [

@@ -71,7 +71,7 @@ class ClickTarget : public Behaviour {
 
  public:
   static void Reflect(TypeBuilder<ClickTarget>& t) {
-    t.Method("ChangeGripMode", &ClickTarget::ChangeGripMode).Method("SetQuality", &ClickTarget::SetQuality);
+    t.Method(VESK_MEMBER(ClickTarget, ChangeGripMode)).Method(VESK_MEMBER(ClickTarget, SetQuality));
   }
   void ChangeGripMode() { ++toggles; }
   void SetQuality(int index) { quality = index; }

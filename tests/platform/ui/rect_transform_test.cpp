@@ -35,14 +35,21 @@ TEST_P(LayoutTest, ScreenRectFollowsAnchorsPivotAndSize) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, LayoutTest,
     ::testing::Values(
-        LayoutCase{"Centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 100}, {0.5f, 0.5f}, {590, 310, 100, 100}},
+        LayoutCase{
+            "Centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 100}, {0.5f, 0.5f}, {590, 310, 100, 100}},
         LayoutCase{"LowerLeftCorner", {0, 0}, {0, 0}, {10, 20}, {50, 40}, {0, 0}, {10, 20, 50, 40}},
         LayoutCase{"UpperRightPivot", {1, 1}, {1, 1}, {-5, -5}, {50, 40}, {1, 1}, {1225, 675, 50, 40}},
-        LayoutCase{"StretchWithMargin", {0, 0}, {1, 1}, {0, 0}, {-20, -20}, {0.5f, 0.5f}, {10, 10, 1260, 700}},
+        LayoutCase{
+            "StretchWithMargin", {0, 0}, {1, 1}, {0, 0}, {-20, -20}, {0.5f, 0.5f}, {10, 10, 1260, 700}},
         LayoutCase{"BottomBar", {0, 0}, {1, 0}, {0, 30}, {0, 60}, {0.5f, 0.5f}, {0, 0, 1280, 60}},
-        LayoutCase{"LowerRightPivotOffset", {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 0}, {200, 100}, {1, 0},
+        LayoutCase{"LowerRightPivotOffset",
+                   {0.5f, 0.5f},
+                   {0.5f, 0.5f},
+                   {100, 0},
+                   {200, 100},
+                   {1, 0},
                    {540, 360, 200, 100}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(UIFixture, ChildLaysOutInsideParentWithParentScaleAboutPivot) {
   GameObject* panel = MakeRect("Panel", nullptr, {0, 0}, {0, 0}, {100, 100}, {400, 200}, {0, 0});

@@ -9,6 +9,7 @@
 #include "platform/ui/text.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/utf8.h"
+#include "support/temp_dir.h"
 #include "ui_fixture.h"
 
 namespace vesk::test {
@@ -105,9 +106,8 @@ TEST_F(UIFixture, GraphicGetsARectTransformWhenItHasNone) {
 
 class SpriteFileTest : public ::testing::Test {
  protected:
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / "vesk_ui_sprite_test";
-  void SetUp() override { std::filesystem::create_directories(dir); }
-  void TearDown() override { std::filesystem::remove_all(dir); }
+  TempDir temp{"sprite"};
+  const std::filesystem::path& dir = temp.path();
   std::string Write(const std::string& name, const std::string& bytes) {
     const auto p = dir / name;
     std::ofstream(p, std::ios::binary) << bytes;

@@ -14,19 +14,17 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_system.h"
+#include "support/world_fixture.h"
 
 namespace vesk::test {
 
-class UIFixture : public ::testing::Test {
+class UIFixture : public WorldFixture {
  protected:
-  static constexpr float kDt = 1.0f / 60.0f;
-
   UIFixture() {
     world.NewScene("UI");
     canvas = MakeCanvas("Canvas", 0);
   }
 
-  Scene& scene() { return world.activeScene(); }
   UISystem& ui() { return *world.GetSubsystem<UISystem>(); }
 
   Canvas* MakeCanvas(const std::string& name, int sortingOrder) {
@@ -56,14 +54,10 @@ class UIFixture : public ::testing::Test {
     return go->AddComponent<Image>();
   }
 
-  void Step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) world.Tick(kDt);
-  }
   void Down(Vector2 p, int id = -1) { ui().InjectPointer(id, PointerPhase::Down, p); }
   void MoveTo(Vector2 p, int id = -1) { ui().InjectPointer(id, PointerPhase::Move, p); }
   void Up(Vector2 p, int id = -1) { ui().InjectPointer(id, PointerPhase::Up, p); }
 
-  World world;
   Canvas* canvas = nullptr;
 };
 

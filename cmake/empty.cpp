@@ -1,4 +1,0 @@
-// Stands in for a module folder that has no sources yet.
-namespace {
-[[maybe_unused]] void EmptyModuleAnchor() {}
-}  // namespace
