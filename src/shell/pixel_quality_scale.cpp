@@ -18,7 +18,7 @@ constexpr const char* kHeightKey = "screenresolutionHi";
 VESK_REGISTER(PixelQualityScale)
 
 void PixelQualityScale::Reflect(TypeBuilder<PixelQualityScale>& t) {
-  t.Field("ResolutionQuality", &PixelQualityScale::ResolutionQuality);
+  t.Field("ResolutionQuality", &PixelQualityScale::ResolutionQuality).Min(1);
 }
 
 void PixelQualityScale::Start() {
