@@ -18,7 +18,7 @@ constexpr const char* kHeightKey = "screenresolutionHi";
 VESK_REGISTER(PixelQualityScale)
 
 void PixelQualityScale::Reflect(TypeBuilder<PixelQualityScale>& t) {
-  t.Field(VESK_MEMBER(PixelQualityScale, ResolutionQuality));
+  t.Field(VESK_MEMBER(PixelQualityScale, ResolutionQuality)).Min(1);
 }
 
 void PixelQualityScale::Start() {

@@ -68,13 +68,15 @@ TEST_F(VeskCheck, ListsEveryProblemOfASceneIncludingFieldLimitsAndSceneNames) {
       {"type": "AdvancedRagdollController", "TimeToGetUp": -5, "BlendSpeed": 0, "RagdollDrag": 0}]},
     {"name": "Exit", "components": [{"type": "SimpleLevelTransition", "DesiredLevelName": "../../etc/passwd"}]},
     {"name": "Gate", "components": [{"type": "SimpleLevelTransition", "DesiredLevelName": "Nowhere"}]},
-    {"name": "Eye", "components": [{"type": "Camera", "fieldOfView": "wide"}]}]})");
+    {"name": "Eye", "components": [{"type": "Camera", "fieldOfView": "wide"}]},
+    {"name": "Screen", "components": [{"type": "PixelQualityScale", "ResolutionQuality": 0.5}]}]})");
   EXPECT_EQ(Run("check " + scene), 3) << err_;
   ExpectLines(scene, {"/objects/0/components/0/TimeToGetUp: expected a number of 0 or more, got -5",
                       "/objects/0/components/0/BlendSpeed: expected a number above 0, got 0",
                       "/objects/1/components/0/DesiredLevelName: scene name \"../../etc/passwd\" is refused",
                       "/objects/2/components/0/DesiredLevelName: unknown scene \"Nowhere\"",
-                      "/objects/3/components/0/fieldOfView: expected a number, got \"wide\""});
+                      "/objects/3/components/0/fieldOfView: expected a number, got \"wide\"",
+                      "/objects/4/components/0/ResolutionQuality: expected a number of 1 or more, got 0.5"});
   // The same limits hold for `vesk run`: the scene is refused, not run with a broken ragdoll.
   EXPECT_EQ(Run("run " + scene + " --frames 1"), 3);
   EXPECT_NE(err_.find("TimeToGetUp: expected a number of 0 or more, got -5"), std::string::npos) << err_;
