@@ -1,10 +1,13 @@
 #pragma once
 // What the player character did during a `vesk run`, in words a person reads:
-// distance covered, the states it was seen in, the footsteps it played, what
-// it did with the game's own vehicles, and the helicopter's flights.
+// distance covered, the states it was seen in, the footsteps it played, the
+// weapons it picked up and fired, the bullets, hits, holes and reloads, what it
+// did with the game's own vehicles, and the helicopter's flights.
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/core/object.h"
 #include "platform/math/vector3.h"
@@ -23,6 +26,9 @@ class TourReport {
   void Print(World& world) const;
 
  private:
+  void SampleWeapons(World& world, ThirdPersonController& c);
+  void SampleTargets(World& world, ThirdPersonController& c);
+
   Ref<ThirdPersonController> character_;
   bool seen_ = false;
   bool havePosition_ = false;
@@ -51,6 +57,29 @@ class TourReport {
   float heliStartY_ = 0;
   float heliHighest_ = 0;
   double heliAirborne_ = 0;
+
+  // Weapons, by name in the order first seen; per weapon instance its last
+  // magazine count and whether it was owned.
+  std::vector<std::string> weaponNames_;
+  std::map<std::string, int> shots_;
+  std::set<std::string> pickedUp_;
+  std::map<uint64_t, int> lastMagazine_;
+  std::map<uint64_t, bool> lastUnlocked_;
+  int reloads_ = 0;
+  // Bullets and what they leave, told apart by instance: those alive last frame.
+  std::set<uint64_t> liveBullets_, liveImpacts_, liveHoles_;
+  std::set<std::string> impactNames_, holeNames_;
+  int bullets_ = 0, hits_ = 0, holes_ = 0;
+
+  // Breakables broken, ammunition collected, punches that landed, and the
+  // largest gap between a standing foot and the stairs under it (with the
+  // foot placement on and off), metres.
+  std::set<uint64_t> broken_;
+  std::map<uint64_t, int> lastReserve_;
+  int ammoCollected_ = 0;
+  std::set<uint64_t> livePunchEffects_;
+  int punchesLanded_ = 0;
+  float stairGapOn_ = -1, stairGapOff_ = -1;
 };
 
 }  // namespace vesk
