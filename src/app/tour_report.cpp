@@ -71,9 +71,9 @@ void TourReport::Sample(World& world) {
   if (auto* ragdoll = c->GetComponent<AdvancedRagdollController>()) {
     if (ragdoll->State != RagdollState::Animated) states_.insert("Ragdolled");
   }
-  SampleVehicles(Time::deltaTime());
   SampleWeapons(world, *c);
   SampleTargets(world, *c);
+  SampleVehicles(Time::deltaTime());
 }
 
 void TourReport::SampleTargets(World& world, ThirdPersonController& c) {

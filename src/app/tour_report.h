@@ -1,8 +1,9 @@
 #pragma once
 // What the player character did during a `vesk run`, in words a person reads:
 // distance covered, the states it was seen in, the footsteps it played, the
-// weapons it picked up and fired, the bullets, hits, holes and reloads, what it
-// did with the game's own vehicles, and the helicopter's flights.
+// weapons it picked up and fired, the bullets, hits, holes and reloads, what
+// it broke, collected and punched, what it did with the game's own vehicles,
+// and the helicopter's flights.
 #include <cstdint>
 #include <map>
 #include <set>

@@ -390,12 +390,12 @@ TEST_F(VeskRun, HugeNumbersInScriptsAndArgumentsAreRefused) {
       WriteFile("f.json", R"({"steps": [{"frame": 1e300, "do": "key", "key": "P", "state": "down"}]})");
   Result r = Run("run Yard --frames 1 --script '" + frame + "'");
   EXPECT_EQ(r.code, 3);
-  EXPECT_NE(r.err.find("/steps/0/frame: expected a frame number of at most"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("/steps/0/frame: expected a whole number from 0 to 1000000000000"), std::string::npos) << r.err;
   std::string pointer = WriteFile(
       "p.json", R"({"steps": [{"at": 0, "do": "pointer", "id": 1e30, "phase": "down", "x": 1, "y": 1}]})");
   r = Run("run Yard --frames 1 --script '" + pointer + "'");
   EXPECT_EQ(r.code, 3);
-  EXPECT_NE(r.err.find("/steps/0/id: expected a pointer id"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("/steps/0/id: expected a whole number from 0 to 999"), std::string::npos) << r.err;
   r = Run("run Yard --seconds 1e300");
   EXPECT_EQ(r.code, 2);
   EXPECT_NE(r.err.find("more than 1000000000 frames"), std::string::npos) << r.err;

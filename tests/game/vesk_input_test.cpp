@@ -285,6 +285,8 @@ TEST_P(TouchButtonVisibilityTest, ContextButtonsFollowThePlayer) {
     player->VehicleInArea = parked;
   }
   player->IsDriving = c.driving;
+  // A character drives only while it has a vehicle to sit in.
+  if (c.driving) player->VehicleInArea = scene().CreateGameObject("Car")->AddComponent<Vehicle>();
   player->EnabledPunchAttacks = c.punches;
   // The input system runs before the character: it shows what the character saw last frame.
   Step(2);
