@@ -278,6 +278,12 @@ TEST_P(TouchButtonVisibilityTest, ContextButtonsFollowThePlayer) {
   if (c.armed) Arm();
   if (c.pickup) PickupUnderCrosshair();
   player->ToEnterVehicle = c.nearVehicle;
+  if (c.driving) {
+    // Seated in a parked vehicle that stays where it is.
+    Vehicle* parked = scene().CreateGameObject("Car")->AddComponent<Vehicle>();
+    parked->SetEnabled(false);
+    player->VehicleInArea = parked;
+  }
   player->IsDriving = c.driving;
   // A character drives only while it has a vehicle to sit in.
   if (c.driving) player->VehicleInArea = scene().CreateGameObject("Car")->AddComponent<Vehicle>();

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/animation/animator.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
@@ -158,6 +159,44 @@ TEST_F(DrivingFeelTest, TheCarStaysUprightRoundTheRoadLoopAtFifteenMetresASecond
   EXPECT_LT(worstTilt, 10.0f) << "upright through the curves";
   EXPECT_LT(worstOffPath, 4.0f) << "on the 8 m road";
   EXPECT_LT(worstSpeedError, 2.0f);
+}
+
+// The shipped character in the shipped car: both hands and both feet go to the car's four
+// targets with full weight, and they stay there while it drives.
+TEST_F(DrivingFeelTest, TheDriversHandsAndFeetHoldTheCarsControls) {
+  Simulate(1);
+  Animator* animator = player->GetComponent<Animator>();
+  ASSERT_NE(animator, nullptr);
+  struct Limb {
+    HumanBodyBones bone;
+    Transform* target;
+  };
+  const Limb limbs[] = {{HumanBodyBones::LeftHand, car->LeftHandPositionIK},
+                        {HumanBodyBones::RightHand, car->RightHandPositionIK},
+                        {HumanBodyBones::LeftFoot, car->LeftFootPositionIK},
+                        {HumanBodyBones::RightFoot, car->RightFootPositionIK}};
+  auto farthest = [&] {
+    float worst = 0;
+    for (const Limb& l : limbs) {
+      Transform* bone = animator->GetBoneTransform(l.bone);
+      if (!bone || !l.target) return 1e9f;
+      worst = std::max(worst, (bone->position() - l.target->position()).magnitude());
+    }
+    return worst;
+  };
+  const float onFoot = farthest();
+  GetIn();
+  Simulate(0.5f);
+  const float seated = farthest();
+  script().SetKey(KeyCode::W, true);
+  Simulate(2);
+  const float driving = farthest();
+  std::printf("hands and feet from the car's targets: %.3f m on foot, %.3f m seated, %.3f m driving\n",
+              static_cast<double>(onFoot), static_cast<double>(seated), static_cast<double>(driving));
+  EXPECT_GT(onFoot, 0.3f);
+  EXPECT_LT(seated, 0.02f);
+  EXPECT_LT(driving, 0.02f);
+  EXPECT_GT(Speed(car), 5.0f);
 }
 
 TEST_F(DrivingFeelTest, ACarRolledOntoItsRoofNearTheGroundIsBackOnItsWheelsWithinTenSeconds) {
