@@ -1,0 +1,377 @@
+// `vesk play` as a player meets it: the command line, a real window under Xvfb and its
+// pictures, and in-process sessions (SDL's offscreen driver) fed SDL events the way devices
+// send them: recording and replaying, a game pad plugged in mid-session, a window resize.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stb_image.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "app/play_session.h"
+#include "platform/core/screen.h"
+#include "platform/io/json_file.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+struct Result {
+  int code;
+  std::string out, err;
+};
+
+struct Picture {
+  int w = 0, h = 0;
+  std::vector<uint8_t> rgba;
+  struct Px {
+    int r, g, b;
+  };
+  Px At(int x, int y) const {
+    size_t i = (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
+    return {rgba[i], rgba[i + 1], rgba[i + 2]};
+  }
+  static Picture Load(const fs::path& p) {
+    Picture pic;
+    int n = 0;
+    if (stbi_uc* d = stbi_load(p.c_str(), &pic.w, &pic.h, &n, 4)) {
+      pic.rgba.assign(d, d + static_cast<size_t>(pic.w) * static_cast<size_t>(pic.h) * 4);
+      stbi_image_free(d);
+    }
+    return pic;
+  }
+  int DistinctColours() const {
+    std::set<int> seen;
+    for (size_t i = 0; i + 3 < rgba.size(); i += 4 * 7) seen.insert((rgba[i] >> 3) << 10 | (rgba[i + 1] >> 3) << 5 | rgba[i + 2] >> 3);
+    return static_cast<int>(seen.size());
+  }
+};
+
+bool Sky(Picture::Px p) {
+  return p.b > p.r + 20 && p.b > 150;
+}
+bool Grass(Picture::Px p) {
+  return p.g > p.r + 20 && p.g > p.b + 20;
+}
+
+// An X server of our own for the suite, on a display number no other run uses.
+class Xvfb {
+ public:
+  Xvfb() {
+    display_ = 100 + static_cast<int>(getpid() % 800);
+    std::string d = ":" + std::to_string(display_);
+    const char* argv[] = {"Xvfb", d.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp", nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ) != 0) pid_ = 0;
+    posix_spawn_file_actions_destroy(&actions);
+    for (int i = 0; pid_ && i < 100 && !fs::exists("/tmp/.X11-unix/X" + std::to_string(display_)); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ~Xvfb() {
+    if (!pid_) return;
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+  bool ok() const { return pid_ && fs::exists("/tmp/.X11-unix/X" + std::to_string(display_)); }
+  std::string display() const { return ":" + std::to_string(display_); }
+
+ private:
+  pid_t pid_ = 0;
+  int display_ = 0;
+};
+
+class VeskPlay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tmp_ = fs::temp_directory_path() /
+           ("vesk-play-" + std::to_string(getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(tmp_);
+    fs::create_directories(tmp_);
+  }
+  void TearDown() override { fs::remove_all(tmp_); }
+
+  // Runs the program from the repository root (the shipped assets) with `env` in front.
+  Result Run(const std::string& env, const std::string& args) {
+    std::string cmd = "cd '" + std::string(VESK_SOURCE_DIR) + "' && env " + env + " '" + std::string(VESK_EXE) +
+                      "' " + args + " --prefs '" + (tmp_ / "prefs.json").string() + "' >'" +
+                      (tmp_ / "out").string() + "' 2>'" + (tmp_ / "err").string() + "'";
+    int status = std::system(cmd.c_str());
+    return Result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(tmp_ / "out"), Slurp(tmp_ / "err")};
+  }
+  fs::path tmp_;
+};
+
+struct BadPlay {
+  const char* env;
+  const char* args;
+  int code;
+  const char* message;
+};
+
+class VeskPlayExitCodes : public VeskPlay, public ::testing::WithParamInterface<BadPlay> {};
+
+TEST_P(VeskPlayExitCodes, NameTheProblem) {
+  Result r = Run(GetParam().env, GetParam().args);
+  EXPECT_EQ(r.code, GetParam().code) << r.err;
+  EXPECT_NE(r.err.find(GetParam().message), std::string::npos) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VeskPlayExitCodes,
+    ::testing::Values(BadPlay{"", "play --width wide", 2, "--width needs a whole number"},
+                      BadPlay{"", "play --height 10", 2, "--height needs"},
+                      BadPlay{"", "play --bogus", 2, "unknown option \"--bogus\""},
+                      BadPlay{"", "play --benchmark", 2, "--benchmark needs --frames"},
+                      BadPlay{"", "play --screenshot x.png", 2, "--screenshot needs --frames"},
+                      BadPlay{"", "play --frames 0", 2, "--frames needs"},
+                      BadPlay{"", "play Playground Hub", 2, "only one scene"},
+                      BadPlay{"", "play Nowhere", 3, "unknown scene \"Nowhere\""},
+                      BadPlay{"", "play --assets nowhere", 3, "does not exist"},
+                      // No display at all: SDL would fall back to drawing nowhere; that is refused.
+                      BadPlay{"-u SDL_VIDEODRIVER DISPLAY=:4999 WAYLAND_DISPLAY=none", "play --frames 5", 1,
+                              "cannot open a window: no display"},
+                      BadPlay{"SDL_VIDEODRIVER=x11 DISPLAY=:4999", "play --frames 5", 1, "cannot open a window"}));
+
+class VeskPlayWindow : public VeskPlay {
+ protected:
+  static void SetUpTestSuite() { x_ = new Xvfb(); }
+  static void TearDownTestSuite() {
+    delete x_;
+    x_ = nullptr;
+  }
+  void SetUp() override {
+    VeskPlay::SetUp();
+    ASSERT_TRUE(x_->ok()) << "Xvfb does not start (tools/setup installs it)";
+  }
+  Result Play(const std::string& args) { return Run("SDL_VIDEODRIVER=x11 DISPLAY=" + x_->display(), "play " + args); }
+  static inline Xvfb* x_ = nullptr;
+};
+
+// A real window opens, plays 40 frames, pictures the last one and closes cleanly. The picture
+// shows the sky above, the grass below and the character standing near the screen's centre.
+TEST_F(VeskPlayWindow, PlaygroundInAWindow) {
+  fs::path shot = tmp_ / "playground.png";
+  Result r = Play("Playground --frames 40 --screenshot '" + shot.string() + "'");
+  ASSERT_EQ(r.code, 0) << r.err;
+  Picture pic = Picture::Load(shot);
+  ASSERT_EQ(pic.w, 1280);
+  ASSERT_EQ(pic.h, 720);
+  EXPECT_GT(pic.DistinctColours(), 60) << "not blank";
+  EXPECT_TRUE(Sky(pic.At(640, 10)) && Sky(pic.At(40, 40)) && Sky(pic.At(1240, 40))) << "sky along the top";
+  EXPECT_TRUE(Grass(pic.At(100, 700)) && Grass(pic.At(1180, 700))) << "grass below";
+  // The character: skin, shirt and trousers in a box around the centre, neither sky nor grass.
+  int figure = 0;
+  for (int y = 300; y < 720; ++y)
+    for (int x = 440; x < 840; ++x) {
+      Picture::Px p = pic.At(x, y);
+      figure += !Sky(p) && !Grass(p) ? 1 : 0;
+    }
+  EXPECT_GT(figure, 4000);
+  int beside = 0;
+  for (int y = 300; y < 720; ++y)
+    for (int x = 0; x < 400; ++x) beside += !Sky(pic.At(x, y)) && !Grass(pic.At(x, y)) ? 1 : 0;
+  EXPECT_LT(beside, figure / 4) << "the figure is at the centre, not everywhere";
+}
+
+TEST_F(VeskPlayWindow, HubInAWindow) {
+  fs::path shot = tmp_ / "hub.png";
+  Result r = Play("Hub --frames 20 --width 960 --height 540 --screenshot '" + shot.string() + "'");
+  ASSERT_EQ(r.code, 0) << r.err;
+  Picture pic = Picture::Load(shot);
+  ASSERT_EQ(pic.w, 960);
+  EXPECT_GT(pic.DistinctColours(), 30);
+  EXPECT_TRUE(Sky(pic.At(480, 8)));
+}
+
+TEST_F(VeskPlayWindow, BenchmarkPrintsPercentilesAndTheSplit) {
+  Result r = Play("Playground --frames 30 --benchmark");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("frame      median"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("simulation median"), std::string::npos);
+  EXPECT_NE(r.out.find("drawing    median"), std::string::npos);
+}
+
+// ---- in-process sessions on SDL's offscreen driver ----
+
+class PlaySession : public VeskPlay {
+ protected:
+  void SetUp() override {
+    VeskPlay::SetUp();
+    const char* d = std::getenv("SDL_VIDEODRIVER");
+    savedDriver_ = d ? d : "";
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    old_ = fs::current_path();
+    fs::current_path(VESK_SOURCE_DIR);
+  }
+  void TearDown() override {
+    fs::current_path(old_);
+    if (savedDriver_.empty())
+      unsetenv("SDL_VIDEODRIVER");
+    else
+      setenv("SDL_VIDEODRIVER", savedDriver_.c_str(), 1);
+    vesk::Screen::SetResolution(1280, 720);
+    VeskPlay::TearDown();
+  }
+  vesk::PlayOptions Options(long frames) {
+    vesk::PlayOptions o;
+    o.scene = "Playground";
+    o.frames = frames;
+    o.prefs = (tmp_ / "prefs.json").string();
+    o.trace = (tmp_ / "play.jsonl").string();
+    o.watches = {"Player:Transform.position", "Player:Rigidbody.velocity", "time"};
+    return o;
+  }
+  static std::vector<vesk::Value> Lines(const fs::path& p) {
+    std::vector<vesk::Value> out;
+    std::istringstream in(Slurp(p));
+    std::string line, error;
+    while (std::getline(in, line)) {
+      vesk::Value v;
+      EXPECT_TRUE(vesk::ParseJson(line, v, error)) << error;
+      out.push_back(v);
+    }
+    return out;
+  }
+  static void Key(SDL_Scancode code, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = code;
+    SDL_PushEvent(&e);
+  }
+  static void MouseMotion(int dx, int dy) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = 640 + dx;
+    e.motion.y = 360 + dy;
+    e.motion.xrel = dx;
+    e.motion.yrel = dy;
+    SDL_PushEvent(&e);
+  }
+  static SDL_Window* TheWindow() {
+    SDL_Window* found = nullptr;
+    for (Uint32 id = 1; id < 200; ++id)
+      if (SDL_Window* w = SDL_GetWindowFromID(id)) found = w;
+    return found;
+  }
+  std::string savedDriver_;
+  fs::path old_;
+};
+
+// A session played with keys and the mouse is recorded as a script; the headless runner fed
+// that script computes the very same trace, byte for byte.
+TEST_F(PlaySession, RecordingReplaysByteForByte) {
+  vesk::PlayOptions o = Options(150);
+  o.record = (tmp_ / "session.json").string();
+  o.seed = 7;
+  int rc = vesk::RunPlaySession(o, [](long frame) {
+    if (frame == 3) Key(SDL_SCANCODE_W, true);
+    if (frame == 20) MouseMotion(25, -4);
+    if (frame == 21) MouseMotion(-7, 3);
+    if (frame == 45) Key(SDL_SCANCODE_LSHIFT, true);
+    if (frame == 60) Key(SDL_SCANCODE_SPACE, true);
+    if (frame == 61) Key(SDL_SCANCODE_SPACE, false);
+    if (frame == 80) Key(SDL_SCANCODE_D, true);
+    if (frame == 100) Key(SDL_SCANCODE_W, false), Key(SDL_SCANCODE_D, false);
+  });
+  ASSERT_EQ(rc, 0);
+  std::string script = Slurp(o.record);
+  ASSERT_NE(script.find("\"key\": \"W\", \"state\": \"down\""), std::string::npos) << script;
+  ASSERT_NE(script.find("\"dx\": 25, \"dy\": 4"), std::string::npos) << "motion with +y up: " << script;
+
+  fs::path replay = tmp_ / "run.jsonl";
+  std::string cmd = "cd '" + std::string(VESK_SOURCE_DIR) + "' && '" + VESK_EXE +
+                    "' run Playground --frames 150 --seed 7 --script '" + o.record + "' --trace '" + replay.string() +
+                    "' --watch Player:Transform.position --watch Player:Rigidbody.velocity --watch time --prefs '" +
+                    (tmp_ / "prefs2.json").string() + "' >/dev/null 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  std::string played = Slurp(o.trace), replayed = Slurp(replay);
+  ASSERT_FALSE(played.empty());
+  EXPECT_TRUE(played == replayed) << "traces differ";
+  // And the session did something worth replaying: the character moved.
+  auto lines = Lines(o.trace);
+  ASSERT_EQ(lines.size(), 150u);
+  const vesk::Value* a = lines[2].Find("values")->Find("Player:Transform.position");
+  const vesk::Value* b = lines.back().Find("values")->Find("Player:Transform.position");
+  ASSERT_TRUE(a && b && a->isArray() && b->isArray());
+  double dx = b->asArray()[0].asNumber() - a->asArray()[0].asNumber(), dz = b->asArray()[2].asNumber() - a->asArray()[2].asNumber();
+  EXPECT_GT(std::hypot(dx, dz), 2.0);
+}
+
+// A game pad plugged in mid-session (SDL's virtual controller) is taken up at once and its
+// left stick walks the character.
+TEST_F(PlaySession, AGamePadPluggedInMidSessionDrivesTheCharacter) {
+  vesk::PlayOptions o = Options(160);
+  // The off-screen window never has the focus, and SDL keeps pads quiet for unfocused games.
+  setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
+  int device = -1;
+  SDL_Joystick* pad = nullptr;
+  int rc = vesk::RunPlaySession(o, [&](long frame) {
+    if (frame == 40) {
+      device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 15, 0);
+      pad = device >= 0 ? SDL_JoystickOpen(device) : nullptr;
+    }
+    if (frame == 45 && pad) SDL_JoystickSetVirtualAxis(pad, 1, -32768);  // left stick pushed away
+    if (frame == 159 && pad) {
+      SDL_JoystickClose(pad);
+      SDL_JoystickDetachVirtual(device);
+    }
+  });
+  unsetenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS");
+  ASSERT_EQ(rc, 0);
+  ASSERT_GE(device, 0) << SDL_GetError();
+  auto lines = Lines(o.trace);
+  ASSERT_EQ(lines.size(), 160u);
+  auto pos = [&](size_t i) { return lines[i].Find("values")->Find("Player:Transform.position"); };
+  auto moved = [&](size_t from, size_t to) {
+    double dx = pos(to)->asArray()[0].asNumber() - pos(from)->asArray()[0].asNumber();
+    double dz = pos(to)->asArray()[2].asNumber() - pos(from)->asArray()[2].asNumber();
+    return std::hypot(dx, dz);
+  };
+  EXPECT_LT(moved(20, 40), 0.05) << "standing before the pad";
+  EXPECT_GT(moved(45, 159), 1.0) << "walking on the stick";
+  bool connected = false;
+  for (const auto& l : lines)
+    for (const auto& e : l.Find("log")->asArray())
+      connected |= e.Find("text")->asString().find("game controller") != std::string::npos;
+  EXPECT_TRUE(connected) << "the hot-plug is announced";
+}
+
+// Resizing the window resizes Screen, which the UI and the cameras read.
+TEST_F(PlaySession, AWindowResizeUpdatesScreen) {
+  vesk::PlayOptions o = Options(20);
+  int seenW = 0, seenH = 0;
+  int rc = vesk::RunPlaySession(o, [&](long frame) {
+    if (frame == 5) SDL_SetWindowSize(TheWindow(), 800, 450);
+    if (frame == 10) seenW = vesk::Screen::width(), seenH = vesk::Screen::height();
+  });
+  ASSERT_EQ(rc, 0);
+  EXPECT_EQ(seenW, 800);
+  EXPECT_EQ(seenH, 450);
+}
+
+}  // namespace
