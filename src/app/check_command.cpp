@@ -3,17 +3,18 @@
 #include <filesystem>
 
 #include "app/commands.h"
-#include "app/setup.h"
 #include "app/script.h"
+#include "app/setup.h"
 #include "platform/animation/animation_assets.h"
 #include "platform/audio/audio_clip.h"
-#include "platform/input/input_bindings.h"
-#include "platform/ui/sprite.h"
 #include "platform/core/asset.h"
 #include "platform/core/log.h"
+#include "platform/core/renderer.h"
+#include "platform/input/input_bindings.h"
 #include "platform/io/json_file.h"
 #include "platform/io/project_file.h"
 #include "platform/io/scene_file.h"
+#include "platform/ui/sprite.h"
 
 namespace vesk {
 
@@ -66,6 +67,8 @@ int CheckCommand(const std::vector<std::string>& args) {
       ok = AudioClip::StaticAssetType().load(f, problem) != nullptr;
     } else if (ends(".png")) {
       ok = Sprite::StaticAssetType().load(f, problem) != nullptr;
+    } else if (ends(".obj")) {
+      ok = Mesh::StaticAssetType().load(f, problem) != nullptr;
     } else if (f.find("animation/") != std::string::npos) {
       // Animation controllers and clips have their own format.
       ok = CheckAnimationFile(f, problem);
