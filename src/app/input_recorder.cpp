@@ -36,8 +36,8 @@ void InputRecorder::Add(long frame, const InputState& s) {
   for (int a = 0; a < kGamepadAxisCount; ++a) {
     float v = s.gamepadAxes[static_cast<size_t>(a)];
     if (v != last_.gamepadAxes[static_cast<size_t>(a)])
-      Step(frame, std::string("\"do\": \"gamepad\", \"axis\": \"") + GamepadAxisName(static_cast<GamepadAxis>(a)) +
-                      "\", \"value\": " + Num(v));
+      Step(frame, std::string("\"do\": \"gamepad\", \"axis\": \"") +
+                      GamepadAxisName(static_cast<GamepadAxis>(a)) + "\", \"value\": " + Num(v));
   }
   // Motion first (it carries the pointer along), then where the pointer is, when that differs.
   if (s.mouseDelta.x != 0 || s.mouseDelta.y != 0)

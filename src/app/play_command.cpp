@@ -39,21 +39,24 @@ int ParsePlayOptions(const std::vector<std::string>& args, PlayOptions& o) {
     } else if (a == "--assets") {
       if (!value(o.assets)) return BadArgument("--assets needs a folder");
     } else if (a == "--width" || a == "--height") {
-      if (!value(v) || !WholeNumber(v, 64, 16384, d)) return BadArgument(a + " needs a whole number of pixels (64 to 16384)");
+      if (!value(v) || !WholeNumber(v, 64, 16384, d))
+        return BadArgument(a + " needs a whole number of pixels (64 to 16384)");
       (a == "--width" ? o.width : o.height) = static_cast<int>(d);
     } else if (a == "--fullscreen") {
       o.fullscreen = true;
     } else if (a == "--mobile") {
       o.mobile = true;
     } else if (a == "--seed") {
-      if (!value(v) || !WholeNumber(v, 0, 4294967295.0, d)) return BadArgument("--seed needs a whole number from 0 to 4294967295");
+      if (!value(v) || !WholeNumber(v, 0, 4294967295.0, d))
+        return BadArgument("--seed needs a whole number from 0 to 4294967295");
       o.seed = static_cast<uint32_t>(d);
     } else if (a == "--record") {
       if (!value(o.record)) return BadArgument("--record needs a file");
     } else if (a == "--screenshot") {
       if (!value(o.screenshot)) return BadArgument("--screenshot needs a PNG file");
     } else if (a == "--frames") {
-      if (!value(v) || !WholeNumber(v, 1, 1e9, d)) return BadArgument("--frames needs a whole number of frames (1 or more)");
+      if (!value(v) || !WholeNumber(v, 1, 1e9, d))
+        return BadArgument("--frames needs a whole number of frames (1 or more)");
       o.frames = static_cast<long>(d);
     } else if (a == "--benchmark") {
       o.benchmark = true;
@@ -74,7 +77,8 @@ int ParsePlayOptions(const std::vector<std::string>& args, PlayOptions& o) {
     }
   }
   if (o.benchmark && o.frames < 0) return BadArgument("--benchmark needs --frames N");
-  if (!o.screenshot.empty() && o.frames < 0) return BadArgument("--screenshot needs --frames N (F12 saves one while playing)");
+  if (!o.screenshot.empty() && o.frames < 0)
+    return BadArgument("--screenshot needs --frames N (F12 saves one while playing)");
   return kExitOk;
 }
 

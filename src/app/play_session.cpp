@@ -72,9 +72,9 @@ struct SdlEvents {
 double Percentile(std::vector<double> v, double p) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
-  size_t i = static_cast<size_t>(std::clamp(p / 100.0 * static_cast<double>(v.size() - 1), 0.0,
-                                            static_cast<double>(v.size() - 1)) +
-                                 0.5);
+  size_t i = static_cast<size_t>(
+      std::clamp(p / 100.0 * static_cast<double>(v.size() - 1), 0.0, static_cast<double>(v.size() - 1)) +
+      0.5);
   return v[std::min(i, v.size() - 1)];
 }
 

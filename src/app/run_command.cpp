@@ -114,7 +114,8 @@ int ParseRunOptions(const std::vector<std::string>& args, RunOptions& o) {
     }
   }
   if (sawSeconds && sawFrames) return BadArgument("give --seconds or --frames, not both");
-  if (o.screenshotAt >= 0 && o.screenshot.empty()) return BadArgument("--screenshot-at needs --screenshot FILE");
+  if (o.screenshotAt >= 0 && o.screenshot.empty())
+    return BadArgument("--screenshot-at needs --screenshot FILE");
   if (!sawFrames) o.frames = static_cast<long>(std::ceil(o.seconds / o.dt - 1e-9));
   return kExitOk;
 }
@@ -333,8 +334,8 @@ int RunCommand(const std::vector<std::string>& args) {
       *trace << line.ToJson() << '\n';
     }
     frameLog.clear();
-    if (!o.screenshot.empty() && !shotTaken && o.screenshotAt >= 0 && (frame + 1) * o.dt >= o.screenshotAt - 1e-9 &&
-        !takeShot())
+    if (!o.screenshot.empty() && !shotTaken && o.screenshotAt >= 0 &&
+        (frame + 1) * o.dt >= o.screenshotAt - 1e-9 && !takeShot())
       exitCode = kExitFailure;
     if (world.quitRequested()) {
       quit = true;

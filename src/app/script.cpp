@@ -117,7 +117,8 @@ bool ParseStep(const Value& v, ScriptStep& st, ReadContext& ctx) {
         return true;
       }
     PathScope p(ctx, "axis");
-    ctx.Fail("unknown game-pad axis \"" + st.name + "\" (LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger)");
+    ctx.Fail("unknown game-pad axis \"" + st.name +
+             "\" (LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger)");
     return false;
   }
   if (verb == "scroll") {
@@ -181,7 +182,8 @@ bool ParseStep(const Value& v, ScriptStep& st, ReadContext& ctx) {
     return String(v, "scene", st.name, ctx);
   }
   PathScope p(ctx, "do");
-  ctx.Fail("unknown step \"" + verb + "\" (button, axis, key, mouse, scroll, gamepad, pointer, tap, set, call, load)");
+  ctx.Fail("unknown step \"" + verb +
+           "\" (button, axis, key, mouse, scroll, gamepad, pointer, tap, set, call, load)");
   return false;
 }
 

@@ -2,8 +2,8 @@
 // pictures, and in-process sessions (SDL's offscreen driver) fed SDL events the way devices
 // send them: recording and replaying, a game pad plugged in mid-session, a window resize.
 #include <SDL.h>
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stb_image.h>
@@ -62,7 +62,8 @@ struct Picture {
   }
   int DistinctColours() const {
     std::set<int> seen;
-    for (size_t i = 0; i + 3 < rgba.size(); i += 4 * 7) seen.insert((rgba[i] >> 3) << 10 | (rgba[i + 1] >> 3) << 5 | rgba[i + 2] >> 3);
+    for (size_t i = 0; i + 3 < rgba.size(); i += 4 * 7)
+      seen.insert((rgba[i] >> 3) << 10 | (rgba[i + 1] >> 3) << 5 | rgba[i + 2] >> 3);
     return static_cast<int>(seen.size());
   }
 };
@@ -106,9 +107,8 @@ class Xvfb {
 class VeskPlay : public ::testing::Test {
  protected:
   void SetUp() override {
-    tmp_ = fs::temp_directory_path() /
-           ("vesk-play-" + std::to_string(getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    tmp_ = fs::temp_directory_path() / ("vesk-play-" + std::to_string(getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(tmp_);
     fs::create_directories(tmp_);
   }
@@ -116,9 +116,9 @@ class VeskPlay : public ::testing::Test {
 
   // Runs the program from the repository root (the shipped assets) with `env` in front.
   Result Run(const std::string& env, const std::string& args) {
-    std::string cmd = "cd '" + std::string(VESK_SOURCE_DIR) + "' && env " + env + " '" + std::string(VESK_EXE) +
-                      "' " + args + " --prefs '" + (tmp_ / "prefs.json").string() + "' >'" +
-                      (tmp_ / "out").string() + "' 2>'" + (tmp_ / "err").string() + "'";
+    std::string cmd = "cd '" + std::string(VESK_SOURCE_DIR) + "' && env " + env + " '" +
+                      std::string(VESK_EXE) + "' " + args + " --prefs '" + (tmp_ / "prefs.json").string() +
+                      "' >'" + (tmp_ / "out").string() + "' 2>'" + (tmp_ / "err").string() + "'";
     int status = std::system(cmd.c_str());
     return Result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(tmp_ / "out"), Slurp(tmp_ / "err")};
   }
@@ -154,7 +154,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // No display at all: SDL would fall back to drawing nowhere; that is refused.
                       BadPlay{"-u SDL_VIDEODRIVER DISPLAY=:4999 WAYLAND_DISPLAY=none", "play --frames 5", 1,
                               "cannot open a window: no display"},
-                      BadPlay{"SDL_VIDEODRIVER=x11 DISPLAY=:4999", "play --frames 5", 1, "cannot open a window"}));
+                      BadPlay{"SDL_VIDEODRIVER=x11 DISPLAY=:4999", "play --frames 5", 1,
+                              "cannot open a window"}));
 
 class VeskPlayWindow : public VeskPlay {
  protected:
@@ -167,7 +168,9 @@ class VeskPlayWindow : public VeskPlay {
     VeskPlay::SetUp();
     ASSERT_TRUE(x_->ok()) << "Xvfb does not start (tools/setup installs it)";
   }
-  Result Play(const std::string& args) { return Run("SDL_VIDEODRIVER=x11 DISPLAY=" + x_->display(), "play " + args); }
+  Result Play(const std::string& args) {
+    return Run("SDL_VIDEODRIVER=x11 DISPLAY=" + x_->display(), "play " + args);
+  }
   static inline Xvfb* x_ = nullptr;
 };
 
@@ -304,10 +307,11 @@ TEST_F(PlaySession, RecordingReplaysByteForByte) {
   ASSERT_NE(script.find("\"dx\": 25, \"dy\": 4"), std::string::npos) << "motion with +y up: " << script;
 
   fs::path replay = tmp_ / "run.jsonl";
-  std::string cmd = "cd '" + std::string(VESK_SOURCE_DIR) + "' && '" + VESK_EXE +
-                    "' run Playground --frames 150 --seed 7 --script '" + o.record + "' --trace '" + replay.string() +
-                    "' --watch Player:Transform.position --watch Player:Rigidbody.velocity --watch time --prefs '" +
-                    (tmp_ / "prefs2.json").string() + "' >/dev/null 2>&1";
+  std::string cmd =
+      "cd '" + std::string(VESK_SOURCE_DIR) + "' && '" + VESK_EXE +
+      "' run Playground --frames 150 --seed 7 --script '" + o.record + "' --trace '" + replay.string() +
+      "' --watch Player:Transform.position --watch Player:Rigidbody.velocity --watch time --prefs '" +
+      (tmp_ / "prefs2.json").string() + "' >/dev/null 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   std::string played = Slurp(o.trace), replayed = Slurp(replay);
   ASSERT_FALSE(played.empty());
@@ -318,7 +322,8 @@ TEST_F(PlaySession, RecordingReplaysByteForByte) {
   const vesk::Value* a = lines[2].Find("values")->Find("Player:Transform.position");
   const vesk::Value* b = lines.back().Find("values")->Find("Player:Transform.position");
   ASSERT_TRUE(a && b && a->isArray() && b->isArray());
-  double dx = b->asArray()[0].asNumber() - a->asArray()[0].asNumber(), dz = b->asArray()[2].asNumber() - a->asArray()[2].asNumber();
+  double dx = b->asArray()[0].asNumber() - a->asArray()[0].asNumber(),
+         dz = b->asArray()[2].asNumber() - a->asArray()[2].asNumber();
   EXPECT_GT(std::hypot(dx, dz), 2.0);
 }
 

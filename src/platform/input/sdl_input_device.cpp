@@ -275,7 +275,8 @@ bool SdlInputDevice::HandleEvent(const void* sdlEvent) {
       if (e.motion.which == SDL_TOUCH_MOUSEID) return false;
       d.mousePosition = d.ToScreen(e.motion.x, e.motion.y);
       d.mouseDelta += Vector2(static_cast<float>(e.motion.xrel), static_cast<float>(-e.motion.yrel));
-      if (d.mouseFinger && d.mouseFingerDown) d.touches.Move(d.FingerId(Impl::kMouseTouch, 0, false), d.mousePosition);
+      if (d.mouseFinger && d.mouseFingerDown)
+        d.touches.Move(d.FingerId(Impl::kMouseTouch, 0, false), d.mousePosition);
       return true;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {

@@ -1,9 +1,9 @@
 #include "platform/render/debug_overlay.h"
 
 #include <SDL.h>
-#include <imgui.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
 
 #include "platform/render/render_window.h"
 
@@ -31,7 +31,8 @@ std::unique_ptr<DebugOverlay> DebugOverlay::Create(RenderWindow& window, std::st
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;  // no imgui.ini beside the player's files
   ImGui::StyleColorsDark();
-  d->sdlStarted = ImGui_ImplSDL2_InitForOpenGL(static_cast<SDL_Window*>(window.sdlWindow()), window.glContext());
+  d->sdlStarted =
+      ImGui_ImplSDL2_InitForOpenGL(static_cast<SDL_Window*>(window.sdlWindow()), window.glContext());
   d->glStarted = d->sdlStarted && ImGui_ImplOpenGL3_Init("#version 330 core");
   if (!d->glStarted) {
     error = "the debug overlay cannot start";
@@ -66,8 +67,8 @@ void DebugOverlay::Draw(const OverlayFigures& f) {
   for (const auto& p : f.plots) {
     if (p.samples.empty()) continue;
     ImGui::Text("%s = %.4g", p.label.c_str(), static_cast<double>(p.samples.back()));
-    ImGui::PlotLines(("##" + p.label).c_str(), p.samples.data(), static_cast<int>(p.samples.size()), 0, nullptr,
-                     FLT_MAX, FLT_MAX, ImVec2(260, 48));
+    ImGui::PlotLines(("##" + p.label).c_str(), p.samples.data(), static_cast<int>(p.samples.size()), 0,
+                     nullptr, FLT_MAX, FLT_MAX, ImVec2(260, 48));
   }
   ImGui::End();
   ImGui::Render();

@@ -142,7 +142,8 @@ struct Renderer::Impl {
   std::vector<UiRun> uiRuns;
 
   struct Uniforms {
-    GLint viewProj, lightViewProj, toLight, lightColor, ambient, eye, haze, hazeDistance, shadowTexel, shadowMap;
+    GLint viewProj, lightViewProj, toLight, lightColor, ambient, eye, haze, hazeDistance, shadowTexel,
+        shadowMap;
   } mu{};
   GLint shadowLightViewProj = -1;
   struct SkyUniforms {
@@ -202,7 +203,8 @@ struct Renderer::Impl {
     glBindVertexArray(g.vao);
     glGenBuffers(1, &g.vertices);
     glBindBuffer(GL_ARRAY_BUFFER, g.vertices);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
+                 GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
     glEnableVertexAttribArray(1);
@@ -396,9 +398,11 @@ std::unique_ptr<Renderer> Renderer::Create(std::string& error) {
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), nullptr);
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<const void*>(2 * sizeof(float)));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                        reinterpret_cast<const void*>(2 * sizeof(float)));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<const void*>(4 * sizeof(float)));
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                        reinterpret_cast<const void*>(4 * sizeof(float)));
   glBindVertexArray(0);
   const uint8_t whitePixel[4] = {255, 255, 255, 255};
   d->white = Impl::MakeTexture(1, 1, whitePixel, 0);
@@ -468,7 +472,8 @@ void Renderer::Impl::DrawScene(int w, int h, RenderStats& stats) {
       Instance inst;
       Mat4 m = Mat4::TRS(p, q, t->lossyScale());
       std::copy(m.m, m.m + 16, inst.model);
-      inst.color[0] = r->color.r, inst.color[1] = r->color.g, inst.color[2] = r->color.b, inst.color[3] = r->color.a;
+      inst.color[0] = r->color.r, inst.color[1] = r->color.g, inst.color[2] = r->color.b,
+      inst.color[3] = r->color.a;
       g->batch.push_back(inst);
       ++drawn;
     }
@@ -478,7 +483,8 @@ void Renderer::Impl::DrawScene(int w, int h, RenderStats& stats) {
   // The shadow map covers the ground around what the camera looks at.
   const float half = 30.0f;
   Vector3 focus = eye + Vector3(fwd.x, 0, fwd.z).normalized() * (half * 0.6f);
-  Quaternion lightRot = Quaternion::LookRotation(lightDir, std::abs(lightDir.y) > 0.99f ? Vector3::forward : Vector3::up);
+  Quaternion lightRot =
+      Quaternion::LookRotation(lightDir, std::abs(lightDir.y) > 0.99f ? Vector3::forward : Vector3::up);
   Mat4 lightView = Mat4::View(focus - lightDir * 150.0f, lightRot);
   // Snap to whole shadow texels so the edges hold still as the camera moves.
   float texel = 2 * half / kShadowSize;
@@ -495,8 +501,8 @@ void Renderer::Impl::DrawScene(int w, int h, RenderStats& stats) {
     GLsizeiptr bytes = static_cast<GLsizeiptr>(g.batch.size() * sizeof(Instance));
     if (g.batch.size() > g.instanceCapacity) {
       g.instanceCapacity = g.batch.size() * 2;
-      VGL(glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.instanceCapacity * sizeof(Instance)), nullptr,
-                       GL_STREAM_DRAW));
+      VGL(glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.instanceCapacity * sizeof(Instance)),
+                       nullptr, GL_STREAM_DRAW));
     }
     VGL(glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, g.batch.data()));
   }
@@ -551,7 +557,8 @@ void Renderer::Impl::DrawScene(int w, int h, RenderStats& stats) {
   VGL(glUniformMatrix4fv(mu.lightViewProj, 1, GL_FALSE, lightViewProj.m));
   Vector3 toLight = lightDir * -1.0f;
   VGL(glUniform3f(mu.toLight, toLight.x, toLight.y, toLight.z));
-  VGL(glUniform3f(mu.lightColor, lightColor.r * intensity, lightColor.g * intensity, lightColor.b * intensity));
+  VGL(glUniform3f(mu.lightColor, lightColor.r * intensity, lightColor.g * intensity,
+                  lightColor.b * intensity));
   VGL(glUniform3f(mu.ambient, 0.38f, 0.41f, 0.46f));
   VGL(glUniform3f(mu.eye, eye.x, eye.y, eye.z));
   VGL(glUniform3f(mu.haze, kHorizon.r, kHorizon.g, kHorizon.b));
@@ -596,8 +603,8 @@ Vector2 ExitPoint(Vector2 pivot, float a) {
 void FillShape(const UIDrawItem& item, std::vector<Vector2>& tris) {
   float f = std::clamp(item.fillAmount, 0.0f, 1.0f);
   auto quad = [&](float u0, float v0, float u1, float v1) {
-    tris.insert(tris.end(), {Vector2(u0, v0), Vector2(u0, v1), Vector2(u1, v1), Vector2(u0, v0), Vector2(u1, v1),
-                             Vector2(u1, v0)});
+    tris.insert(tris.end(), {Vector2(u0, v0), Vector2(u0, v1), Vector2(u1, v1), Vector2(u0, v0),
+                             Vector2(u1, v1), Vector2(u1, v0)});
   };
   if (item.imageType != ImageType::Filled) {
     quad(0, 0, 1, 1);
@@ -623,7 +630,8 @@ void FillShape(const UIDrawItem& item, std::vector<Vector2>& tris) {
     pivot = Vector2(0.5f, 0.5f);
     start = kStart[origin];
   } else if (item.fillMethod == FillMethod::Radial180) {
-    static constexpr Vector2 kPivot[4] = {{0.5f, 0}, {0, 0.5f}, {0.5f, 1}, {1, 0.5f}};  // bottom, left, top, right
+    static constexpr Vector2 kPivot[4] = {
+        {0.5f, 0}, {0, 0.5f}, {0.5f, 1}, {1, 0.5f}};  // bottom, left, top, right
     static constexpr float kStart[4] = {180, 90, 0, 270};
     pivot = kPivot[origin];
     start = kStart[origin];
@@ -661,8 +669,8 @@ void Renderer::Impl::DrawUI(int w, int h, RenderStats& stats) {
   stats.uiItems = static_cast<int>(drawList.size());
   uiVertices.clear();
   uiRuns.clear();
-  auto add = [&](GLuint tex, const UIDrawItem& item, const std::vector<Vector2>& tris, Vector2 uv0, Vector2 uv1,
-                 Vector3 ll, Vector3 ul, Vector3 lr) {
+  auto add = [&](GLuint tex, const UIDrawItem& item, const std::vector<Vector2>& tris, Vector2 uv0,
+                 Vector2 uv1, Vector3 ll, Vector3 ul, Vector3 lr) {
     if (tris.empty()) return;
     if (uiRuns.empty() || uiRuns.back().texture != tex)
       uiRuns.push_back({tex, static_cast<GLint>(uiVertices.size()), 0});
@@ -698,7 +706,8 @@ void Renderer::Impl::DrawUI(int w, int h, RenderStats& stats) {
     float y = row == 0 ? ry + rh - th : row == 1 ? ry + (rh - th) / 2 : ry;
     x = std::round(x), y = std::round(y);
     tris.clear();
-    tris.insert(tris.end(), {Vector2(0, 0), Vector2(0, 1), Vector2(1, 1), Vector2(0, 0), Vector2(1, 1), Vector2(1, 0)});
+    tris.insert(tris.end(),
+                {Vector2(0, 0), Vector2(0, 1), Vector2(1, 1), Vector2(0, 0), Vector2(1, 1), Vector2(1, 0)});
     add(t->texture, item, tris, Vector2(0, 0), Vector2(1, 1), Vector3(x, y, 0), Vector3(x, y + th, 0),
         Vector3(x + tw, y, 0));
   }
@@ -715,7 +724,8 @@ void Renderer::Impl::DrawUI(int w, int h, RenderStats& stats) {
   VGL(glBindBuffer(GL_ARRAY_BUFFER, uiBuffer));
   if (uiVertices.size() > uiCapacity) {
     uiCapacity = uiVertices.size() * 2;
-    VGL(glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiCapacity * sizeof(UiVertex)), nullptr, GL_STREAM_DRAW));
+    VGL(glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiCapacity * sizeof(UiVertex)), nullptr,
+                     GL_STREAM_DRAW));
   }
   VGL(glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(uiVertices.size() * sizeof(UiVertex)),
                       uiVertices.data()));
@@ -770,7 +780,8 @@ bool Renderer::ReadPixels(int width, int height, std::vector<uint8_t>& rgba) con
   return true;
 }
 
-bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba, std::string& error) {
+bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba,
+              std::string& error) {
   if (rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
     error = path + ": no picture to write";
     return false;

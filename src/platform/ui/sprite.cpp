@@ -12,7 +12,8 @@
 namespace vesk {
 
 const AssetType& Sprite::StaticAssetType() {
-  static const AssetType type{"Sprite", [](const std::string& fullPath, std::string& error) -> std::shared_ptr<Asset> {
+  static const AssetType type{"Sprite",
+                              [](const std::string& fullPath, std::string& error) -> std::shared_ptr<Asset> {
                                 return Sprite::Load(fullPath, error);
                               }};
   return type;
@@ -38,7 +39,8 @@ std::shared_ptr<Sprite> Sprite::Load(const std::string& fullPath, std::string& e
     return nullptr;
   }
   auto be32 = [&](size_t at) {
-    return (uint32_t{head[at]} << 24) | (uint32_t{head[at + 1]} << 16) | (uint32_t{head[at + 2]} << 8) | head[at + 3];
+    return (uint32_t{head[at]} << 24) | (uint32_t{head[at + 1]} << 16) | (uint32_t{head[at + 2]} << 8) |
+           head[at + 3];
   };
   const uint32_t w = be32(16), h = be32(20);
   // PNG allows up to 2^31-1; anything a phone GPU can hold is far below.
@@ -55,8 +57,8 @@ std::shared_ptr<Sprite> Sprite::Load(const std::string& fullPath, std::string& e
     return nullptr;
   }
   int dw = 0, dh = 0, channels = 0;
-  stbi_uc* decoded =
-      stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &dw, &dh, &channels, STBI_rgb_alpha);
+  stbi_uc* decoded = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &dw, &dh, &channels,
+                                           STBI_rgb_alpha);
   if (!decoded) {
     const char* why = stbi_failure_reason();
     error = fullPath + ": PNG picture data does not decode (" + (why ? why : "unknown reason") + ")";

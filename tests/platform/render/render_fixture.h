@@ -60,8 +60,8 @@ class RenderFixture : public UIFixture {
     go->AddComponent<Camera>()->depth = depth;
     return go;
   }
-  GameObject* MakeShape(const std::string& name, const char* primitive, Vector3 localPos, Vector3 scale, Color c,
-                        Transform* parent = nullptr) {
+  GameObject* MakeShape(const std::string& name, const char* primitive, Vector3 localPos, Vector3 scale,
+                        Color c, Transform* parent = nullptr) {
     GameObject* go = scene().CreateGameObject(name, parent);
     go->transform()->SetLocalPosition(localPos);
     go->transform()->SetLocalScale(scale);

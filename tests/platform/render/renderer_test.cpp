@@ -4,9 +4,9 @@
 #include <filesystem>
 
 #include "platform/render/detail/mat4.h"
+#include "platform/render/render_fixture.h"
 #include "platform/ui/sprite.h"
 #include "platform/ui/text.h"
-#include "platform/render/render_fixture.h"
 
 namespace vesk::test {
 namespace {
@@ -55,7 +55,8 @@ TEST_F(RendererTest, DirectionalLightCastsAShadow) {
             Mat4::View(Vector3(0, 6, -6), Quaternion::Euler(45, 0, 0));
   auto screen = [&](Vector3 w) {
     Vector3 n = vp.MultiplyPoint(w);
-    return std::pair<int, int>(static_cast<int>((n.x * 0.5f + 0.5f) * kW), static_cast<int>((0.5f - n.y * 0.5f) * kH));
+    return std::pair<int, int>(static_cast<int>((n.x * 0.5f + 0.5f) * kW),
+                               static_cast<int>((0.5f - n.y * 0.5f) * kH));
   };
   auto [sx, sy] = screen(Vector3(-2, 0, -0.5f));
   auto [ox, oy] = screen(Vector3(2, 0, -0.5f));
@@ -67,7 +68,8 @@ TEST_F(RendererTest, DirectionalLightCastsAShadow) {
 // from the top running clockwise (the top-right quarter), and a tinted sprite's texels.
 TEST_F(RendererTest, UiDrawsTextFillsAndTintedSprites) {
   MakeCamera("Eye", Vector3(0, 1, -6), Quaternion::identity(), 0);
-  auto* label = MakeRect("Label", nullptr, {0, 1}, {0, 1}, {10, -10}, {200, 40}, {0, 1})->AddComponent<Text>();
+  auto* label =
+      MakeRect("Label", nullptr, {0, 1}, {0, 1}, {10, -10}, {200, 40}, {0, 1})->AddComponent<Text>();
   label->text = "Vesk 42";
   label->fontSize = 28;
   label->color = Color::white;
@@ -125,7 +127,8 @@ TEST_F(RendererTest, UiDrawsTextFillsAndTintedSprites) {
 // of missing characters: DejaVu Sans has them.
 TEST_F(RendererTest, PreShapedFarsiDrawsAsStored) {
   MakeCamera("Eye", Vector3(0, 1, -6), Quaternion::identity(), 0);
-  auto* label = MakeRect("Label", nullptr, {0, 1}, {0, 1}, {10, -10}, {300, 60}, {0, 1})->AddComponent<Text>();
+  auto* label =
+      MakeRect("Label", nullptr, {0, 1}, {0, 1}, {10, -10}, {300, 60}, {0, 1})->AddComponent<Text>();
   label->fontSize = 32;
   label->color = Color::white;
   auto white = [](Pixel p) { return p.r > 200 && p.g > 200 && p.b > 200; };
@@ -161,7 +164,8 @@ TEST_F(RendererTest, BatchesByMesh) {
   MakeCamera("Eye", Vector3(0, 10, -30), Quaternion::Euler(20, 0, 0), 0);
   auto box = Mesh::Primitive("box");
   for (int i = 0; i < 300; ++i)
-    MakeShape("Box" + std::to_string(i), "box", Vector3(static_cast<float>(i % 20) * 2 - 20, 0.5f, static_cast<float>(i / 20) * 2),
+    MakeShape("Box" + std::to_string(i), "box",
+              Vector3(static_cast<float>(i % 20) * 2 - 20, 0.5f, static_cast<float>(i / 20) * 2),
               Vector3::one, Color(0.5f, 0.5f, 0.5f))
         ->GetComponent<MeshFilter>()
         ->sharedMesh = box;
