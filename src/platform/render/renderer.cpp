@@ -38,7 +38,7 @@ std::string& FontPath() {
 int g_glCalls = 0;
 #define VGL(call) (++g_glCalls, call)
 
-constexpr int kShadowSize = 2048;
+constexpr int kShadowSize = 1024;
 constexpr Color kZenith(0.28f, 0.47f, 0.78f);
 constexpr Color kHorizon(0.74f, 0.83f, 0.92f);
 constexpr Color kBelow(0.42f, 0.44f, 0.46f);
@@ -142,8 +142,7 @@ struct Renderer::Impl {
   std::vector<UiRun> uiRuns;
 
   struct Uniforms {
-    GLint viewProj, lightViewProj, toLight, lightColor, ambient, eye, haze, hazeDistance, shadowTexel,
-        shadowMap;
+    GLint viewProj, lightViewProj, toLight, lightColor, ambient, eye, haze, hazeDistance, shadowMap;
   } mu{};
   GLint shadowLightViewProj = -1;
   struct SkyUniforms {
@@ -353,11 +352,11 @@ std::unique_ptr<Renderer> Renderer::Create(std::string& error) {
   if (!(d->skyProgram = Link(kSkyVertex, kSkyFragment, error))) return nullptr;
   if (!(d->uiProgram = Link(kUiVertex, kUiFragment, error))) return nullptr;
   GLuint p = d->meshProgram;
-  d->mu = {glGetUniformLocation(p, "uViewProj"),    glGetUniformLocation(p, "uLightViewProj"),
-           glGetUniformLocation(p, "uToLight"),     glGetUniformLocation(p, "uLightColor"),
-           glGetUniformLocation(p, "uAmbient"),     glGetUniformLocation(p, "uEye"),
-           glGetUniformLocation(p, "uHaze"),        glGetUniformLocation(p, "uHazeDistance"),
-           glGetUniformLocation(p, "uShadowTexel"), glGetUniformLocation(p, "uShadowMap")};
+  d->mu = {glGetUniformLocation(p, "uViewProj"), glGetUniformLocation(p, "uLightViewProj"),
+           glGetUniformLocation(p, "uToLight"),  glGetUniformLocation(p, "uLightColor"),
+           glGetUniformLocation(p, "uAmbient"),  glGetUniformLocation(p, "uEye"),
+           glGetUniformLocation(p, "uHaze"),     glGetUniformLocation(p, "uHazeDistance"),
+           glGetUniformLocation(p, "uShadowMap")};
   d->shadowLightViewProj = glGetUniformLocation(d->shadowProgram, "uLightViewProj");
   p = d->skyProgram;
   d->su = {glGetUniformLocation(p, "uForward"), glGetUniformLocation(p, "uRight"),
@@ -531,25 +530,11 @@ void Renderer::Impl::DrawScene(int w, int h, RenderStats& stats) {
   }
   VGL(glDisable(GL_POLYGON_OFFSET_FILL));
 
-  // Pass 2: sky, then the lit meshes.
+  // Pass 2: the lit meshes, then the sky around them.
   VGL(glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target)));
   VGL(glViewport(0, 0, w, h));
   VGL(glClearColor(kHorizon.r, kHorizon.g, kHorizon.b, 1));
   VGL(glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT));
-  float tanY = std::tan(fov * 0.5f * Mathf::Deg2Rad);
-  VGL(glDepthMask(GL_FALSE));
-  VGL(glUseProgram(skyProgram));
-  VGL(glUniform3f(su.forward, fwd.x, fwd.y, fwd.z));
-  VGL(glUniform3f(su.right, right.x, right.y, right.z));
-  VGL(glUniform3f(su.up, up.x, up.y, up.z));
-  VGL(glUniform2f(su.tanHalf, tanY * aspect, tanY));
-  VGL(glUniform3f(su.zenith, kZenith.r, kZenith.g, kZenith.b));
-  VGL(glUniform3f(su.horizon, kHorizon.r, kHorizon.g, kHorizon.b));
-  VGL(glUniform3f(su.below, kBelow.r, kBelow.g, kBelow.b));
-  VGL(glBindVertexArray(emptyVao));
-  VGL(glDrawArrays(GL_TRIANGLES, 0, 3));
-  VGL(glDepthMask(GL_TRUE));
-
   VGL(glEnable(GL_BLEND));
   VGL(glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA));
   VGL(glUseProgram(meshProgram));
@@ -563,7 +548,6 @@ void Renderer::Impl::DrawScene(int w, int h, RenderStats& stats) {
   VGL(glUniform3f(mu.eye, eye.x, eye.y, eye.z));
   VGL(glUniform3f(mu.haze, kHorizon.r, kHorizon.g, kHorizon.b));
   VGL(glUniform1f(mu.hazeDistance, std::min(farZ, 600.0f)));
-  VGL(glUniform2f(mu.shadowTexel, 1.0f / kShadowSize, 1.0f / kShadowSize));
   VGL(glActiveTexture(GL_TEXTURE0));
   VGL(glBindTexture(GL_TEXTURE_2D, shadowTexture));
   VGL(glUniform1i(mu.shadowMap, 0));
@@ -573,6 +557,22 @@ void Renderer::Impl::DrawScene(int w, int h, RenderStats& stats) {
     VGL(glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(g.batch.size())));
   }
+  float tanY = std::tan(fov * 0.5f * Mathf::Deg2Rad);
+  // The sky last, behind everything: only the pixels no mesh covers are shaded.
+  VGL(glDisable(GL_BLEND));
+  VGL(glDepthMask(GL_FALSE));
+  VGL(glUseProgram(skyProgram));
+  VGL(glUniform3f(su.forward, fwd.x, fwd.y, fwd.z));
+  VGL(glUniform3f(su.right, right.x, right.y, right.z));
+  VGL(glUniform3f(su.up, up.x, up.y, up.z));
+  VGL(glUniform2f(su.tanHalf, tanY * aspect, tanY));
+  VGL(glUniform3f(su.zenith, kZenith.r, kZenith.g, kZenith.b));
+  VGL(glUniform3f(su.horizon, kHorizon.r, kHorizon.g, kHorizon.b));
+  VGL(glUniform3f(su.below, kBelow.r, kBelow.g, kBelow.b));
+  VGL(glBindVertexArray(emptyVao));
+  VGL(glDrawArrays(GL_TRIANGLES, 0, 3));
+  VGL(glDepthMask(GL_TRUE));
+
   // Meshes whose mesh asset went away leave the cache.
   for (auto it = meshes.begin(); it != meshes.end();) {
     if (it->second.source.expired()) {

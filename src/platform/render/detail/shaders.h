@@ -46,19 +46,13 @@ uniform vec3 uAmbient;
 uniform vec3 uEye;
 uniform vec3 uHaze;
 uniform float uHazeDistance;
-uniform vec2 uShadowTexel;
 uniform sampler2DShadow uShadowMap;
 out vec4 fragColor;
 float Lit() {
   vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  float z = p.z - 0.002;
-  float s = 0.0;
-  s += texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * uShadowTexel, z));
-  s += texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * uShadowTexel, z));
-  s += texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * uShadowTexel, z));
-  s += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * uShadowTexel, z));
-  return s * 0.25;
+  // One compare; the sampler's linear filter blends the four nearest (2×2 percentage closer).
+  return texture(uShadowMap, vec3(p.xy, p.z - 0.002));
 }
 void main() {
   vec3 n = normalize(vNormal);
