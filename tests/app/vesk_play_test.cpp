@@ -116,9 +116,10 @@ class VeskPlay : public ::testing::Test {
 
   // Runs the program from the repository root (the shipped assets) with `env` in front.
   Result Run(const std::string& env, const std::string& args) {
-    std::string cmd = "cd '" + std::string(VESK_SOURCE_DIR) + "' && env " + env + " '" +
-                      std::string(VESK_EXE) + "' " + args + " --prefs '" + (tmp_ / "prefs.json").string() +
-                      "' >'" + (tmp_ / "out").string() + "' 2>'" + (tmp_ / "err").string() + "'";
+    std::string cmd =
+        "cd '" + std::string(VESK_SOURCE_DIR) + "' && env " + env + " '" + std::string(VESK_EXE) + "' " +
+        args + (args.rfind("check", 0) == 0 ? "" : " --prefs '" + (tmp_ / "prefs.json").string() + "'") +
+        " >'" + (tmp_ / "out").string() + "' 2>'" + (tmp_ / "err").string() + "'";
     int status = std::system(cmd.c_str());
     return Result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(tmp_ / "out"), Slurp(tmp_ / "err")};
   }
@@ -216,6 +217,38 @@ TEST_F(VeskPlayWindow, BenchmarkPrintsPercentilesAndTheSplit) {
   EXPECT_NE(r.out.find("frame      median"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("simulation median"), std::string::npos);
   EXPECT_NE(r.out.find("drawing    median"), std::string::npos);
+}
+
+// `vesk run --screenshot` draws through the window's renderer off screen, even under the
+// dummy video driver the test command sets: the picture shows the scene, not a blank.
+TEST_F(VeskPlay, HeadlessRunsPictureTheSceneOffScreen) {
+  fs::path end = tmp_ / "end.png", early = tmp_ / "early.png";
+  Result r = Run("SDL_VIDEODRIVER=dummy", "run Playground --seconds 1 --screenshot '" + end.string() + "'");
+  ASSERT_EQ(r.code, 0) << r.err;
+  r = Run("SDL_VIDEODRIVER=dummy",
+          "run Playground --frames 90 --screenshot-at 0.5 --screenshot '" + early.string() + "'");
+  ASSERT_EQ(r.code, 0) << r.err;
+  for (const fs::path& p : {end, early}) {
+    Picture pic = Picture::Load(p);
+    ASSERT_EQ(pic.w, 1280) << p;
+    EXPECT_TRUE(Sky(pic.At(640, 10))) << p;
+    EXPECT_TRUE(Grass(pic.At(100, 700))) << p;
+  }
+  r = Run("", "run Playground --screenshot-at 1");
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.err.find("--screenshot-at needs --screenshot FILE"), std::string::npos) << r.err;
+}
+
+// `vesk check` decodes pictures whole: a PNG whose header reads well but whose picture data is
+// garbage is reported, exit 3.
+TEST_F(VeskPlay, CheckDecodesPicturesWhole) {
+  fs::path bad = tmp_ / "broken.png";
+  std::string bytes("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR\0\0\0\x10\0\0\0\x10\x08\x06\0\0\0\0\0\0\0", 33);
+  bytes += std::string("\0\0\0\x20IDAT") + std::string(32, '\x5A') + std::string(4, '\0');
+  std::ofstream(bad, std::ios::binary) << bytes;
+  Result r = Run("", "check '" + bad.string() + "'");
+  EXPECT_EQ(r.code, 3) << r.out;
+  EXPECT_NE(r.err.find("broken.png: PNG picture data does not decode"), std::string::npos) << r.err;
 }
 
 // ---- in-process sessions on SDL's offscreen driver ----
@@ -364,6 +397,45 @@ TEST_F(PlaySession, AGamePadPluggedInMidSessionDrivesTheCharacter) {
     for (const auto& e : l.Find("log")->asArray())
       connected |= e.Find("text")->asString().find("game controller") != std::string::npos;
   EXPECT_TRUE(connected) << "the hot-plug is announced";
+}
+
+// In phone mode the left mouse button is a finger (pointer 0 down, moved, up) and no longer the
+// Mouse0 key; out of it, the button is the key.
+TEST_F(PlaySession, InPhoneModeTheMouseIsAFinger) {
+  for (bool mobile : {true, false}) {
+    vesk::PlayOptions o = Options(14);
+    o.mobile = mobile;
+    o.record = (tmp_ / "mouse.json").string();
+    int rc = vesk::RunPlaySession(o, [](long frame) {
+      SDL_Event e{};
+      if (frame == 4 || frame == 9) {
+        e.type = frame == 4 ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = 100;
+        e.button.y = frame == 4 ? 600 : 560;
+        SDL_PushEvent(&e);
+      }
+      if (frame == 6) {
+        e.type = SDL_MOUSEMOTION;
+        e.motion.x = 100;
+        e.motion.y = 560;
+        e.motion.yrel = -40;
+        SDL_PushEvent(&e);
+      }
+    });
+    ASSERT_EQ(rc, 0);
+    std::string script = Slurp(o.record);
+    bool finger =
+        script.find(R"("frame": 4, "do": "pointer", "id": 0, "phase": "down", "x": 100, "y": 120)") !=
+        std::string::npos;
+    bool moved =
+        script.find(R"("frame": 6, "do": "pointer", "id": 0, "phase": "move", "x": 100, "y": 160)") !=
+        std::string::npos;
+    bool lifted = script.find(R"("frame": 9, "do": "pointer", "id": 0, "phase": "up")") != std::string::npos;
+    bool key = script.find("\"Mouse0\"") != std::string::npos;
+    EXPECT_EQ(finger && moved && lifted, mobile) << script;
+    EXPECT_EQ(key, !mobile) << script;
+  }
 }
 
 // Resizing the window resizes Screen, which the UI and the cameras read.
