@@ -242,18 +242,6 @@ int RunPlaySession(const PlayOptions& o, const PlayFrameHook& beforeFrame) {
 
     renderer->DrawFrame(window->width(), window->height());
     maxGlCalls = std::max(maxGlCalls, renderer->stats().glCalls);
-    const bool lastFrame = o.frames >= 0 && frame + 1 >= o.frames;
-    if (!o.screenshot.empty() && (lastFrame || (world.quitRequested() && !shotPending))) {
-      if (!Screenshot(*renderer, *window, o.screenshot, error)) exitCode = Fail(kExitFailure, error);
-    }
-    if (shotPending) {
-      shotPending = false;
-      std::string name = F12Name();
-      if (Screenshot(*renderer, *window, name, error))
-        std::printf("screenshot saved to %s\n", name.c_str());
-      else
-        std::fprintf(stderr, "vesk play: %s\n", error.c_str());
-    }
     if (overlay && overlay->visible) {
       figures.frameMs = static_cast<float>(frameMs.empty() ? 0 : frameMs.back());
       figures.simulationMs = static_cast<float>(Ms(simulated - start));
@@ -270,6 +258,19 @@ int RunPlaySession(const PlayOptions& o, const PlayFrameHook& beforeFrame) {
       for (size_t i = 0; i < watches.size(); ++i)
         figures.plots[i] = {watches[i].text, std::vector<float>(plots[i].begin(), plots[i].end())};
       overlay->Draw(figures);
+    }
+    // The window's picture as shown, overlay and all.
+    const bool lastFrame = o.frames >= 0 && frame + 1 >= o.frames;
+    if (!o.screenshot.empty() && (lastFrame || (world.quitRequested() && !shotPending))) {
+      if (!Screenshot(*renderer, *window, o.screenshot, error)) exitCode = Fail(kExitFailure, error);
+    }
+    if (shotPending) {
+      shotPending = false;
+      std::string name = F12Name();
+      if (Screenshot(*renderer, *window, name, error))
+        std::printf("screenshot saved to %s\n", name.c_str());
+      else
+        std::fprintf(stderr, "vesk play: %s\n", error.c_str());
     }
     window->Swap();
     const Clock::time_point drawn = Clock::now();

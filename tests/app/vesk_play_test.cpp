@@ -261,7 +261,7 @@ class PlaySession : public VeskPlay {
     savedDriver_ = d ? d : "";
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     old_ = fs::current_path();
-    fs::current_path(VESK_SOURCE_DIR);
+    fs::current_path(tmp_);  // F12 pictures land here
   }
   void TearDown() override {
     fs::current_path(old_);
@@ -275,6 +275,7 @@ class PlaySession : public VeskPlay {
   vesk::PlayOptions Options(long frames) {
     vesk::PlayOptions o;
     o.scene = "Playground";
+    o.assets = VESK_SOURCE_DIR "/assets";
     o.frames = frames;
     o.prefs = (tmp_ / "prefs.json").string();
     o.trace = (tmp_ / "play.jsonl").string();
@@ -436,6 +437,25 @@ TEST_F(PlaySession, InPhoneModeTheMouseIsAFinger) {
     EXPECT_EQ(finger && moved && lifted, mobile) << script;
     EXPECT_EQ(key, !mobile) << script;
   }
+}
+
+// F3 shows the overlay over the picture (top left, where the sky was) and F12 saves a picture.
+TEST_F(PlaySession, F3ShowsTheOverlayAndF12SavesAPicture) {
+  vesk::PlayOptions o = Options(12);
+  o.screenshot = (tmp_ / "last.png").string();
+  int rc = vesk::RunPlaySession(o, [](long frame) {
+    if (frame == 2) Key(SDL_SCANCODE_F3, true), Key(SDL_SCANCODE_F3, false);
+    if (frame == 5) Key(SDL_SCANCODE_F12, true), Key(SDL_SCANCODE_F12, false);
+  });
+  ASSERT_EQ(rc, 0);
+  Picture pic = Picture::Load(o.screenshot);
+  ASSERT_EQ(pic.w, 1280);
+  EXPECT_FALSE(Sky(pic.At(30, 30))) << "the overlay's panel";
+  EXPECT_TRUE(Sky(pic.At(1200, 30)));
+  int saved = 0;
+  for (const auto& e : fs::directory_iterator(tmp_))
+    saved += e.path().filename().string().rfind("vesk-", 0) == 0 && e.path().extension() == ".png";
+  EXPECT_EQ(saved, 1);
 }
 
 // Resizing the window resizes Screen, which the UI and the cameras read.
