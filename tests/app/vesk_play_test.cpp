@@ -75,33 +75,41 @@ bool Grass(Picture::Px p) {
   return p.g > p.r + 20 && p.g > p.b + 20;
 }
 
-// An X server of our own for the suite, on a display number no other run uses.
+// An X server of our own for the suite, on a display number it picks itself (free, whatever
+// else runs on the machine) and reports through a pipe.
 class Xvfb {
  public:
   Xvfb() {
-    display_ = 100 + static_cast<int>(getpid() % 800);
-    std::string d = ":" + std::to_string(display_);
-    const char* argv[] = {"Xvfb", d.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp", nullptr};
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    const char* argv[] = {"Xvfb",        "-displayfd", "3",   "-screen", "0",
+                          "1280x720x24", "-nolisten",  "tcp", nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);  // first: the read end may be fd 3 itself
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ) != 0) pid_ = 0;
     posix_spawn_file_actions_destroy(&actions);
-    for (int i = 0; pid_ && i < 100 && !fs::exists("/tmp/.X11-unix/X" + std::to_string(display_)); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    close(fds[1]);
+    std::string number;
+    char c;
+    while (pid_ && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (!number.empty()) display_ = ":" + number;
   }
   ~Xvfb() {
     if (!pid_) return;
     kill(pid_, SIGTERM);
     waitpid(pid_, nullptr, 0);
   }
-  bool ok() const { return pid_ && fs::exists("/tmp/.X11-unix/X" + std::to_string(display_)); }
-  std::string display() const { return ":" + std::to_string(display_); }
+  bool ok() const { return pid_ && !display_.empty(); }
+  const std::string& display() const { return display_; }
 
  private:
   pid_t pid_ = 0;
-  int display_ = 0;
+  std::string display_;
 };
 
 class VeskPlay : public ::testing::Test {
@@ -456,6 +464,16 @@ TEST_F(PlaySession, F3ShowsTheOverlayAndF12SavesAPicture) {
   for (const auto& e : fs::directory_iterator(tmp_))
     saved += e.path().filename().string().rfind("vesk-", 0) == 0 && e.path().extension() == ".png";
   EXPECT_EQ(saved, 1);
+}
+
+// Escape quits as the scene says: the session ends that frame, cleanly.
+TEST_F(PlaySession, EscapeQuits) {
+  vesk::PlayOptions o = Options(600);
+  int rc = vesk::RunPlaySession(o, [](long frame) {
+    if (frame == 10) Key(SDL_SCANCODE_ESCAPE, true);
+  });
+  ASSERT_EQ(rc, 0);
+  EXPECT_LE(Lines(o.trace).size(), 12u);
 }
 
 // Resizing the window resizes Screen, which the UI and the cameras read.
