@@ -448,13 +448,24 @@ TEST_F(PlaySession, InPhoneModeTheMouseIsAFinger) {
 }
 
 // F3 shows the overlay over the picture (top left, where the sky was) and F12 saves a picture.
+// Under X: the overlay's GL loader goes through GLX, as on a player's desktop.
 TEST_F(PlaySession, F3ShowsTheOverlayAndF12SavesAPicture) {
+  Xvfb x;
+  ASSERT_TRUE(x.ok()) << "Xvfb does not start (tools/setup installs it)";
+  const char* display = std::getenv("DISPLAY");
+  std::string savedDisplay = display ? display : "";
+  setenv("DISPLAY", x.display().c_str(), 1);
+  setenv("SDL_VIDEODRIVER", "x11", 1);
   vesk::PlayOptions o = Options(12);
   o.screenshot = (tmp_ / "last.png").string();
   int rc = vesk::RunPlaySession(o, [](long frame) {
     if (frame == 2) Key(SDL_SCANCODE_F3, true), Key(SDL_SCANCODE_F3, false);
     if (frame == 5) Key(SDL_SCANCODE_F12, true), Key(SDL_SCANCODE_F12, false);
   });
+  if (savedDisplay.empty())
+    unsetenv("DISPLAY");
+  else
+    setenv("DISPLAY", savedDisplay.c_str(), 1);
   ASSERT_EQ(rc, 0);
   Picture pic = Picture::Load(o.screenshot);
   ASSERT_EQ(pic.w, 1280);

@@ -5,7 +5,35 @@
 
 #include <cstdlib>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+
+#include <cstring>
+#endif
+
 namespace vesk {
+namespace {
+#if defined(__SANITIZE_ADDRESS__)
+// Mesa's drivers (and the LLVM they carry) keep allocations until the process ends and are
+// unloaded before LeakSanitizer looks; their leaks then show with no library name and no
+// suppression can name them. Sanitizer builds keep the loaded drivers loaded, so the
+// suppressions file (tools/lsan-mesa.supp) matches them by library.
+void KeepGlDriversLoaded() {
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void*) {
+        const char* name = info->dlpi_name;
+        if (name && (std::strstr(name, "/dri/") || std::strstr(name, "libLLVM") ||
+                     std::strstr(name, "libgallium") || std::strstr(name, "_mesa")))
+          dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        return 0;
+      },
+      nullptr);
+}
+#else
+void KeepGlDriversLoaded() {}
+#endif
+}  // namespace
 
 struct RenderWindow::Impl {
   SDL_Window* window = nullptr;
@@ -68,6 +96,7 @@ std::unique_ptr<RenderWindow> RenderWindow::Open(const WindowOptions& o, std::st
     return nullptr;
   }
   SDL_GL_MakeCurrent(impl->window, impl->context);
+  KeepGlDriversLoaded();
   if (epoxy_gl_version() < 33) {
     error = "the OpenGL driver offers version " + std::to_string(epoxy_gl_version() / 10) + "." +
             std::to_string(epoxy_gl_version() % 10) + "; 3.3 is needed";
