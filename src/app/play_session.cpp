@@ -124,8 +124,9 @@ int RunPlaySession(const PlayOptions& o, const PlayFrameHook& beforeFrame) {
   std::unique_ptr<DebugOverlay> overlay = DebugOverlay::Create(*window, error);
   if (!overlay) std::fprintf(stderr, "vesk play: %s (F3 shows nothing)\n", error.c_str());
 
-  SDL_DisplayMode desktop;
-  if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) Screen::SetDisplaySize(desktop.w, desktop.h);
+  // The window is the display the game draws to: a resolution the game takes as a fraction of
+  // the display is a fraction of the window.
+  Screen::SetDisplaySize(window->width(), window->height());
   Screen::SetResolution(window->width(), window->height(), o.fullscreen);
   SessionSwitches switches(o.mobile);
 
@@ -190,8 +191,10 @@ int RunPlaySession(const PlayOptions& o, const PlayFrameHook& beforeFrame) {
     while (SDL_PollEvent(&e)) {
       if (overlay) overlay->HandleEvent(&e);
       if (e.type == SDL_QUIT) quit = true;
-      if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+      if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        Screen::SetDisplaySize(window->width(), window->height());
         Screen::SetResolution(window->width(), window->height(), o.fullscreen);
+      }
       if (e.type == SDL_KEYDOWN && !e.key.repeat) {
         if (e.key.keysym.scancode == SDL_SCANCODE_F12) shotPending = true;
         if (e.key.keysym.scancode == SDL_SCANCODE_F3 && overlay) overlay->visible = !overlay->visible;

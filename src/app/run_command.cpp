@@ -116,7 +116,11 @@ int ParseRunOptions(const std::vector<std::string>& args, RunOptions& o) {
   if (sawSeconds && sawFrames) return BadArgument("give --seconds or --frames, not both");
   if (o.screenshotAt >= 0 && o.screenshot.empty())
     return BadArgument("--screenshot-at needs --screenshot FILE");
-  if (!sawFrames) o.frames = static_cast<long>(std::ceil(o.seconds / o.dt - 1e-9));
+  if (!sawFrames) {
+    const double frames = std::ceil(o.seconds / o.dt - 1e-9);
+    if (frames > 1e9) return BadArgument("--seconds and --dt ask for more than 1000000000 frames");
+    o.frames = static_cast<long>(frames);
+  }
   return kExitOk;
 }
 
@@ -241,21 +245,19 @@ int RunCommand(const std::vector<std::string>& args) {
     return true;
   };
 
-  std::vector<bool> applied(script.steps.size(), false);
+  // The steps in the order they fall due (file order within a frame), walked
+  // by a cursor, so a long script costs nothing on the frames between its steps.
+  std::vector<DueStep> schedule = ScheduleSteps(script, o.dt, o.frames);
+  size_t nextStep = 0;
   int exitCode = kExitOk;
   bool quit = false;
   long frame = 0;
   for (; frame < o.frames; ++frame) {
-    double frameStart = frame * o.dt;
     for (const auto& t : tapsToRelease) device->SetPointer(t.id, PointerPhase::Up, t.x, t.y);
     tapsToRelease.clear();
     // Steps apply at the start of the first frame whose start time reaches them, in file order.
-    for (size_t i = 0; i < script.steps.size(); ++i) {
-      if (applied[i]) continue;
-      const ScriptStep& st = script.steps[i];
-      bool due = st.byFrame ? st.frame <= frame : st.at <= frameStart + 1e-9;
-      if (!due) continue;
-      applied[i] = true;
+    for (; nextStep < schedule.size() && schedule[nextStep].frame <= frame; ++nextStep) {
+      const ScriptStep& st = *schedule[nextStep].step;
       switch (st.verb) {
         case ScriptStep::Verb::Button:
           device->SetButton(st.name, st.down);

@@ -1,5 +1,6 @@
 #include "app/script.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/reflect.h"
@@ -9,6 +10,9 @@
 
 namespace vesk {
 namespace {
+
+// The last frame a step can name; runs are far shorter (at most 10^9 frames).
+constexpr long kLastFrame = 1000000000000L;
 
 bool Number(const Value& step, const char* key, float& out, ReadContext& ctx, bool required = true) {
   const Value* v = step.Find(key);
@@ -76,6 +80,11 @@ bool ParseStep(const Value& v, ScriptStep& st, ReadContext& ctx) {
       ctx.Fail("expected a frame number (0 or more), got " + frame->Describe());
       return false;
     }
+    if (frame->asNumber() > kLastFrame) {
+      ctx.Fail("expected a frame number of at most " + std::to_string(kLastFrame) + ", got " +
+               frame->Describe());
+      return false;
+    }
     st.byFrame = true;
     st.frame = static_cast<long>(frame->asNumber());
   }
@@ -130,6 +139,11 @@ bool ParseStep(const Value& v, ScriptStep& st, ReadContext& ctx) {
     float id = 0;
     std::string phase;
     if (!Number(v, "id", id, ctx) || !String(v, "phase", phase, ctx)) return false;
+    if (id < 0 || id > 999 || id != std::floor(id)) {
+      PathScope p(ctx, "id");
+      ctx.Fail("expected a pointer id from 0 to 999, got " + std::to_string(id));
+      return false;
+    }
     st.pointerId = static_cast<int>(id);
     if (phase == "down")
       st.pointerPhase = 0;
@@ -212,6 +226,29 @@ bool Script::Load(const std::string& path, Script& out, std::string& error) {
     out.steps.push_back(std::move(st));
   }
   return true;
+}
+
+std::vector<DueStep> ScheduleSteps(const Script& script, double dt, long frames) {
+  std::vector<DueStep> due;
+  due.reserve(script.steps.size());
+  for (const ScriptStep& st : script.steps) {
+    long f;
+    if (st.byFrame) {
+      f = st.frame;
+    } else {
+      // The same test the frame loop makes (start time + 1e-9 reaches "at"),
+      // started just below the answer so rounding cannot move a step.
+      const double guess = std::floor(st.at / dt) - 1;
+      if (guess >= static_cast<double>(frames)) continue;
+      f = std::max(0L, static_cast<long>(guess));
+      while (f < frames && !(st.at <= f * dt + 1e-9)) ++f;
+    }
+    if (f >= frames) continue;
+    due.push_back({f, &st});
+  }
+  std::stable_sort(due.begin(), due.end(),
+                   [](const DueStep& a, const DueStep& b) { return a.frame < b.frame; });
+  return due;
 }
 
 }  // namespace vesk

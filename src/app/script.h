@@ -29,10 +29,22 @@ struct ScriptStep {
   size_t index = 0;      // position in the file, for messages
 };
 
+/// A step and the frame at whose start it applies.
+struct DueStep {
+  long frame;
+  const ScriptStep* step;
+};
+
 struct Script {
   std::vector<ScriptStep> steps;
   /// Reads and checks a script file; false with `error` naming the file and JSON path.
   static bool Load(const std::string& path, Script& out, std::string& error);
 };
+
+/// The steps of a run of `frames` frames of `dt` seconds in the order they
+/// apply: each at the start of the first frame whose start time reaches its
+/// "at" (or at its "frame"), steps of one frame in file order. Steps that fall
+/// after the run are left out.
+std::vector<DueStep> ScheduleSteps(const Script& script, double dt, long frames);
 
 }  // namespace vesk

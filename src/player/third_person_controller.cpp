@@ -5,6 +5,8 @@
 #include <string>
 
 #include "camera/cam_pivot_controller.h"
+#include "combat/weapon.h"
+#include "combat/weapon_aim_rotation_center.h"
 #include "hud/game_manager_and_ui.h"
 #include "platform/animation/animator.h"
 #include "platform/audio/audio_source.h"
@@ -24,8 +26,8 @@ VESK_REGISTER(ThirdPersonController)
 
 void ThirdPersonController::Reflect(TypeBuilder<ThirdPersonController>& t) {
   using C = ThirdPersonController;
-  // FootPlacerIK, WeaponPositions, Weapons, WeaponInUse and VehicleInArea are
-  // registered by the work that defines their component types.
+  // FootPlacerIK and VehicleInArea are registered by the work that defines
+  // their component types.
   t.Hidden("Game", &C::Game).Hidden("anim", &C::anim).Hidden("rb", &C::rb).Hidden("MyCamera", &C::MyCamera);
   t.Hidden("MyPivotCamera", &C::MyPivotCamera);
   t.Hidden("advancedRagdollController", &C::advancedRagdollController);
@@ -84,6 +86,9 @@ void ThirdPersonController::Reflect(TypeBuilder<ThirdPersonController>& t) {
   t.Group("Weapons Settings")
       .Field("CrosshairHitMask", &C::CrosshairHitMask)
       .Field("PivotWeapons", &C::PivotWeapons)
+      .Hidden("WeaponPositions", &C::WeaponPositions)
+      .Field("Weapons", &C::Weapons)
+      .Hidden("WeaponInUse", &C::WeaponInUse)
       .Hidden("WeaponID", &C::WeaponID)
       .Hidden("IsArmedWeight", &C::IsArmedWeight)
       .Hidden("IKPositionRightHand", &C::IKPositionRightHand)
@@ -143,7 +148,7 @@ void ThirdPersonController::Start() {
   anim = GetComponent<Animator>();
   rb = GetComponent<Rigidbody>();
   AudioS = GetComponent<AudioSource>();
-  // (Weapons work: WeaponPositions = the WeaponAimRotationCenter on PivotWeapons.)
+  if (GameObject* pivot = PivotWeapons) WeaponPositions = pivot->GetComponent<WeaponAimRotationCenter>();
 
   WeaponID = -1;
   WeaponLayer = LayerMask::GetMask({"Default", "Terrain", "Vehicle Mesh Collider", "Walls", "Weapon"});
@@ -171,10 +176,8 @@ void ThirdPersonController::Start() {
 }
 
 void ThirdPersonController::PutWeaponsAway() {
-  // The weapon type is not needed to stow a slot: each entry is reached
-  // through its engine object.
   for (const Ref<Weapon>& slot : Weapons) {
-    auto* weapon = dynamic_cast<Component*>(Object::Resolve(slot.handle()));
+    Weapon* weapon = slot;
     if (!weapon) continue;
     GameObject* go = weapon->gameObject();
     go->SetLayer(0);
@@ -341,12 +344,8 @@ void ThirdPersonController::WeaponIK(int /*layerIndex*/) {}  // arm and foot IK:
 void ThirdPersonController::SwitchWeapons(SwitchDirection /*direction*/) {}  // weapon handling
 void ThirdPersonController::reload() {}             // weapon handling: completes the reload
 void ThirdPersonController::bulletcasing() {}       // weapon handling: ejects a casing
-void ThirdPersonController::uppunch() {}            // punch attacks
-void ThirdPersonController::Rpunch() {}             // punch attacks
-void ThirdPersonController::Lpunch() {}             // punch attacks
 void ThirdPersonController::WeaponRecoil() {}       // weapon handling: recoil kick
 void ThirdPersonController::WeaponInput() {}        // weapon handling: aim, fire and reload input
 void ThirdPersonController::PullWeaponTrigger() {}  // weapon handling: pulls the held weapon's trigger
-void ThirdPersonController::PunchAttack() {}        // punch attacks: starts a punch
 
 }  // namespace vesk

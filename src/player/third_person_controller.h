@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/animation/human_body_bones.h"
 #include "platform/core/component.h"
 #include "platform/core/layer_mask.h"
 #include "platform/math/quaternion.h"
@@ -324,6 +325,8 @@ class ThirdPersonController : public Behaviour {
   void RagdollOnDeath();
   void WeaponInput();
   void PunchAttack();
+  /// One punch's impact: renews the attack, lunges forward, and feels ahead of `forearm` for a hit.
+  void PunchImpact(HumanBodyBones forearm, float lungeSpeed, float shake);
   void PullWeaponTrigger();
   /// Jump lock: waits 2 s of game time, then clears isJumping.
   Routine DisJumpp();

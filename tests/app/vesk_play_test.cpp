@@ -209,14 +209,32 @@ TEST_F(VeskPlayWindow, PlaygroundInAWindow) {
   EXPECT_LT(beside, figure / 4) << "the figure is at the centre, not everywhere";
 }
 
-TEST_F(VeskPlayWindow, HubInAWindow) {
+// The Hub's first start: the language chooser over the whole picture, its two blue buttons
+// with their labels drawn (the English one in Latin letters, the Farsi one pre-shaped).
+TEST_F(VeskPlayWindow, HubInAWindowStartsWithTheLanguageChooser) {
   fs::path shot = tmp_ / "hub.png";
   Result r = Play("Hub --frames 20 --width 960 --height 540 --screenshot '" + shot.string() + "'");
   ASSERT_EQ(r.code, 0) << r.err;
   Picture pic = Picture::Load(shot);
   ASSERT_EQ(pic.w, 960);
-  EXPECT_GT(pic.DistinctColours(), 30);
-  EXPECT_TRUE(Sky(pic.At(480, 8)));
+  ASSERT_EQ(pic.h, 540);
+  auto dark = [](Picture::Px p) { return p.r + p.g + p.b < 120; };
+  EXPECT_TRUE(dark(pic.At(20, 20)) && dark(pic.At(940, 520))) << "the panel covers the scene";
+  // Buttons 240×80 canvas units left and right of the centre, 150 units out.
+  auto button = [](Picture::Px p) { return p.b > 150 && p.r < 80 && p.g > 80 && p.g < 150; };
+  auto white = [](Picture::Px p) { return p.r > 200 && p.g > 200 && p.b > 200; };
+  int blue = 0, label = 0, prompt = 0;
+  for (int y = 230; y < 310; ++y)
+    for (int x = 0; x < 960; ++x) {
+      blue += button(pic.At(x, y));
+      const bool onButton = (x > 215 && x < 445) || (x > 515 && x < 745);  // inside, off the edges
+      label += onButton && y > 235 && y < 305 && pic.At(x, y).b < 120;     // dark letters on the buttons
+    }
+  for (int y = 130; y < 170; ++y)
+    for (int x = 0; x < 960; ++x) prompt += white(pic.At(x, y));
+  EXPECT_GT(blue, 2 * 100 * 40) << "two buttons";
+  EXPECT_GT(label, 150) << "their labels";
+  EXPECT_GT(prompt, 300) << "the prompt above them";
 }
 
 TEST_F(VeskPlayWindow, BenchmarkPrintsPercentilesAndTheSplit) {

@@ -156,8 +156,9 @@ TEST_F(VeskRun, SameSceneScriptAndSeedGiveTheSameTrace) {
 }
 
 TEST_F(VeskRun, FallingStackIsTheSameEveryRun) {
-  std::string args = "run Stack --seconds 3 --watch A:Transform.position --watch B:Transform.rotation "
-                     "--watch C:Transform.position --watch C:Rigidbody.velocity --trace '";
+  std::string args =
+      "run Stack --seconds 3 --watch A:Transform.position --watch B:Transform.rotation "
+      "--watch C:Transform.position --watch C:Rigidbody.velocity --trace '";
   ASSERT_EQ(Run(args + (tmp_ / "a.jsonl").string() + "'").code, 0);
   ASSERT_EQ(Run(args + (tmp_ / "b.jsonl").string() + "'").code, 0);
   std::string a = Slurp(tmp_ / "a.jsonl");
@@ -198,12 +199,83 @@ TEST_F(VeskRun, BadScriptNamesFileAndPath) {
   EXPECT_NE(r.err.find("/steps/0/key: unknown key \"Hyper\""), std::string::npos) << r.err;
 }
 
+TEST_F(VeskRun, StepsApplyWhenTheyFallDueWhateverTheirPlaceInTheFile) {
+  // Written out of time order; two steps share frame 10 and apply in file order.
+  std::string script = WriteFile("order.json", R"({"steps": [
+    {"at": 0.5, "do": "set", "path": "Camera:Camera.fieldOfView", "value": 10},
+    {"frame": 10, "do": "set", "path": "Camera:Camera.fieldOfView", "value": 20},
+    {"at": 1e300, "do": "set", "path": "Camera:Camera.fieldOfView", "value": 99},
+    {"frame": 10, "do": "set", "path": "Camera:Camera.fieldOfView", "value": 30}]})");
+  Result r = Run("run Yard --frames 40 --script '" + script +
+                 "' --watch Camera:Camera.fieldOfView --trace '" + (tmp_ / "t.jsonl").string() + "'");
+  ASSERT_EQ(r.code, 0) << r.err;
+  auto lines = TraceLines((tmp_ / "t.jsonl").string());
+  ASSERT_EQ(lines.size(), 40u);
+  auto fov = [&](size_t f) { return lines[f].Find("values")->Find("Camera:Camera.fieldOfView")->asNumber(); };
+  EXPECT_EQ(fov(9), 50);
+  EXPECT_EQ(fov(10), 30);
+  EXPECT_EQ(fov(29), 30);
+  EXPECT_EQ(fov(30), 10);  // 0.5 s at 60 frames a second
+  EXPECT_EQ(fov(39), 10);
+}
+
+TEST_F(VeskRun, HugeNumbersInScriptsAndArgumentsAreRefused) {
+  std::string frame =
+      WriteFile("f.json", R"({"steps": [{"frame": 1e300, "do": "key", "key": "P", "state": "down"}]})");
+  Result r = Run("run Yard --frames 1 --script '" + frame + "'");
+  EXPECT_EQ(r.code, 3);
+  EXPECT_NE(r.err.find("/steps/0/frame: expected a frame number of at most"), std::string::npos) << r.err;
+  std::string pointer = WriteFile(
+      "p.json", R"({"steps": [{"at": 0, "do": "pointer", "id": 1e30, "phase": "down", "x": 1, "y": 1}]})");
+  r = Run("run Yard --frames 1 --script '" + pointer + "'");
+  EXPECT_EQ(r.code, 3);
+  EXPECT_NE(r.err.find("/steps/0/id: expected a pointer id"), std::string::npos) << r.err;
+  r = Run("run Yard --seconds 1e300");
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.err.find("more than 1000000000 frames"), std::string::npos) << r.err;
+}
+
 TEST_F(VeskRun, SceneGivenAsAPathLoadsUnderItsStem) {
   std::string scene = WriteFile("Garden.json", R"({"objects": [{"name": "Gnome"}]})");
   Result r = Run("run '" + scene + "' --frames 2 --watch scene --watch Gnome:Transform.position");
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_NE(r.out.find("scene = \"Garden\""), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("Gnome:Transform.position = [0,0,0]"), std::string::npos) << r.out;
+}
+
+TEST_F(VeskRun, TheFirstStartAsksForTheLanguageAndTheNextOneRemembersEnglish) {
+  std::string repo = VESK_SOURCE_DIR;
+  const std::string watches =
+      " --watch Menu/LanguagePanel:GameObject.activeSelf --watch Menu/MainMenu/GameTitle:Text.text"
+      " --watch Menu/MainMenu/BackToDtive:Text.text";
+  const std::string prefs = (tmp_ / "player-prefs.json").string();
+  auto run = [&](const std::string& extra, const std::string& trace) {
+    return RunBare("run Hub --assets '" + repo + "/assets' --prefs '" + prefs + "' --trace '" +
+                   (tmp_ / trace).string() + "'" + watches + extra);
+  };
+  Result first = run(" --script '" + repo + "/assets/scripts/language.json' --seconds 1", "first.jsonl");
+  ASSERT_EQ(first.code, 0) << first.err;
+  auto lines = TraceLines((tmp_ / "first.jsonl").string());
+  ASSERT_EQ(lines.size(), 60u);
+  auto value = [](const vesk::Value& line, const char* path) { return *line.Find("values")->Find(path); };
+  // Before the tap: the chooser, and the menu in its Farsi texts.
+  EXPECT_TRUE(value(lines[10], "Menu/LanguagePanel:GameObject.activeSelf").asBool());
+  EXPECT_NE(value(lines[10], "Menu/MainMenu/GameTitle:Text.text").asString(), "Drivora 2022");
+  // The tap on English at 0.5 s (released the frame after): the chooser goes and the labels turn
+  // English in that frame.
+  EXPECT_TRUE(value(lines[30], "Menu/LanguagePanel:GameObject.activeSelf").asBool());
+  EXPECT_FALSE(value(lines[31], "Menu/LanguagePanel:GameObject.activeSelf").asBool());
+  EXPECT_EQ(value(lines[31], "Menu/MainMenu/GameTitle:Text.text").asString(), "Drivora 2022");
+  EXPECT_EQ(value(lines[31], "Menu/MainMenu/BackToDtive:Text.text").asString(), "Drive !");
+  const std::string saved = Slurp(prefs);
+  EXPECT_NE(saved.find("\"SLanguage\": 1"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("\"Lang\": 1"), std::string::npos) << saved;
+
+  Result second = run(" --frames 2", "second.jsonl");
+  ASSERT_EQ(second.code, 0) << second.err;
+  lines = TraceLines((tmp_ / "second.jsonl").string());
+  EXPECT_FALSE(value(lines[0], "Menu/LanguagePanel:GameObject.activeSelf").asBool());
+  EXPECT_EQ(value(lines[0], "Menu/MainMenu/GameTitle:Text.text").asString(), "Drivora 2022");
 }
 
 }  // namespace

@@ -22,13 +22,13 @@
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
 #include "platform/input/input_bindings.h"
-#include "shipped_assets.h"
 #include "platform/input/input_system.h"
 #include "platform/input/scripted_input_device.h"
 #include "platform/io/project_file.h"
 #include "platform/physics/rigidbody.h"
 #include "player/third_person_animation.h"
 #include "player/third_person_controller.h"
+#include "shipped_assets.h"
 
 namespace vesk::test {
 
@@ -147,7 +147,9 @@ TEST(PlayerAssets, ThePlaygroundPlayerWalksOnGrassWithFootstepsAndNoComplaints) 
     EXPECT_EQ(play.clip.rfind("sounds/footstep_grass_", 0), 0u) << play.clip;
   EXPECT_EQ(log.Count(LogLevel::Error), 0);
   EXPECT_EQ(log.Count(LogLevel::Warning), 0);
-  for (const LogEntry& e : log.entries()) ADD_FAILURE() << e.text;
+  // The render resolution's line is the only information the scene logs.
+  for (const LogEntry& e : log.entries())
+    if (e.text.rfind("Resolution: Width: ", 0) != 0) ADD_FAILURE() << e.text;
 }
 
 }  // namespace vesk::test

@@ -1,5 +1,6 @@
 #include "platform/core/asset.h"
 
+#include <filesystem>
 #include <map>
 #include <utility>
 
@@ -29,6 +30,32 @@ std::string Assets::FullPath(const std::string& relative) {
   return root.back() == '/' ? root + relative : root + "/" + relative;
 }
 
+bool Assets::StaysInside(const std::string& fullPath, std::string& error) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path root = fs::weakly_canonical(fs::absolute(Root().empty() ? "." : Root(), ec), ec);
+  if (ec) {
+    error = "the assets folder " + Root() + " cannot be resolved (" + ec.message() + ")";
+    return false;
+  }
+  const fs::path real = fs::weakly_canonical(fs::absolute(fullPath, ec), ec);
+  if (ec) {
+    error = fullPath + " cannot be resolved (" + ec.message() + ")";
+    return false;
+  }
+  // Compare whole path elements, so "assets2/x" is not taken for inside "assets".
+  auto r = root.begin();
+  auto p = real.begin();
+  for (; r != root.end(); ++r, ++p) {
+    if (r->empty()) continue;  // the trailing element of a root ending in '/'
+    if (p == real.end() || *p != *r) {
+      error = fullPath + " leads outside the assets folder (to " + real.string() + ")";
+      return false;
+    }
+  }
+  return true;
+}
+
 std::shared_ptr<Asset> Assets::Load(const AssetType& type, const std::string& relative, std::string& error) {
   auto key = std::make_pair(&type, relative);
   auto& cache = State().cache;
@@ -43,6 +70,8 @@ std::shared_ptr<Asset> Assets::Load(const AssetType& type, const std::string& re
     error = "no loader for " + type.name + " assets";
     return nullptr;
   }
+  // A link inside the assets folder may point anywhere; what counts is where it leads.
+  if (!StaysInside(FullPath(relative), error)) return nullptr;
   std::string loadError;
   auto asset = type.load(FullPath(relative), loadError);
   if (!asset) {

@@ -37,6 +37,9 @@ class Assets {
   static void SetRoot(std::string root);
   /// Full path of a file inside the assets folder.
   static std::string FullPath(const std::string& relative);
+  /// True when `fullPath`, with every link followed, lies inside the assets
+  /// folder (with its links followed too); else false with `error` set.
+  static bool StaysInside(const std::string& fullPath, std::string& error);
   /// Loads (or returns the cached) asset; null with `error` set on failure.
   static std::shared_ptr<Asset> Load(const AssetType& type, const std::string& relative, std::string& error);
   template <class T>

@@ -181,8 +181,15 @@ struct SdlInputDevice::Impl {
     }
   }
 
-  Vector2 ToScreen(int x, int y) const {
-    return Vector2(static_cast<float>(x), static_cast<float>(Screen::height() - y));
+  // Window pixels to the game's screen pixels (origin bottom-left): the game may draw at a
+  // resolution of its own, scaled to the window.
+  static Vector2 ToScreen(Uint32 windowId, int x, int y) {
+    int ww = 0, wh = 0;
+    if (SDL_Window* w = SDL_GetWindowFromID(windowId)) SDL_GetWindowSize(w, &ww, &wh);
+    if (ww <= 0 || wh <= 0) return Vector2(static_cast<float>(x), static_cast<float>(Screen::height() - y));
+    const float sx = static_cast<float>(Screen::width()) / static_cast<float>(ww);
+    const float sy = static_cast<float>(Screen::height()) / static_cast<float>(wh);
+    return Vector2(static_cast<float>(x) * sx, static_cast<float>(wh - y) * sy);
   }
 
   int FingerId(SDL_TouchID touch, SDL_FingerID finger, bool create) {
@@ -273,7 +280,7 @@ bool SdlInputDevice::HandleEvent(const void* sdlEvent) {
     case SDL_MOUSEMOTION:
       // Touches also arrive as fingers; their mouse copies would press twice.
       if (e.motion.which == SDL_TOUCH_MOUSEID) return false;
-      d.mousePosition = d.ToScreen(e.motion.x, e.motion.y);
+      d.mousePosition = Impl::ToScreen(e.motion.windowID, e.motion.x, e.motion.y);
       d.mouseDelta += Vector2(static_cast<float>(e.motion.xrel), static_cast<float>(-e.motion.yrel));
       if (d.mouseFinger && d.mouseFingerDown)
         d.touches.Move(d.FingerId(Impl::kMouseTouch, 0, false), d.mousePosition);
@@ -281,7 +288,7 @@ bool SdlInputDevice::HandleEvent(const void* sdlEvent) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       if (e.button.which == SDL_TOUCH_MOUSEID) return false;
-      d.mousePosition = d.ToScreen(e.button.x, e.button.y);
+      d.mousePosition = Impl::ToScreen(e.button.windowID, e.button.x, e.button.y);
       int b = MouseIndex(e.button.button);
       if (d.mouseFinger && b == 0) {
         bool down = e.type == SDL_MOUSEBUTTONDOWN;

@@ -1,10 +1,14 @@
 #include "platform/io/prefs.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <sstream>
 
@@ -17,6 +21,9 @@ struct PrefsState {
   std::string path;
   std::map<std::string, int> values;
   bool dirty = false;
+  // The file exists but could not be read (a folder, no permission): the
+  // settings in it are the player's, so this session never writes over them.
+  bool unreadable = false;
 };
 PrefsState& S() {
   static PrefsState s;
@@ -49,7 +56,17 @@ void Prefs::Open(const std::string& path) {
   s.path = path;
   s.values.clear();
   s.dirty = false;
-  if (!std::filesystem::exists(path)) return;
+  s.unreadable = false;
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (!std::filesystem::exists(status)) return;
+  if (!std::filesystem::is_regular_file(status) || access(path.c_str(), R_OK) != 0) {
+    s.unreadable = true;
+    Log::Error("preferences cannot be read: " + path +
+               (std::filesystem::is_directory(status) ? " is a folder" : " is not a readable file") +
+               "; it is left as it is, and the game runs with empty preferences and saves none");
+    return;
+  }
   Value doc;
   std::string error;
   bool ok = ReadJsonFile(path, doc, error);
@@ -59,8 +76,9 @@ void Prefs::Open(const std::string& path) {
   }
   if (ok) {
     for (const auto& [k, v] : doc.asObject()) {
-      if (!v.isNumber() || v.asNumber() != std::floor(v.asNumber()) ||
-          std::fabs(v.asNumber()) > 2147483647.0) {
+      // Every value SetInt accepts, INT_MIN included, must read back.
+      if (!v.isNumber() || v.asNumber() != std::floor(v.asNumber()) || v.asNumber() < -2147483648.0 ||
+          v.asNumber() > 2147483647.0) {
         ok = false;
         error = path + ": /" + k + ": expected a whole number, got " + v.Describe();
         break;
@@ -103,6 +121,34 @@ void Prefs::DeleteAll() {
   S().values.clear();
 }
 
+namespace {
+// Writes `text` to `path` and flushes it to the disk.
+bool WriteDurably(const std::string& path, const std::string& text) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ::close(fd);
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  bool ok = ::fsync(fd) == 0;
+  return ::close(fd) == 0 && ok;
+}
+
+// Flushes a folder's entries, so a rename inside it survives a power loss.
+void SyncFolder(const std::filesystem::path& folder) {
+  int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+}  // namespace
+
 bool Prefs::Save() {
   PrefsState& s = S();
   if (!s.dirty) return true;
@@ -110,28 +156,32 @@ bool Prefs::Save() {
     Log::Error("preferences cannot be saved: no preferences file is open");
     return false;
   }
+  if (s.unreadable) {
+    Log::Error("preferences are not saved: " + s.path + " could not be read, and is left as it is");
+    return false;
+  }
   Value doc = Value::MakeObject();
   for (const auto& [k, v] : s.values) doc.Set(k, Value(v));
   std::error_code ec;
   std::filesystem::path p(s.path);
   if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path(), ec);
+  // The new file is complete on the disk before it replaces the old one, and
+  // the folder is flushed after, so a crash at any moment leaves the old file
+  // or the new one.
   std::string tmp = s.path + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out << WriteJson(doc) << "\n";
-    out.flush();
-    if (!out) {
-      Log::Error("preferences cannot be saved: cannot write " + tmp);
-      std::filesystem::remove(tmp, ec);
-      return false;
-    }
+  if (!WriteDurably(tmp, WriteJson(doc) + "\n")) {
+    Log::Error("preferences cannot be saved: cannot write " + tmp + " (" + std::strerror(errno) + ")");
+    std::filesystem::remove(tmp, ec);
+    return false;
   }
+  SyncFolder(p.parent_path());
   std::filesystem::rename(tmp, s.path, ec);
   if (ec) {
     Log::Error("preferences cannot be saved: cannot replace " + s.path + " (" + ec.message() + ")");
     std::filesystem::remove(tmp, ec);
     return false;
   }
+  SyncFolder(p.parent_path());
   s.dirty = false;
   return true;
 }
@@ -140,6 +190,7 @@ void Prefs::Reset() {
   S().values.clear();
   S().path.clear();
   S().dirty = false;
+  S().unreadable = false;
 }
 
 }  // namespace vesk

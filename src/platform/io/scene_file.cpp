@@ -491,7 +491,7 @@ bool SceneFile::ResolveSceneName(const std::string& name, std::string& path, std
     error = "unknown scene \"" + name + "\" (no " + path + ")";
     return false;
   }
-  return true;
+  return Assets::StaysInside(path, error);
 }
 
 void SceneFile::RegisterPath(const std::string& name, const std::string& path) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "platform/core/log.h"
@@ -80,6 +82,70 @@ TEST_F(PrefsTest, FailedSaveKeepsTheOldFile) {
   EXPECT_FALSE(Prefs::Save());
   EXPECT_EQ(Read(file_), before);
   EXPECT_EQ(log.Count(LogLevel::Error), 1);
+}
+
+TEST_F(PrefsTest, EveryValueSetIntAcceptsReadsBack) {
+  Prefs::Open(file_);
+  Prefs::SetInt("low", std::numeric_limits<int>::min());
+  Prefs::SetInt("high", std::numeric_limits<int>::max());
+  ASSERT_TRUE(Prefs::Save());
+  Prefs::Reset();
+  LogCapture log;
+  Prefs::Open(file_);
+  EXPECT_EQ(log.Count(LogLevel::Error), 0);
+  EXPECT_EQ(Prefs::GetInt("low"), std::numeric_limits<int>::min());
+  EXPECT_EQ(Prefs::GetInt("high"), std::numeric_limits<int>::max());
+  EXPECT_FALSE(std::filesystem::exists(file_ + ".corrupt"));
+}
+
+TEST_F(PrefsTest, OneBeyondTheIntegerRangeIsDamage) {
+  std::filesystem::create_directories(dir_ / "sub");
+  for (const char* bad : {"{\"a\": -2147483649}", "{\"a\": 2147483648}"}) {
+    std::ofstream(file_) << bad;
+    LogCapture log;
+    Prefs::Open(file_);
+    EXPECT_FALSE(Prefs::HasKey("a")) << bad;
+    EXPECT_EQ(log.Count(LogLevel::Error), 1) << bad;
+  }
+}
+
+TEST_F(PrefsTest, AFolderAtThePrefsPathIsReportedAndLeftAlone) {
+  std::filesystem::create_directories(file_);
+  std::ofstream(std::filesystem::path(file_) / "keep.txt") << "mine";
+  LogCapture log;
+  Prefs::Open(file_);
+  EXPECT_EQ(log.Count(LogLevel::Error), 1);
+  EXPECT_TRUE(log.Contains("is a folder"));
+  // Nothing moved aside, and the session never writes over it.
+  EXPECT_FALSE(std::filesystem::exists(file_ + ".corrupt"));
+  Prefs::SetInt("Lang", 1);
+  EXPECT_EQ(Prefs::GetInt("Lang"), 1);
+  EXPECT_FALSE(Prefs::Save());
+  EXPECT_TRUE(std::filesystem::is_directory(file_));
+  EXPECT_EQ(Read((std::filesystem::path(file_) / "keep.txt").string()), "mine");
+}
+
+TEST_F(PrefsTest, AnUnreadableFileIsNotTakenForDamage) {
+  if (geteuid() == 0) GTEST_SKIP() << "permissions do not stop root from reading";
+  std::filesystem::create_directories(dir_ / "sub");
+  std::ofstream(file_) << "{\"Lang\": 1}";
+  std::filesystem::permissions(file_, std::filesystem::perms::none);
+  LogCapture log;
+  Prefs::Open(file_);
+  EXPECT_EQ(log.Count(LogLevel::Error), 1);
+  EXPECT_FALSE(std::filesystem::exists(file_ + ".corrupt"));
+  Prefs::SetInt("Lang", 2);
+  EXPECT_FALSE(Prefs::Save());
+  std::filesystem::permissions(file_, std::filesystem::perms::owner_all);
+  EXPECT_EQ(Read(file_), "{\"Lang\": 1}");
+}
+
+TEST_F(PrefsTest, OpeningAnotherFileForgetsTheFirstOnesKeys) {
+  Prefs::Open(file_);
+  Prefs::SetInt("Lang", 1);
+  ASSERT_TRUE(Prefs::Save());
+  Prefs::Open((dir_ / "other.json").string());
+  EXPECT_FALSE(Prefs::HasKey("Lang"));
 }
 
 }  // namespace

@@ -204,6 +204,27 @@ TEST_F(SceneFileTest, SceneNamesStayInsideTheScenesFolder) {
   EXPECT_TRUE(log_.Contains("unknown scene \"Missing\""));
 }
 
+TEST_F(SceneFileTest, LinksThatLeadOutOfTheAssetsFolderAreRefused) {
+  // A scene and a template outside the assets folder, reached through links inside it.
+  const std::filesystem::path outside = dir_.string() + "-outside";
+  std::filesystem::remove_all(outside);
+  std::filesystem::create_directories(outside);
+  std::ofstream(outside / "Evil.json") << R"({"objects": [{"name": "E"}]})";
+  std::ofstream(outside / "Box.json") << R"({"name": "Box"})";
+  std::filesystem::create_symlink(outside / "Evil.json", dir_ / "scenes" / "Evil.json");
+  std::filesystem::create_directory_symlink(outside, dir_ / "prefabs" / "far");
+  EXPECT_NE(Load("Evil").find("leads outside the assets folder"), std::string::npos);
+  EXPECT_EQ(GameObject::Find("E"), nullptr);
+  Write("scenes/Uses.json", R"({"objects": [{"prefab": "prefabs/far/Box.json"}]})");
+  EXPECT_NE(Load("Uses").find("leads outside the assets folder"), std::string::npos);
+  // A link that stays inside is followed as before.
+  Write("scenes/Real.json", R"({"objects": [{"name": "R"}]})");
+  std::filesystem::create_symlink(dir_ / "scenes" / "Real.json", dir_ / "scenes" / "Alias.json");
+  EXPECT_EQ(Load("Alias"), "");
+  EXPECT_NE(GameObject::Find("R"), nullptr);
+  std::filesystem::remove_all(outside);
+}
+
 TEST_F(SceneFileTest, LoadRequestedDuringAFrameHappensAtItsEnd) {
   Write("scenes/One.json", R"({"objects": [{"name": "A", "components": [{"type": "Crate"}]}]})");
   Write("scenes/Two.json", R"({"objects": [{"name": "B", "components": [{"type": "Crate"}]}]})");

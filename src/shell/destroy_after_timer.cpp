@@ -1,0 +1,25 @@
+#include "shell/destroy_after_timer.h"
+
+#include "platform/core/game_object.h"
+#include "platform/core/register.h"
+
+namespace vesk {
+
+namespace {
+constexpr float kSecondsToDeactivate = 4;
+}  // namespace
+
+VESK_REGISTER(DestroyAfterTimer)
+
+void DestroyAfterTimer::Reflect(TypeBuilder<DestroyAfterTimer>&) {}
+
+void DestroyAfterTimer::Start() {
+  StartCoroutine(Dest());
+}
+
+Routine DestroyAfterTimer::Dest() {
+  co_await WaitForSeconds(kSecondsToDeactivate);
+  gameObject()->SetActive(false);
+}
+
+}  // namespace vesk
