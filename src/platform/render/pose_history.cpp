@@ -39,7 +39,7 @@ bool PoseHistory::recording() {
 float PoseHistory::alpha() const {
   const World::TimeState& t = world().timeState();
   if (t.fixedDeltaTime <= 0) return 1.0f;
-  return std::clamp(static_cast<float>(t.accumulator / t.fixedDeltaTime), 0.0f, 1.0f);
+  return std::clamp(static_cast<float>(t.accumulator / static_cast<double>(t.fixedDeltaTime)), 0.0f, 1.0f);
 }
 
 void PoseHistory::PhysicsStep(float) {

@@ -54,7 +54,7 @@ TEST(PoseHistory, DrawsBodiesAndTheirChildrenBetweenTheLastTwoSteps) {
     world.Tick(1.0f / 60.0f);
     if (frame < 2) continue;  // first seen at rest: from the second step on it is moving
     const World::TimeState& t = world.timeState();
-    const float alpha = static_cast<float>(t.accumulator / t.fixedDeltaTime);
+    const float alpha = static_cast<float>(t.accumulator / static_cast<double>(t.fixedDeltaTime));
     Vector3 p, c;
     Quaternion q;
     history.DrawPose(*body->transform(), p, q);
