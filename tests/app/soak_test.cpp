@@ -166,7 +166,7 @@ TEST(Reloads, AThousandReloadsKeepObjectsAndHeapFlat) {
   };
   for (int i = 0; i < 20; ++i) reload();  // caches filled, pools at their size
   const size_t objects = game.LiveObjects();
-  const size_t heap = HeapInUse();
+  [[maybe_unused]] const size_t heap = HeapInUse();  // read only without the sanitizers (below)
   for (int i = 0; i < 1000; ++i) {
     reload();
     ASSERT_EQ(game.LiveObjects(), objects) << "reload " << i;

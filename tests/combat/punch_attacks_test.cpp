@@ -2,6 +2,8 @@
 // impact lunges the character along its own forward axis, renews the attack
 // and, with something in reach of the forearm, leaves an impact effect for a
 // second.
+#include <functional>
+
 #include "combat/weapon.h"
 #include "game/player_fixture.h"
 #include "player/third_person_animation.h"
@@ -89,7 +91,8 @@ TEST_P(Impacts, APostInReachGetsTheEffectForOneSecond) {
   FaceRight();
   // A post 0.3 m ahead of the forearms (which are 0.3 m ahead of the chest).
   Box("Post", {0.8f, 1.3f, 0}, {0.2f, 2.6f, 2});
-  (player->*GetParam().handler)();
+  const ImpactCase impact = GetParam();
+  std::invoke(impact.handler, *player);
   EXPECT_NEAR(body->velocity().x, GetParam().lunge, 1e-3f);
   ASSERT_EQ(Effects(), 1);
   for (const auto& go : scene().objects())
