@@ -1,22 +1,42 @@
 #include "app/tour_report.h"
 
+#include <algorithm>
 #include <cstdio>
 
+#include "combat/bullet.h"
+#include "combat/weapon.h"
 #include "platform/audio/audio_subsystem.h"
 #include "platform/audio/null_audio_backend.h"
+#include "platform/core/scene.h"
+#include "platform/core/time.h"
+#include "platform/core/transform.h"
 #include "platform/core/type_info.h"
 #include "platform/core/world.h"
+#include "platform/heli/helicopter_controller.h"
 #include "player/advanced_ragdoll_controller.h"
 #include "player/third_person_controller.h"
 
 namespace vesk {
 namespace {
 // The character's flags worth telling, in the order they are printed.
-const char* const kStates[] = {"IsMoving",  "IsRunning",   "IsCrouched", "IsJumping", "IsRolling", "IsSliding",
-                               "IsAiming",  "IsAttacking", "IsReloading", "IsDriving", "IsDead"};
+const char* const kStates[] = {"IsMoving",    "IsRunning", "IsCrouched", "IsJumping",
+                               "IsRolling",   "IsSliding", "IsAiming",   "IsAttacking",
+                               "IsReloading", "IsDriving", "IsDead"};
 }  // namespace
 
 void TourReport::Sample(World& world) {
+  HelicopterController* heli = helicopter_.get();
+  if (!heli) {
+    heli = FindObjectOfType<HelicopterController>(true);
+    helicopter_ = heli;
+    if (heli) heliStartY_ = heliHighest_ = heli->transform()->position().y;
+  }
+  if (heli) {
+    if (heli->enabled() && !heliWasOn_) ++flights_;
+    heliWasOn_ = heli->enabled();
+    heliHighest_ = std::max(heliHighest_, heli->transform()->position().y);
+    if (heli->enabled() && !heli->IsOnGround()) heliAirborne_ += Time::deltaTime();
+  }
   ThirdPersonController* c = character_.get();
   if (!c) {
     c = FindObjectOfType<ThirdPersonController>();
@@ -28,7 +48,8 @@ void TourReport::Sample(World& world) {
   seen_ = true;
   Vector3 p = c->transform()->position();
   // A jump of more than a few metres in one frame is a teleport (a snap spot, a reload), not a walk.
-  if (havePosition_ && (p - lastPosition_).magnitude() < 3.0f) distance_ += (p - lastPosition_).magnitude();
+  if (havePosition_ && (p - lastPosition_).magnitude() < 3.0f)
+    distance_ += static_cast<double>((p - lastPosition_).magnitude());
   lastPosition_ = p;
   havePosition_ = true;
   const TypeInfo& type = c->GetType();
@@ -39,7 +60,54 @@ void TourReport::Sample(World& world) {
   if (auto* ragdoll = c->GetComponent<AdvancedRagdollController>()) {
     if (ragdoll->State != RagdollState::Animated) states_.insert("Ragdolled");
   }
-  (void)world;
+  SampleWeapons(world, *c);
+}
+
+void TourReport::SampleWeapons(World& world, ThirdPersonController& c) {
+  for (const Ref<Weapon>& slot : c.Weapons) {
+    Weapon* w = slot.get();
+    if (!w) continue;
+    if (!shots_.count(w->WeaponName)) {
+      weaponNames_.push_back(w->WeaponName);
+      shots_[w->WeaponName] = 0;
+    }
+    const uint64_t id = w->GetInstanceID();
+    auto last = lastMagazine_.find(id);
+    if (last != lastMagazine_.end()) {
+      // A shot takes one round out of the magazine; a reload puts rounds back.
+      if (w->BulletsAmounts < last->second) shots_[w->WeaponName] += last->second - w->BulletsAmounts;
+      if (w->BulletsAmounts > last->second) ++reloads_;
+    }
+    lastMagazine_[id] = w->BulletsAmounts;
+    auto owned = lastUnlocked_.find(id);
+    if (owned != lastUnlocked_.end() && !owned->second && w->Unlocked) pickedUp_.insert(w->WeaponName);
+    lastUnlocked_[id] = w->Unlocked;
+  }
+
+  std::set<uint64_t> bullets;
+  for (Bullet* b : FindObjectsOfType<Bullet>()) {
+    bullets.insert(b->GetInstanceID());
+    if (!liveBullets_.count(b->GetInstanceID())) ++bullets_;
+    if (GameObject* t = b->DestroyBulletParticle) impactNames_.insert(t->name() + "(Clone)");
+    if (GameObject* t = b->BulletHole) holeNames_.insert(t->name() + "(Clone)");
+  }
+  liveBullets_ = std::move(bullets);
+
+  // Impact effects are the hits; the holes are what the hits leave behind.
+  if (impactNames_.empty() && holeNames_.empty()) return;
+  std::set<uint64_t> impacts, holes;
+  for (const auto& go : world.activeScene().objects()) {
+    const std::string& name = go->name();
+    if (impactNames_.count(name)) {
+      impacts.insert(go->GetInstanceID());
+      if (!liveImpacts_.count(go->GetInstanceID())) ++hits_;
+    } else if (holeNames_.count(name)) {
+      holes.insert(go->GetInstanceID());
+      if (!liveHoles_.count(go->GetInstanceID())) ++holes_;
+    }
+  }
+  liveImpacts_ = std::move(impacts);
+  liveHoles_ = std::move(holes);
 }
 
 void TourReport::Print(World& world) const {
@@ -63,6 +131,28 @@ void TourReport::Print(World& world) const {
     }
   }
   std::printf("footsteps played: %d (%zu different sounds)\n", footsteps, surfaces.size());
+  if (helicopter_ || flights_ > 0)
+    std::printf("helicopter: boarded %d time%s, climbed %.1f m, %.1f s in the air\n", flights_,
+                flights_ == 1 ? "" : "s", static_cast<double>(heliHighest_ - heliStartY_), heliAirborne_);
+  if (weaponNames_.empty()) return;
+
+  std::string picked;
+  for (const std::string& name : weaponNames_)
+    if (pickedUp_.count(name)) picked += std::string(picked.empty() ? "" : ", ") + name;
+  std::printf("weapons picked up: %zu%s\n", pickedUp_.size(),
+              picked.empty() ? "" : (" (" + picked + ")").c_str());
+  std::string fired;
+  int total = 0;
+  for (const std::string& name : weaponNames_) {
+    const int n = shots_.at(name);
+    if (n == 0) continue;
+    total += n;
+    fired += std::string(fired.empty() ? "" : ", ") + name + " " + std::to_string(n);
+  }
+  std::printf("shots fired: %s\n",
+              fired.empty() ? "none" : (fired + " (" + std::to_string(total) + " in all)").c_str());
+  std::printf("bullets spawned: %d, hits: %d, bullet holes left: %d, reloads: %d\n", bullets_, hits_, holes_,
+              reloads_);
 }
 
 }  // namespace vesk

@@ -1,8 +1,12 @@
 #pragma once
 // What the player character did during a `vesk run`, in words a person reads:
-// distance covered, the states it was seen in, the footsteps it played.
+// distance covered, the states it was seen in, the footsteps it played, the
+// weapons it picked up and fired, the bullets, hits, holes and reloads.
+#include <cstdint>
+#include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/core/object.h"
 #include "platform/math/vector3.h"
@@ -10,6 +14,7 @@
 namespace vesk {
 
 class World;
+class HelicopterController;
 class ThirdPersonController;
 
 class TourReport {
@@ -20,6 +25,8 @@ class TourReport {
   void Print(World& world) const;
 
  private:
+  void SampleWeapons(World& world, ThirdPersonController& c);
+
   Ref<ThirdPersonController> character_;
   bool seen_ = false;
   bool havePosition_ = false;
@@ -27,6 +34,27 @@ class TourReport {
   double distance_ = 0;
   int scenesVisited_ = 0;
   std::set<std::string> states_;
+
+  // The helicopter of the scene, if it has one: boardings, height reached, time in the air.
+  Ref<HelicopterController> helicopter_;
+  bool heliWasOn_ = false;
+  int flights_ = 0;
+  float heliStartY_ = 0;
+  float heliHighest_ = 0;
+  double heliAirborne_ = 0;
+
+  // Weapons, by name in the order first seen; per weapon instance its last
+  // magazine count and whether it was owned.
+  std::vector<std::string> weaponNames_;
+  std::map<std::string, int> shots_;
+  std::set<std::string> pickedUp_;
+  std::map<uint64_t, int> lastMagazine_;
+  std::map<uint64_t, bool> lastUnlocked_;
+  int reloads_ = 0;
+  // Bullets and what they leave, told apart by instance: those alive last frame.
+  std::set<uint64_t> liveBullets_, liveImpacts_, liveHoles_;
+  std::set<std::string> impactNames_, holeNames_;
+  int bullets_ = 0, hits_ = 0, holes_ = 0;
 };
 
 }  // namespace vesk

@@ -33,6 +33,8 @@ class CamPivotController : public Behaviour {
   static constexpr float kTimeToAutoRotation = 3.0f;
   /// Distance the wall test keeps the camera off a wall's surface, metres.
   static constexpr float kWallOffset = 0.05f;
+  /// Radius of the test for a wall test start point that lies inside a wall, metres.
+  static constexpr float kWallProbeRadius = 0.01f;
 
   // ---- Camera Target ----
   /// The player character the rig follows; scene data, else found by type at start-up.

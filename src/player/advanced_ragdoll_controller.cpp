@@ -2,7 +2,6 @@
 // per-frame state machine of a knock-down and the late blend of the get-up.
 #include "player/advanced_ragdoll_controller.h"
 
-#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -186,6 +185,14 @@ void AdvancedRagdollController::Update() {
       KnockDown();
       break;
     case RagdollState::WaitStablePosition:
+      // The get-up waits for a body at rest: one pushed or still rolling
+      // when the timer comes due would stand up mid-roll, facing whichever
+      // way it happened to lie that frame.
+      TrackRest();
+      if (RagdollEnabled && !BodyAtRest()) {
+        FollowBody();
+        break;
+      }
       Hips->SetParent(HipsParent, true);
       for (BoneTransformInfo& info : bones) {
         Transform* bone = info.bone;
@@ -206,17 +213,42 @@ void AdvancedRagdollController::Update() {
 void AdvancedRagdollController::KnockDown() {
   bool released = false;
   if (!RagdollEnabled) {
-    SetActiveRagdoll(true, true);
+    // The hips leave the character and the character joins them while its
+    // body is still dynamic, so the jump from the feet up to the hips is a
+    // teleport. Made kinematic first, the body would read that jump as one
+    // step's motion: a velocity spike no body had.
     Hips->SetParent(nullptr, true);
+    transform()->SetPosition(Hips->position());
+    SetActiveRagdoll(true, true);
+    GetUpFromBelly = false;
+    restSeconds_ = 0;
     released = true;
   }
-  // Scheduled once, the first frame the body rests; later movement does not
-  // cancel it. In the frame the limbs are released their speed is only the
-  // character's copied velocity, not a sign of rest.
-  if (!released && HipsRigidbody && HipsRigidbody->speed() < kRestSpeed && !IsInvoking(kGetUpCall))
-    Invoke(kGetUpCall, TimeToGetUp);
+  // Scheduled once, the first time the body has rested; later movement does
+  // not cancel it (the get-up then waits for rest again). In the frame the
+  // limbs are released their speed is only the character's copied velocity,
+  // not a sign of rest.
+  if (!released) TrackRest();
+  if (BodyAtRest() && !IsInvoking(kGetUpCall)) Invoke(kGetUpCall, TimeToGetUp);
+  FollowBody();
+}
+
+void AdvancedRagdollController::FollowBody() {
   if (!Hips->parent()) TurnToBodyDirection();
   transform()->SetPosition(Hips->position());
+}
+
+void AdvancedRagdollController::TrackRest() {
+  // Only the hips count: hands and feet twitch against the ground long after
+  // the body has settled.
+  Rigidbody* hips = HipsRigidbody;
+  const bool still = RagdollEnabled && hips && hips->speed() < kRestSpeed &&
+                     hips->angularVelocity().magnitude() < kRestAngularSpeed;
+  restSeconds_ = still ? restSeconds_ + Time::deltaTime() : 0.0f;
+}
+
+bool AdvancedRagdollController::BodyAtRest() const {
+  return RagdollEnabled && restSeconds_ >= kRestSeconds;
 }
 
 void AdvancedRagdollController::GetUp() {
@@ -258,29 +290,16 @@ void AdvancedRagdollController::TurnToBodyDirection() {
 }
 
 void AdvancedRagdollController::ProbeBelly() {
-  // Only the world counts: the character's own capsule and limbs lie along
-  // the probe and would read as ground under a body lying on its back.
-  const int mask = LayerMask::GetMask({"Default", "Terrain", "Walls"});
-  const Vector3 origin = Hips->position();
-  const Vector3 direction = Hips->forward();
-  auto own = [this](const RaycastHit& hit) {
-    Rigidbody* body = hit.rigidbody();
-    if (!body) return false;
-    if (body == rigidBody.get()) return true;
-    return std::any_of(RagdollBones.begin(), RagdollBones.end(),
-                       [body](const Ref<Rigidbody>& limb) { return limb.get() == body; });
-  };
-  RaycastHit hit;
-  if (!Physics::Raycast(origin, direction, hit, kBellyProbeLength, mask)) {
-    GetUpFromBelly = false;
-    return;
-  }
-  if (!own(hit)) {
+  // Face down is the belly side (the hips' forward) turned toward the
+  // ground. A body rolling over its side passes through level, so the flag
+  // changes only once the belly clearly faces down or up; in between it keeps
+  // what it was and the character's heading, which follows it, does not flip
+  // back and forth.
+  const float facing = Hips->forward().y;
+  if (facing < -kBellyTurnMargin)
     GetUpFromBelly = true;
-    return;
-  }
-  const std::vector<RaycastHit> hits = Physics::RaycastAll(origin, direction, kBellyProbeLength, mask);
-  GetUpFromBelly = std::any_of(hits.begin(), hits.end(), [&](const RaycastHit& h) { return !own(h); });
+  else if (facing > kBellyTurnMargin)
+    GetUpFromBelly = false;
 }
 
 // ---- after the frame's animation ----

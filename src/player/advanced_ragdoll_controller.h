@@ -26,10 +26,15 @@ class AdvancedRagdollController : public Behaviour {
   /// Registers the tuning and runtime fields and the by-name method "SetWaitStablePositionInvoked".
   static void Reflect(TypeBuilder<AdvancedRagdollController>& t);
 
-  /// Ray length below which something in front of the hips means the body lies face down, metres.
-  static constexpr float kBellyProbeLength = 0.5f;
-  /// Hips speed under which the body counts as resting, m/s.
-  static constexpr float kRestSpeed = 0.01f;
+  /// Hips speed under which the body may count as resting, m/s.
+  static constexpr float kRestSpeed = 0.1f;
+  /// Hips turn rate under which the body may count as resting (a slow roll is not rest), radians per second.
+  static constexpr float kRestAngularSpeed = 0.5f;
+  /// Seconds of game time the hips must stay under both rest limits before the body counts as resting.
+  static constexpr float kRestSeconds = 0.5f;
+  /// How far the belly must face down (or up) to change GetUpFromBelly: the vertical part of the hips'
+  /// forward axis. Lying on its side the body keeps what it was.
+  static constexpr float kBellyTurnMargin = 0.2f;
 
   /// Current state; other components write Ragdolled to knock the character down (acted on next frame).
   RagdollState State = RagdollState::Animated;
@@ -65,7 +70,8 @@ class AdvancedRagdollController : public Behaviour {
   Ref<Rigidbody> HipsRigidbody;
   /// One record per entry of AllBones, same order; filled at start-up, poses stored at the get-up.
   std::vector<BoneTransformInfo> bones;
-  /// The body lies face down (something is just in front of the hips); written every frame.
+  /// The body lies face down (the hips' forward, the belly side, faces the ground); written every frame
+  /// until the get-up starts.
   bool GetUpFromBelly = false;
   /// Weight of the stored ragdoll pose during the get-up blend, 0..1; written at the get-up and by the blend.
   float BlendAmount = 0;
@@ -75,6 +81,9 @@ class AdvancedRagdollController : public Behaviour {
   void SetActiveRagdoll(bool Enabled, bool Inertia);
   /// State = WaitStablePosition; runs by name, scheduled once the body rests.
   void SetWaitStablePositionInvoked();
+  /// The limbs are loose and the hips have stayed still (under kRestSpeed and kRestAngularSpeed) for
+  /// kRestSeconds.
+  bool BodyAtRest() const;
   /// Horizontal unit direction from the head to the hips, reversed when lying face down; zero when the
   /// head is straight above or below the hips, or a bone is missing.
   Vector3 BodyDirection() const;
@@ -92,9 +101,14 @@ class AdvancedRagdollController : public Behaviour {
  private:
   bool Ready() const;
   void KnockDown();
+  void FollowBody();
+  void TrackRest();
   void GetUp();
   void TurnToBodyDirection();
   void ProbeBelly();
+
+  // Game time the hips have stayed under the rest limits, seconds.
+  float restSeconds_ = 0;
 };
 
 }  // namespace vesk

@@ -3,6 +3,7 @@
 // aim, reload and weapon-switch controls, each turned into state and
 // animation triggers.
 #include "camera/cam_pivot_controller.h"
+#include "combat/weapon.h"
 #include "platform/animation/animator.h"
 #include "platform/core/camera.h"
 #include "platform/core/game_object.h"
@@ -120,7 +121,9 @@ void ThirdPersonController::GroundCheck() {
       break;
     }
   }
-  IsGrounded = found && !IsJumping;
+  // A step lift carries the feet up the step's edge, clear of the ground
+  // below for a moment: the character is still on its feet.
+  IsGrounded = (found || AdjustHeight) && !IsJumping;
 }
 
 void ThirdPersonController::WallProbe(float dt) {
@@ -196,8 +199,7 @@ void ThirdPersonController::RagdollOnDeath() {
 // ---- probes shared by input handling, locomotion and footsteps ----
 
 bool ThirdPersonController::HoldsWeapon() const {
-  // Reached through the engine object: the weapon type belongs to the weapons work.
-  return Object::Resolve(WeaponInUse.handle()) != nullptr;
+  return WeaponInUse.get() != nullptr;
 }
 
 bool ThirdPersonController::IsOwnCollider(const Collider* c) const {

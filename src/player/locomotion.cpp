@@ -33,6 +33,12 @@ constexpr float kRootMotionVelocityScale = 10000.0f;
 /// Degrees of body turn per unit of the root turn's y component.
 constexpr float kRootMotionTurnScale = 160.0f;
 
+/// Steepest tilt, degrees, of a surface ahead that counts as the top of a step
+/// (steeper is a slope, which the body walks up by itself).
+constexpr float kStepTopMaxTilt = 5.0f;
+/// How far below the probe's reach the last seen top may be and still be climbed onto, metres.
+constexpr float kLiftTopTolerance = 0.01f;
+
 /// Inputs inside ±kInputDeadZone count as no input for turning and moving.
 constexpr float kInputDeadZone = 0.01f;
 
@@ -182,6 +188,7 @@ void ThirdPersonController::SlopeSlide() {
   RaycastHit hit;
   if (!ProbeGround(t->position() + t->up() * 0.3f, -t->up(), 1.0f, hit)) return;
   GroundAngle = Vector3::Angle(Vector3::up, hit.normal);
+  slideNormal_ = hit.normal;
   if (GroundAngle > kSlideAngle) {
     if (IsSliding) {
       SlidingVelocity += Physics::gravity().y * Time::deltaTime();
@@ -205,7 +212,10 @@ void ThirdPersonController::StepCorrect() {
   Transform* dir = DirectionTransform;
   Rigidbody* body = rb;
 
-  if (IsGrounded && IsMoving && EnableStepCorrection && dir) {
+  const bool probing = IsGrounded && IsMoving && EnableStepCorrection && dir;
+  bool stepAhead = false;
+  steepAhead_ = false;
+  if (probing) {
     const Vector3 pos = t->position();
     RaycastHit below;
     // Ground that falls away just ahead: press the body onto it so it keeps
@@ -216,21 +226,45 @@ void ThirdPersonController::StepCorrect() {
 
     ProbeGround(pos + t->up() * FootstepHeight + dir->forward() * ForwardStepOffset, -t->up(),
                 FootstepHeight - StepHeight, Step_Hit);
-    if (Step_Hit.collider && !AdjustHeight && Step_Hit.point.y > pos.y + 0.03f) AdjustHeight = true;
+    // Uphill ground ahead rises above the feet too, on every step of a slope;
+    // lifting there would cancel the slope's slowdown. Only a level top is a
+    // step to climb.
+    const float tilt = Step_Hit.collider ? Vector3::Angle(Step_Hit.normal, t->up()) : 0.0f;
+    stepAhead = Step_Hit.collider && tilt < kStepTopMaxTilt;
+    steepAhead_ = Step_Hit.collider && tilt > kSlideAngle;
+    steepAheadNormal_ = Step_Hit.normal;
+    if (stepAhead && !AdjustHeight && Step_Hit.point.y > pos.y + 0.03f) AdjustHeight = true;
   }
+  if (!AdjustHeight) return;
 
-  if (AdjustHeight && Step_Hit.point != Vector3::zero) {
-    if (IsGrounded) {
-      const Vector3 target = Step_Hit.point + t->up() * ForwardStepOffset;
-      t->SetPosition(Vector3::Lerp(t->position(), target, VelocityMultiplier * 3.0f * dt));
-    }
-    // The lift is over once the feet have reached the obstacle's top. (The
-    // ease aims above the top and gravity pulls back, so the position
-    // practically never coincides with the hit point itself; waiting for
-    // that would leave every later probe hit lifting the character.)
-    const Vector3 pos = t->position();
-    if ((pos - Step_Hit.point).sqrMagnitude() < 1e-10f || pos.y >= Step_Hit.point.y) AdjustHeight = false;
+  // The lift lasts while the character walks onto the step on its feet. Near
+  // the top the step falls below the probe's reach (StepHeight above the
+  // feet); the lift then finishes on the top it last saw.
+  const Vector3 pos = t->position();
+  if (stepAhead) {
+    liftTop_ = Step_Hit.point;
+  } else if (!probing || pos.y < liftTop_.y - StepHeight - kLiftTopTolerance) {
+    AdjustHeight = false;
+    return;
+  } else {
+    // Still aimed ahead of the feet, at the height last seen.
+    const Vector3 ahead = pos + dir->forward() * ForwardStepOffset;
+    liftTop_ = Vector3(ahead.x, liftTop_.y, ahead.z);
   }
+  const Vector3 aim = liftTop_ + t->up() * ForwardStepOffset;
+  Vector3 lifted = Vector3::Lerp(pos, aim, VelocityMultiplier * 3.0f * dt);
+  // The ease aims above the top, so it is fastest near the top; the feet
+  // stop at the top, where the body's own weight keeps them, rather than
+  // being thrown past it.
+  if (lifted.y >= liftTop_.y) {
+    lifted.y = Mathf::Max(liftTop_.y, pos.y);
+    AdjustHeight = false;
+    if (body && body->velocity().y > 0) {
+      const Vector3 v = body->velocity();
+      body->SetVelocity(Vector3(v.x, 0.0f, v.z));
+    }
+  }
+  t->SetPosition(lifted);
 }
 
 void ThirdPersonController::RootMotionMove() {
@@ -251,6 +285,19 @@ void ThirdPersonController::RootMotionMove() {
 void ThirdPersonController::SetVelocityKeepingVertical(Vector3 commanded) {
   Rigidbody* body = rb;
   if (!body) return;
+  if (IsSliding || steepAhead_) {
+    // Ground too steep to stand on cannot be walked up either: pushing into
+    // it would climb the body a little, start a slide, lose it at the foot,
+    // climb again, and bob there. The character stops at the foot instead,
+    // and on the slope only slides.
+    const Vector3 n = IsSliding ? slideNormal_ : steepAheadNormal_;
+    Vector3 uphill(-n.x, 0.0f, -n.z);
+    if (uphill.sqrMagnitude() > 1e-6f) {
+      uphill = uphill.normalized();
+      const float up = Vector3::Dot(commanded, uphill);
+      if (up > 0) commanded -= uphill * up;
+    }
+  }
   body->SetVelocity(commanded + transform()->up() * body->velocity().y);
 }
 

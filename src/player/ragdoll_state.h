@@ -1,6 +1,7 @@
 #pragma once
 // The states of the character's ragdoll: animated, lying as a ragdoll,
-// about to get up, and fading from the ragdoll pose into the get-up animation.
+// about to get up (waiting, if the body moves again, until it rests), and
+// fading from the ragdoll pose into the get-up animation.
 #include "platform/core/reflect.h"
 
 namespace vesk {

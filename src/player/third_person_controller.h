@@ -61,7 +61,7 @@ class ThirdPersonController : public Behaviour {
   /// Ragdoll controller on the character, if any; found at start-up once the ragdoll exists (null until
   /// then).
   Ref<AdvancedRagdollController> advancedRagdollController;
-  /// Foot placement on the character, if any; found at start-up once foot placement exists (null until then).
+  /// Foot placement on the character, if any; found at start-up.
   Ref<VeskFootPlacement> FootPlacerIK;
 
   // ---- Movement Settings ----
@@ -107,7 +107,7 @@ class ThirdPersonController : public Behaviour {
   float SlidingVelocity = 0;
   /// Last hit of the step probe; written by locomotion.
   RaycastHit Step_Hit;
-  /// A step lift is in progress; written by locomotion.
+  /// A step lift is in progress (from the step's face until the feet reach its top); written by locomotion.
   bool AdjustHeight = false;
   /// Jump lock: set on a jump, cleared 2 s later (distinct from IsJumping); written by input handling.
   bool isJumping = false;
@@ -161,7 +161,7 @@ class ThirdPersonController : public Behaviour {
   LayerMask CrosshairHitMask;
   /// Pivot that carries the weapons held in the hands; scene data.
   Ref<GameObject> PivotWeapons;
-  /// The aim-rotation component on PivotWeapons; found at start-up once weapons exist.
+  /// The aim-rotation component on PivotWeapons; found at start-up.
   Ref<WeaponAimRotationCenter> WeaponPositions;
   /// The weapons in the hands; a weapon's WeaponSwitchID is its index here; scene data.
   std::vector<Ref<Weapon>> Weapons;
@@ -201,7 +201,7 @@ class ThirdPersonController : public Behaviour {
   bool IsCrouched = false;
   /// In the first 0.5 s of a jump.
   bool IsJumping = false;
-  /// Result of the ground check.
+  /// Result of the ground check; a step lift in progress counts as on the ground.
   bool IsGrounded = true;
   /// A punch is in progress.
   bool IsAttacking = false;
@@ -342,6 +342,14 @@ class ThirdPersonController : public Behaviour {
   bool IsOwnCollider(const Collider* c) const;
   /// A weapon is held (WeaponInUse refers to a live weapon).
   bool HoldsWeapon() const;
+
+  // The top of the step being climbed, as the step probe last saw it (locomotion.cpp).
+  Vector3 liftTop_;
+  // The normal of the ground below at the last slope probe that hit (locomotion.cpp).
+  Vector3 slideNormal_ = Vector3::up;
+  // The step probe found ground ahead too steep to stand on, and its normal (locomotion.cpp).
+  bool steepAhead_ = false;
+  Vector3 steepAheadNormal_ = Vector3::up;
 };
 
 }  // namespace vesk

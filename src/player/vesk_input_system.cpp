@@ -5,6 +5,7 @@
 #include "hud/game_manager_and_ui.h"
 #include "platform/core/game_object.h"
 #include "platform/core/register.h"
+#include "platform/core/time.h"
 #include "platform/input/input.h"
 #include "platform/math/mathf.h"
 #include "player/button_virtual.h"
@@ -82,6 +83,9 @@ void VeskInputSystem::Reflect(TypeBuilder<VeskInputSystem>& t) {
 }
 
 namespace {
+
+/// Real seconds a look drag is reported per.
+constexpr float kLookRateSeconds = 1.0f / 60.0f;
 
 template <class T>
 T* ComponentOnObjectNamed(std::string_view name) {
@@ -212,6 +216,11 @@ void VeskInputSystem::ComputeAxes() {
     Vector2 drag;
     if (const vesk::Touchfield* tf = Touchfield) drag += tf->TouchDistance / 5.0f;
     if (const vesk::Touchfield* tf = ShotButtonTouchfield) drag += tf->TouchDistance / 5.0f;
+    // A drag, like the mouse, is reported per 1/60 s of real time, so the
+    // camera (which scales the look axes by the frame time) turns with the
+    // finger at any frame rate.
+    const float frame = Mathf::Min(Time::unscaledDeltaTime(), Time::maximumDeltaTime());
+    if (frame > 0) drag *= kLookRateSeconds / frame;
     RotateHorizontal = drag.x;
     RotateVertical = drag.y;
   } else {
@@ -226,6 +235,12 @@ void VeskInputSystem::ComputeAxes() {
   PressedCrouch = crouchAxis < -0.9 && !PressedCrouch;
   const double crouchAxisAgain = static_cast<double>(Input::GetAxis("Crouch"));
   PressedCrouchUp = crouchAxisAgain > 0.9 && !PressedCrouch;
+  // A crouch held by the axis ends like a held button: letting go stands the
+  // character up, instead of leaving it crouched until the crouch button
+  // toggles it.
+  const bool axisHolds = crouchAxis < -0.9;
+  if (crouchAxisHeld_ && !axisHolds) PressedCrouchUp = true;
+  crouchAxisHeld_ = axisHolds;
 }
 
 void VeskInputSystem::UpdateTouchButtonVisibility() {

@@ -157,6 +157,9 @@ class VeskInputSystem : public Behaviour {
   void ComputeAxes();
   void UpdateTouchButtonVisibility();
   bool IsMobile() const;
+
+  // The crouch axis held the crouch down in the previous frame.
+  bool crouchAxisHeld_ = false;
 };
 
 }  // namespace vesk

@@ -172,16 +172,110 @@ TEST_F(VeskRun, FallingStackIsTheSameEveryRun) {
   EXPECT_LT(y, 3.0);
 }
 
-TEST_F(VeskRun, TheShippedTourToldInWords) {
-  std::string repo = VESK_SOURCE_DIR;
-  Result r = Run("run Playground --assets '" + repo + "/assets' --script '" + repo +
-                 "/assets/scripts/tour.json' --seconds 20");
+TEST_F(VeskRun, TheShippedTourRunsWholeThroughTheWallTheZonesAndTheReload) {
+  const std::string repo = VESK_SOURCE_DIR;
+  const std::string tour = "run Playground --assets '" + repo + "/assets' --script '" + repo +
+                           "/assets/scripts/tour.json' --seconds 90";
+  Result r = Run(tour);
   ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("5400 frames"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("the character covered"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("IsRunning"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("IsJumping"), std::string::npos) << r.out;
+  for (const char* state : {"IsRunning", "IsJumping", "IsCrouched", "IsRolling", "IsDead", "Ragdolled"})
+    EXPECT_NE(r.out.find(state), std::string::npos) << state << "\n" << r.out;
   EXPECT_EQ(r.out.find("footsteps played: 0 "), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("warnings: 0, errors: 0"), std::string::npos) << r.out;
+
+  const std::string camera = "CameraRig/Main Camera:Transform.position";
+  const std::string trace = (tmp_ / "tour.jsonl").string();
+  r = Run(tour +
+          " --watch scene --watch Player:Transform.position --watch Player:ThirdPersonController.IsDead" +
+          " --watch Player:AdvancedRagdollController.State --watch '" + camera +
+          "' --watch '*:CamPivotController.rotY' --trace '" + trace + "'");
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::vector<vesk::Value> lines = TraceLines(trace);
+  ASSERT_EQ(lines.size(), 5400u);
+
+  struct Frame {
+    double time;
+    std::string scene, state;
+    bool dead;
+    double x, z, cameraZ, yaw;
+    std::vector<std::string> log;
+  };
+  std::vector<Frame> frames;
+  for (const vesk::Value& line : lines) {
+    const vesk::Value& v = *line.Find("values");
+    Frame f{line.Find("time")->asNumber(), line.Find("scene")->asString(), "", false, 0, 0, 0, 0, {}};
+    if (const vesk::Value* s = v.Find("Player:AdvancedRagdollController.State"); s && s->isString())
+      f.state = s->asString();
+    if (const vesk::Value* d = v.Find("Player:ThirdPersonController.IsDead"); d && d->isBool())
+      f.dead = d->asBool();
+    if (const vesk::Value* p = v.Find("Player:Transform.position"); p && p->isArray()) {
+      f.x = p->asArray()[0].asNumber();
+      f.z = p->asArray()[2].asNumber();
+    }
+    if (const vesk::Value* c = v.Find(camera); c && c->isArray()) f.cameraZ = c->asArray()[2].asNumber();
+    if (const vesk::Value* y = v.Find("*:CamPivotController.rotY"); y && y->isNumber()) f.yaw = y->asNumber();
+    for (const vesk::Value& e : line.Find("log")->asArray()) {
+      EXPECT_EQ(e.Find("level")->asString(), "info") << f.time << ": " << e.Find("text")->asString();
+      f.log.push_back(e.Find("text")->asString());
+    }
+    frames.push_back(f);
+  }
+  auto during = [&](double from, double to) {
+    std::vector<const Frame*> out;
+    for (const Frame& f : frames)
+      if (f.time >= from && f.time < to) out.push_back(&f);
+    return out;
+  };
+  auto logged = [](const std::vector<const Frame*>& span, const std::string& text) {
+    int n = 0;
+    for (const Frame* f : span)
+      for (const std::string& l : f->log) n += l == text;
+    return n;
+  };
+
+  // The wall (its near face at z = 11.75): the view turns a circle and a half
+  // with the character right against it, and the camera never passes behind it.
+  const auto wall = during(46.3, 50.0);
+  ASSERT_FALSE(wall.empty());
+  for (const Frame* f : wall) {
+    EXPECT_EQ(f->scene, "Playground");
+    EXPECT_LT(f->cameraZ, 11.75) << "camera behind the wall at " << f->time << " s";
+  }
+  EXPECT_NEAR(wall.back()->yaw - wall.front()->yaw, 540, 5);
+
+  // The ragdoll zone: knocked down once, up again and walking before the next stage.
+  const auto ragdoll = during(50.0, 62.0);
+  EXPECT_EQ(logged(ragdoll, "Ragdolled"), 1);
+  double downAt = -1, upAt = -1;
+  for (const Frame* f : ragdoll) {
+    EXPECT_FALSE(f->dead);
+    if (downAt < 0 && f->state == "Ragdolled") downAt = f->time;
+    if (downAt >= 0 && upAt < 0 && f->state == "Animated") upAt = f->time;
+  }
+  ASSERT_GT(downAt, 0) << "never knocked down";
+  ASSERT_GT(upAt, 0) << "never got up";
+  EXPECT_EQ(ragdoll.back()->state, "Animated");
+
+  // The dead zone: death, then the scene reloads SecondsToReset (4 s) later
+  // with a fresh character at the start, alive to the end of the tour.
+  const auto death = during(62.0, 90.0);
+  double diedAt = -1, reloadedAt = -1;
+  for (const Frame* f : death) {
+    if (diedAt < 0 && f->dead) diedAt = f->time;
+    if (diedAt >= 0 && reloadedAt < 0 && !f->dead) reloadedAt = f->time;
+  }
+  ASSERT_GT(diedAt, 62.5) << "never died";
+  EXPECT_GE(logged(death, "Killed by Dead Zone"), 1);
+  ASSERT_GT(reloadedAt, 0) << "the level never reloaded";
+  EXPECT_NEAR(reloadedAt - diedAt, 4.0, 0.1);
+  for (const Frame* f : during(reloadedAt, 90.0)) {
+    EXPECT_FALSE(f->dead) << f->time;
+    EXPECT_EQ(f->state, "Animated") << f->time;
+    EXPECT_NEAR(f->x, 0, 0.01) << f->time;
+    EXPECT_NEAR(f->z, -12, 0.01) << f->time;
+  }
 }
 
 TEST_F(VeskRun, BadScriptNamesFileAndPath) {
@@ -276,6 +370,41 @@ TEST_F(VeskRun, TheFirstStartAsksForTheLanguageAndTheNextOneRemembersEnglish) {
   lines = TraceLines((tmp_ / "second.jsonl").string());
   EXPECT_FALSE(value(lines[0], "Menu/LanguagePanel:GameObject.activeSelf").asBool());
   EXPECT_EQ(value(lines[0], "Menu/MainMenu/GameTitle:Text.text").asString(), "Drivora 2022");
+}
+
+TEST_F(VeskRun, TheAirfieldScriptBoardsFliesIsRefusedInTheAirLandsAndLeaves) {
+  std::string repo = VESK_SOURCE_DIR;
+  Result r = RunBare("run Airfield --assets '" + repo + "/assets' --script '" + repo +
+                     "/assets/scripts/airfield.json' --seconds 24 --prefs '" + (tmp_ / "p.json").string() +
+                     "' --trace '" + (tmp_ / "air.jsonl").string() +
+                     "' --watch HUD:GameObject.activeSelf --watch Helicopter:Transform.position"
+                     " --watch Player:Transform.position --watch 'Helicopter UI:GameObject.activeSelf'");
+  ASSERT_EQ(r.code, 0) << r.err;
+  auto lines = TraceLines((tmp_ / "air.jsonl").string());
+  ASSERT_EQ(lines.size(), 1440u);
+  auto at = [&](double seconds, const char* path) {
+    return *lines[static_cast<size_t>(seconds * 60)].Find("values")->Find(path);
+  };
+  auto height = [&](double seconds) {
+    return at(seconds, "Helicopter:Transform.position").asArray()[1].asNumber();
+  };
+  // On foot at the door, then aboard: the HUD gives way to the helicopter's controls.
+  EXPECT_TRUE(at(6.0, "HUD:GameObject.activeSelf").asBool());
+  EXPECT_FALSE(at(7.0, "HUD:GameObject.activeSelf").asBool());
+  EXPECT_TRUE(at(7.0, "Helicopter UI:GameObject.activeSelf").asBool());
+  EXPECT_TRUE(at(7.0, "Player:Transform.position").isNull());  // carried inside
+  // Up on the collective; the exit control at 11 s, in the air, changes nothing.
+  EXPECT_GT(height(11.5), 10);
+  EXPECT_FALSE(at(11.5, "HUD:GameObject.activeSelf").asBool());
+  // Down again, and out at 21 s: the character stands beside the door on the ground.
+  EXPECT_LT(height(20.5), 1.2);
+  EXPECT_TRUE(at(23.0, "HUD:GameObject.activeSelf").asBool());
+  EXPECT_FALSE(at(23.0, "Helicopter UI:GameObject.activeSelf").asBool());
+  const vesk::Value p = at(23.5, "Player:Transform.position");
+  const vesk::Value h = at(23.5, "Helicopter:Transform.position");
+  EXPECT_NEAR(p.asArray()[1].asNumber(), 0.1, 0.1);
+  EXPECT_NEAR(p.asArray()[0].asNumber() - h.asArray()[0].asNumber(), -2.6, 0.2);
+  for (const auto& line : lines) EXPECT_TRUE(line.Find("log")->asArray().empty() || line.Find("frame")->asNumber() == 0);
 }
 
 }  // namespace

@@ -2,8 +2,6 @@
 // impact lunges the character along its own forward axis, renews the attack
 // and, with something in reach of the forearm, leaves an impact effect for a
 // second.
-#include <functional>
-
 #include "combat/weapon.h"
 #include "game/player_fixture.h"
 #include "player/third_person_animation.h"
@@ -81,7 +79,8 @@ TEST_F(PunchTest, AnImpactWithNothingInReachLungesAndRenewsButLeavesNoEffect) {
 }
 
 struct ImpactCase {
-  void (ThirdPersonController::*handler)();
+  /// Calls one of the punch clips' entry points.
+  void (*handler)(ThirdPersonController&);
   float lunge;
 };
 
@@ -91,8 +90,7 @@ TEST_P(Impacts, APostInReachGetsTheEffectForOneSecond) {
   FaceRight();
   // A post 0.3 m ahead of the forearms (which are 0.3 m ahead of the chest).
   Box("Post", {0.8f, 1.3f, 0}, {0.2f, 2.6f, 2});
-  const ImpactCase impact = GetParam();
-  std::invoke(impact.handler, *player);
+  GetParam().handler(*player);
   EXPECT_NEAR(body->velocity().x, GetParam().lunge, 1e-3f);
   ASSERT_EQ(Effects(), 1);
   for (const auto& go : scene().objects())
@@ -106,9 +104,9 @@ TEST_P(Impacts, APostInReachGetsTheEffectForOneSecond) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Handlers, Impacts,
-                         ::testing::Values(ImpactCase{&ThirdPersonController::uppunch, 4},
-                                           ImpactCase{&ThirdPersonController::Rpunch, 3},
-                                           ImpactCase{&ThirdPersonController::Lpunch, 2}));
+                         ::testing::Values(ImpactCase{[](ThirdPersonController& p) { p.uppunch(); }, 4},
+                                           ImpactCase{[](ThirdPersonController& p) { p.Rpunch(); }, 3},
+                                           ImpactCase{[](ThirdPersonController& p) { p.Lpunch(); }, 2}));
 
 TEST_F(PunchTest, TwoImpactsHalfASecondApartKeepTheAttackUntilSevenTenthsAfterTheSecond) {
   Shoot();

@@ -53,10 +53,9 @@ class TargetsTest : public PhysicsTest {
 };
 
 TEST_F(TargetsTest, SeveralBulletsInOneFrameReplaceTheObjectOnce) {
-  DestructibleObject* crate = Crate(Vector3(0, 0, 5));
+  Crate(Vector3(0, 0, 5));
   for (float x : {-0.2f, 0.0f, 0.2f}) Bullet(Vector3(x, 0, 4.4f), Vector3(0, 0, 20));
   Step(3);
-  EXPECT_TRUE(crate->isFractured());
   EXPECT_EQ(Count("Broken(Clone)"), 1);
   Step(2);
   EXPECT_EQ(Count("Crate"), 0);
@@ -90,11 +89,12 @@ struct HitCase {
 class BodyHits : public TargetsTest, public ::testing::WithParamInterface<HitCase> {};
 
 TEST_P(BodyHits, AnyBodyFasterThanFiveMetresASecondBreaksIt) {
-  DestructibleObject* crate = Crate(Vector3(0, 0.5f, 5));
+  Crate(Vector3(0, 0.5f, 5));
   GameObject* car = Box("Car", Vector3(0, 0.5f, 2.9f), Vector3(2, 1, 1), 1200);
   car->GetComponent<Rigidbody>()->SetVelocity(Vector3(0, 0, GetParam().speed));
   Step(20);
-  EXPECT_EQ(crate->isFractured(), GetParam().breaks) << GetParam().speed;
+  EXPECT_EQ(Count("Broken(Clone)"), GetParam().breaks ? 1 : 0) << GetParam().speed;
+  EXPECT_EQ(Count("Crate"), GetParam().breaks ? 0 : 1) << GetParam().speed;
 }
 
 INSTANTIATE_TEST_SUITE_P(Speeds, BodyHits, ::testing::Values(HitCase{6, true}, HitCase{4, false}));
@@ -105,7 +105,7 @@ TEST_F(TargetsTest, ABreakCanSetOffSlowMotion) {
   crate->DoSlowmotionWhenDestroy = true;
   Bullet(Vector3(0, 0, 4.4f), Vector3(0, 0, 20));
   Step(3);
-  ASSERT_TRUE(crate->isFractured());
+  ASSERT_EQ(Count("Broken(Clone)"), 1);
   // The rig was asked for a tenth of the speed for five seconds (it eases back by itself).
   EXPECT_FLOAT_EQ(rig->SlowDownFactor, 0.1f);
   EXPECT_FLOAT_EQ(rig->SlowDownLenght, 5);

@@ -8,6 +8,7 @@
 
 #include "hazard_fixture.h"
 #include "platform/core/log.h"
+#include "platform/math/mathf.h"
 #include "platform/physics/rigidbody.h"
 
 namespace vesk::test {
@@ -134,7 +135,16 @@ TEST_P(RagdollFallTest, KnockDownLieStillGetUpAndBlendBack) {
   EXPECT_GT(Vector3::Dot(playerObject->transform()->forward(), bodyDirection), 0.999f);
 
   // TimeToGetUp seconds after the body first rested the call comes due; the next frame gets up.
-  ASSERT_TRUE(StepUntil([&] { return ragdoll->State != RagdollState::Ragdolled; }, ragdoll->TimeToGetUp + 1));
+  // Resting, the body keeps one face-down reading and the character one heading.
+  const bool bellyAtRest = ragdoll->GetUpFromBelly;
+  const float yawAtRest = playerObject->transform()->eulerAngles().y;
+  ASSERT_TRUE(StepUntil(
+      [&] {
+        EXPECT_EQ(ragdoll->GetUpFromBelly, bellyAtRest);
+        EXPECT_NEAR(Mathf::DeltaAngle(playerObject->transform()->eulerAngles().y, yawAtRest), 0, 10);
+        return ragdoll->State != RagdollState::Ragdolled;
+      },
+      ragdoll->TimeToGetUp + 1));
   EXPECT_EQ(ragdoll->State, RagdollState::WaitStablePosition);
   EXPECT_NEAR(Time::time() - restedAt, ragdoll->TimeToGetUp, 1.5f * dt);
   Step();
@@ -175,6 +185,36 @@ INSTANTIATE_TEST_SUITE_P(Falls, RagdollFallTest,
                          ::testing::Values(FallCase{"ForwardOntoTheBelly", 2.5f, true},
                                            FallCase{"BackwardOntoTheBack", -2.5f, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RagdollTest, AGetUpDueWhileTheBodyMovesWaitsUntilItRestsAgain) {
+  script.SetKey(KeyCode::G, true);
+  Step();
+  script.SetKey(KeyCode::G, false);
+  ASSERT_TRUE(StepUntil([&] { return ragdoll->IsInvoking("SetWaitStablePositionInvoked"); }, 15));
+  ASSERT_TRUE(StepUntil([&] { return ragdoll->State == RagdollState::WaitStablePosition; },
+                        ragdoll->TimeToGetUp + 1));
+
+  // Shoved into a roll just as the get-up comes due.
+  Rigidbody* hipsBody = hips->GetComponent<Rigidbody>();
+  hipsBody->SetVelocity({1.5f, 0, 0});
+  hipsBody->SetAngularVelocity({0, 0, 4});
+  const float shovedAt = Time::time();
+  Step();
+  EXPECT_EQ(ragdoll->State, RagdollState::WaitStablePosition);
+  EXPECT_TRUE(ragdoll->RagdollEnabled);
+  EXPECT_EQ(hips->parent(), nullptr);
+  ASSERT_TRUE(StepUntil(
+      [&] {
+        if (ragdoll->State == RagdollState::WaitStablePosition) {
+          EXPECT_LT((playerObject->transform()->position() - hips->position()).magnitude(), 1e-4f);
+        }
+        return ragdoll->State == RagdollState::BlendToAnim;
+      },
+      10));
+  // Up only once the hips have lain still for the rest time.
+  EXPECT_GE(Time::time() - shovedAt, AdvancedRagdollController::kRestSeconds);
+  EXPECT_FALSE(ragdoll->RagdollEnabled);
+}
 
 TEST_F(RagdollTest, PressingGAgainDuringTheGetUpKnocksDownAgain) {
   script.SetKey(KeyCode::G, true);

@@ -164,7 +164,7 @@ TEST_F(InputTest, APadCrouchAxisHoldsDownAndStandsUp) {
   EXPECT_FALSE(player->IsCrouched);
 }
 
-TEST_F(InputTest, TheShippedBindingsToggleCrouchWithCAndHoldItWithThePad) {
+TEST_F(InputTest, TheShippedBindingsToggleCrouchWithCAndHoldItWithXAndThePad) {
   InputBindings shipped;
   std::vector<std::string> errors;
   ASSERT_TRUE(InputBindings::Load(std::string(VESK_SOURCE_DIR) + "/assets/input.json", shipped, errors));
@@ -178,12 +178,26 @@ TEST_F(InputTest, TheShippedBindingsToggleCrouchWithCAndHoldItWithThePad) {
     Run(0.3f);
     EXPECT_EQ(player->IsCrouched, expected) << "C released";
   }
-  script.SetGamepadButton(12, true);  // d-pad down
+  // X and the pad's d-pad down crouch while held and stand up on release.
+  for (auto [hold, name] :
+       {std::pair{std::function<void(bool)>([&](bool on) { script.SetKey(KeyCode::X, on); }), "X"},
+        std::pair{std::function<void(bool)>([&](bool on) { script.SetGamepadButton(12, on); }),
+                  "d-pad down"}}) {
+    hold(true);
+    Run(1.0f);
+    EXPECT_TRUE(player->IsCrouched) << name << " held";
+    EXPECT_TRUE(animator->GetBool("crouched")) << name << " held";
+    hold(false);
+    Step();
+    EXPECT_FALSE(player->IsCrouched) << name << " released";
+    Run(0.5f);
+    EXPECT_FALSE(player->IsCrouched) << name << " released";
+  }
+  script.SetGamepadButton(12, true);
   Run(0.3f);
-  EXPECT_TRUE(player->IsCrouched);
-  script.SetGamepadButton(12, false);
-  script.SetGamepadButton(11, true);  // d-pad up
-  Run(0.3f);
+  ASSERT_TRUE(player->IsCrouched);
+  script.SetGamepadButton(11, true);  // d-pad up stands, even with d-pad down still held
+  Step();
   EXPECT_FALSE(player->IsCrouched);
 }
 

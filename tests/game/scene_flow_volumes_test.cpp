@@ -68,9 +68,12 @@ TEST_F(VolumeTest, TransitionToAMissingLevelIsReportedByTheLoaderAndTheLevelStay
 // ---- snap volumes ----
 
 TEST_F(VolumeTest, SnapVolumeMovesOnlyPlayerrOntoThePlaceWhenThePlayerEnters) {
-  WriteLevel("Start", Volume(R"({"type": "FixInside", "Playerr": "Player", "PlayerPlace": "Place"})") +
-                          ",\n" + kCrate +
-                          R"(, {"name": "Place", "position": [-6, 0.5, 3], "rotation": [0, 90, 0]})");
+  // The place hangs under a turned, offset base: its world position (-6, 0.5, 3) is not its local one.
+  WriteLevel("Start",
+             Volume(R"({"type": "FixInside", "Playerr": "Player", "PlayerPlace": "Spot Base/Place"})") +
+                 ",\n" + kCrate +
+                 R"(, {"name": "Spot Base", "position": [-4, 0, 1], "rotation": [0, 90, 0],
+                       "children": [{"name": "Place", "position": [-2, 0.5, -2], "rotation": [0, 90, 0]}]})");
   Open("Start");
   Simulate(1.5f);
   EXPECT_LT(PlayerObject()->transform()->position().magnitude(), 0.1f) << "the crate moved the player";

@@ -95,18 +95,18 @@ INSTANTIATE_TEST_SUITE_P(FrameRates, ButtonPulseTest,
 
 TEST_F(GameFixture, HidingAHeldButtonReleasesIt) {
   Build({.mobile = true});
-  player->IsArmed = true;  // the reload button shows while armed
+  Arm();  // the reload button shows while armed
   Step();
   Press("ReloadButton");
   Step();
   ButtonVirtual* reload = buttons["ReloadButton"];
   ASSERT_TRUE(reload->IsPressed);
   // Putting the weapon away hides the button under the finger; its release can never arrive.
-  player->IsArmed = false;
+  Disarm();
   Step();
   EXPECT_FALSE(reload->gameObject()->activeSelf());
   EXPECT_FALSE(reload->IsPressed || reload->IsPressedDown || reload->IsPressedUp);
-  player->IsArmed = true;
+  Arm();
   Step(2);
   EXPECT_TRUE(reload->gameObject()->activeSelf());
   EXPECT_FALSE(VeskInput::GetButton(VeskInput::Buttons::ReloadButton));
@@ -227,7 +227,7 @@ TEST_F(GameFixture, LiftingTheStickThumbDoesNotMakeTheLookJump) {
 
 TEST_F(GameFixture, DraggingTheFireButtonAlsoTurnsTheCamera) {
   Build({.mobile = true});
-  player->IsArmed = true;  // the fire button shows while armed
+  Arm();  // the fire button shows while armed
   Step();
   const Vector2 c = centres["ShotButton"];
   script.SetPointer(2, PointerPhase::Down, c.x, c.y);

@@ -37,8 +37,8 @@ class MergedButtonTest : public GameFixture,
     // Off phones the HUD hides the touch panel after 0.1 s; leave it unmanaged so it stays pressable.
     hud->MobileUIPanel.Reset();
     // Let phone mode show every context button.
-    player->IsArmed = true;
-    player->ToPickupWeapon = true;
+    Arm();
+    PickupUnderCrosshair();
     player->ToEnterVehicle = true;
     Step();
   }
@@ -117,7 +117,7 @@ TEST_P(FireSourceTest, DesktopReadsOnlyTheMouseButton) {
 TEST_P(FireSourceTest, PhoneReadsOnlyTheTouchButton) {
   const FireCase& c = GetParam();
   Build({.mobile = true});
-  player->IsArmed = true;
+  Arm();
   Step();
   script.SetButton(c.engine, true);
   Step();
@@ -250,6 +250,15 @@ TEST_F(GameFixture, CrouchAxisHoldsDownAndStandsUpEveryFrame) {
   script.SetAxis("Crouch", -0.9f);  // not past the threshold
   Step();
   EXPECT_EQ(Read(B::CrouchButton), (Edges{false, false, false}));
+
+  // Letting go of a crouch the axis held gives one stand-up, as a held button's release does.
+  script.SetAxis("Crouch", -1);
+  Step();
+  script.SetAxis("Crouch", 0);
+  Step();
+  EXPECT_EQ(Read(B::CrouchButton), (Edges{false, false, true}));
+  Step();
+  EXPECT_EQ(Read(B::CrouchButton), (Edges{false, false, false}));
 }
 
 // ---- phone mode shows the context buttons only when they apply ----
@@ -265,12 +274,13 @@ class TouchButtonVisibilityTest : public GameFixture, public ::testing::WithPara
 TEST_P(TouchButtonVisibilityTest, ContextButtonsFollowThePlayer) {
   const VisibilityCase& c = GetParam();
   Build({.mobile = true});
-  player->IsArmed = c.armed;
-  player->ToPickupWeapon = c.pickup;
+  if (c.armed) Arm();
+  if (c.pickup) PickupUnderCrosshair();
   player->ToEnterVehicle = c.nearVehicle;
   player->IsDriving = c.driving;
   player->EnabledPunchAttacks = c.punches;
-  Step();
+  // The input system runs before the character: it shows what the character saw last frame.
+  Step(2);
   for (auto [name, shown] : c.shown) EXPECT_EQ(buttons[name]->gameObject()->activeSelf(), shown) << name;
 }
 

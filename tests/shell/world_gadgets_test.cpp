@@ -98,17 +98,24 @@ TEST_F(DoorTest, SlowMotionSlowsTheDoor) {
 }
 
 TEST_F(DoorTest, WithoutAPlayerOrALeafTheDoorStaysPut) {
-  Build(10 - 1);
-  player->gameObject()->SetActive(false);
-  Destroy(player->gameObject());
-  world.NewScene("NoPlayer");
+  // A door with one leaf unset, the player right at it.
   GameObject* d = Make("Door");
   Transform* leaf = Make("Leaf", d->transform())->transform();
-  auto* lone = d->AddComponent<SciFiDoor>();
-  lone->RightDoor = leaf;
+  d->AddComponent<SciFiDoor>()->RightDoor = leaf;
   Make("Player")->AddComponent<ThirdPersonController>();
-  Run(10);
-  EXPECT_EQ(leaf->position(), Vector3(0, 0, 0));
+  // A whole door in a scene without a player.
+  world.NewScene("NoPlayer");
+  GameObject* d2 = Make("Door");
+  Transform* left = Make("Left", d2->transform())->transform();
+  Transform* right = Make("Right", d2->transform())->transform();
+  right->SetLocalPosition({1, 0, 0});
+  auto* door2 = d2->AddComponent<SciFiDoor>();
+  door2->LeftDoor = left;
+  door2->RightDoor = right;
+  Step(10);
+  EXPECT_EQ(left->position(), Vector3(0, 0, 0));
+  EXPECT_EQ(right->position(), Vector3(1, 0, 0));
+  EXPECT_EQ(log.Count(LogLevel::Error), 0);
 }
 
 class TimerTest : public ShellFixture {

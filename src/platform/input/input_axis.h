@@ -29,8 +29,8 @@ struct InputAxis {
   std::vector<KeyCode> positive;
   /// Keys that push the axis toward −1 (Button entries); they do not hold the button.
   std::vector<KeyCode> negative;
-  /// Button: units per second toward ±1; mouse: value per pixel (per notch for the wheel);
-  /// game pad: a factor on the axis value.
+  /// Button: units per second toward ±1; mouse: value per pixel moved in 1/60 s of real time (per
+  /// notch for the wheel); game pad: a factor on the axis value.
   float sensitivity = 3;
   /// Button entries: units per second back toward 0 once no key is held.
   float gravity = 3;

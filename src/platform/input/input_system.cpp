@@ -5,6 +5,7 @@
 
 #include "platform/core/asset.h"
 #include "platform/core/log.h"
+#include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/input/scripted_input_device.h"
 #include "platform/math/mathf.h"
@@ -21,6 +22,18 @@ InputSystem* g_cachedSystem = nullptr;
   SubsystemRegistry::Register(50, [] { return std::make_unique<InputSystem>(); });
   return true;
 }();
+
+/// Real seconds the mouse motion is reported per.
+constexpr float kMotionRateSeconds = 1.0f / 60.0f;
+
+// Turns one frame's mouse motion into the motion per kMotionRateSeconds. The
+// frame's length is capped as the game's frame time is, so a long hitch
+// does not shrink the turn the hand made during it below what the game
+// shows; a frame without time is taken as a 60 Hz frame.
+float MotionRateFactor(float unscaledDt) {
+  const float dt = Mathf::Min(unscaledDt, Time::maximumDeltaTime());
+  return dt > 0 ? kMotionRateSeconds / dt : 1.0f;
+}
 
 float ApplyDeadZone(float v, float deadZone) {
   float m = std::fabs(v);
@@ -161,6 +174,11 @@ void InputSystem::UpdateVirtuals(float dt) {
         float m = a.mouseAxis == MouseAxis::X   ? s.mouseDelta.x
                   : a.mouseAxis == MouseAxis::Y ? s.mouseDelta.y
                                                 : s.scrollDelta.y;
+        // Motion is a rate, pixels per 1/60 s of real time: the camera turns
+        // it by the frame time, and a motion per frame would then turn three
+        // times faster at 20 Hz than at 60 Hz for the same hand speed. The
+        // wheel's notches stay a count.
+        if (a.mouseAxis != MouseAxis::Wheel) m *= MotionRateFactor(dt);
         value = m * a.sensitivity;
         if (std::fabs(value) < a.deadZone) value = 0;
         out.raw = value;

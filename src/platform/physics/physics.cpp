@@ -239,18 +239,7 @@ void Physics::IgnoreCollision(Collider* a, Collider* b, bool ignore) {
     Log::Error("Physics.IgnoreCollision: a collider is missing");
     return;
   }
-  detail::ColliderState* sa = a->colliderState();
-  detail::ColliderState* sb = b->colliderState();
-  if (!sa || !sb) return;
-  auto objectOf = [](detail::ColliderState* s) -> btCollisionObject* {
-    if (s->object) return s->object.get();
-    return s->body ? s->body->body.get() : nullptr;
-  };
-  btCollisionObject* oa = objectOf(sa);
-  btCollisionObject* ob = objectOf(sb);
-  if (!oa || !ob || oa == ob) return;
-  oa->setIgnoreCollisionCheck(ob, ignore);
-  ob->setIgnoreCollisionCheck(oa, ignore);
+  if (detail::PhysicsWorldImpl* w = detail::CurrentImpl()) w->SetIgnoredPair(*a, *b, ignore);
 }
 
 // ---- RaycastHit helpers ----

@@ -355,6 +355,7 @@ void PhysicsWorldImpl::RebuildBody(BodyState& b) {
   if (!used.empty()) ApplyMaterial(*used.front());
   int layer = rb.gameObject()->layer();
   dynamics_->addRigidBody(body, GroupOf(layer), MaskOf(layer));
+  ApplyIgnoredPairs(body);
   if (b.kinematic) {
     body->forceActivationState(DISABLE_DEACTIVATION);
   } else {
@@ -556,6 +557,7 @@ void PhysicsWorldImpl::AddOwnObject(ColliderState& s) {
   s.object = std::move(o);
   ApplyMaterial(s);
   dynamics_->addCollisionObject(s.object.get(), GroupOf(s.layer), MaskOf(s.layer));
+  ApplyIgnoredPairs(s.object.get());
   // Static objects rest so that only awake bodies test against them; riders of a body stay awake.
   s.object->forceActivationState(s.body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
 }
@@ -565,6 +567,50 @@ void PhysicsWorldImpl::RemoveOwnObject(ColliderState& s) {
   WakeTouching(s.object.get());
   dynamics_->removeCollisionObject(s.object.get());
   s.object.reset();
+}
+
+// ---- colliders that never touch each other ----
+
+namespace {
+btCollisionObject* CollisionObjectOf(const Collider* c) {
+  ColliderState* s = c ? c->colliderState() : nullptr;
+  if (!s) return nullptr;
+  if (s->object) return s->object.get();
+  return s->body ? s->body->body.get() : nullptr;
+}
+
+void SetPair(btCollisionObject* a, btCollisionObject* b, bool ignore) {
+  if (!a || !b || a == b) return;
+  // Clearing first keeps each object's list free of repeats.
+  a->setIgnoreCollisionCheck(b, false);
+  b->setIgnoreCollisionCheck(a, false);
+  if (!ignore) return;
+  a->setIgnoreCollisionCheck(b, true);
+  b->setIgnoreCollisionCheck(a, true);
+}
+}  // namespace
+
+void PhysicsWorldImpl::SetIgnoredPair(Collider& a, Collider& b, bool ignore) {
+  auto same = [&](const std::pair<Ref<Collider>, Ref<Collider>>& p) {
+    return (p.first.get() == &a && p.second.get() == &b) || (p.first.get() == &b && p.second.get() == &a);
+  };
+  auto it = std::find_if(ignoredPairs.begin(), ignoredPairs.end(), same);
+  if (ignore && it == ignoredPairs.end()) ignoredPairs.emplace_back(Ref<Collider>(&a), Ref<Collider>(&b));
+  if (!ignore && it != ignoredPairs.end()) ignoredPairs.erase(it);
+  SetPair(CollisionObjectOf(&a), CollisionObjectOf(&b), ignore);
+}
+
+void PhysicsWorldImpl::ApplyIgnoredPairs(const btCollisionObject* added) {
+  if (ignoredPairs.empty()) return;
+  // Pairs whose colliders are gone are dropped on the way.
+  ignoredPairs.erase(std::remove_if(ignoredPairs.begin(), ignoredPairs.end(),
+                                    [](const auto& p) { return !p.first || !p.second; }),
+                     ignoredPairs.end());
+  for (const auto& [a, b] : ignoredPairs) {
+    btCollisionObject* oa = CollisionObjectOf(a.get());
+    btCollisionObject* ob = CollisionObjectOf(b.get());
+    if (oa == added || ob == added) SetPair(oa, ob, true);
+  }
 }
 
 }  // namespace vesk::detail

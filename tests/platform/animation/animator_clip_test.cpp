@@ -53,6 +53,19 @@ TEST_F(ClipTest, EventsFireOncePerCrossingEvenWhenOneFrameStepsOverSeveral) {
   EXPECT_EQ(probe->calls.size(), 9u);
 }
 
+TEST_F(ClipTest, AnEventAtTheStartFiresOnTheFirstPassAndOnEveryLoop) {
+  Animator* a = MakeAnimated(SingleClip(R"({"length": 0.5, "loop": true, "events": [
+      {"time": 0, "function": "footstep"}, {"time": 0.25, "function": "land"}]})"));
+  (void)a;
+  Step(1, 0.1f);  // 0 -> 0.1: the start of the first pass
+  EXPECT_EQ(probe->calls, (std::vector<std::string>{"footstep"}));
+  Step(1, 0.3f);  // 0.1 -> 0.4
+  EXPECT_EQ(probe->Count("land"), 1);
+  EXPECT_EQ(probe->Count("footstep"), 1);
+  Step(1, 0.2f);  // 0.4 -> 0.6: the start of the second pass
+  EXPECT_EQ(probe->Count("footstep"), 2);
+}
+
 TEST_F(ClipTest, AStateThatHasLoopedAMillionTimesStillSamplesAndFiresPrecisely) {
   Animator* a = MakeAnimated(SingleClip(R"({"length": 1, "loop": true,
       "bones": {"Spine": {"rotation": [{"t": 0, "euler": [0, 0, 0]}, {"t": 1, "euler": [0, 90, 0]}]}},

@@ -122,6 +122,24 @@ TEST_F(AxisTest, MouseAxesAreThisFramesMotionTimesSensitivity) {
   EXPECT_EQ(Input::mousePosition(), Vector3(115, 46, 0));
 }
 
+TEST_F(AxisTest, MouseMotionIsARatePerSixtiethOfARealSecond) {
+  // The same 10 px in a frame twice as long is half the rate; a hitch longer
+  // than the longest frame the game takes counts as that frame; the wheel
+  // stays a count of notches.
+  Bind({test::MouseAxisEntry("Mouse X", MouseAxis::X),
+        test::MouseAxisEntry("Mouse ScrollWheel", MouseAxis::Wheel)});
+  Time::SetMaximumDeltaTime(0.25f);
+  for (auto [frame, factor] : {std::pair{1.0f / 60, 1.0f}, std::pair{1.0f / 30, 0.5f},
+                               std::pair{1.0f / 144, 2.4f}, std::pair{1.0f, 1.0f / 15}}) {
+    dt = frame;
+    script.MoveMouse(10, 0);
+    script.Scroll(1);
+    Step();
+    EXPECT_NEAR(Input::GetAxis("Mouse X"), 10 * 0.1f * factor, 1e-5f) << frame << " s frame";
+    EXPECT_FLOAT_EQ(Input::GetAxis("Mouse ScrollWheel"), 0.1f) << frame << " s frame";
+  }
+}
+
 TEST_F(AxisTest, PadDeadZoneIsRescaled) {
   Bind({test::PadAxis("Vertical", GamepadAxis::LeftY, 0.2f),
         test::PadAxis("Fast", GamepadAxis::LeftY, 0.2f, 2)});

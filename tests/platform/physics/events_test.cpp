@@ -125,6 +125,23 @@ TEST_F(PhysicsTest, SustainedContactBeginsOnceThenStaysEveryStep) {
   EXPECT_LT(c.relativeVelocity.y, -1.0f);  // it was falling onto the ground
 }
 
+TEST_F(PhysicsTest, ABoxSlidingAlongTheGroundForSixSecondsBeginsTouchingOnce) {
+  // Kept awake and moving: a resting contact flickers around zero distance,
+  // and only the hysteresis keeps the slide one contact.
+  Ground();
+  GameObject* crate = Box("Crate", Vector3(0, 0.5f, 0));
+  auto* rb = crate->GetComponent<Rigidbody>();
+  auto* log = crate->AddComponent<EventLog>();
+  for (int i = 0; i < 300; ++i) {
+    rb->SetVelocity(Vector3(1.5f, rb->velocity().y, 0));
+    Step();
+  }
+  EXPECT_FALSE(rb->IsSleeping());
+  EXPECT_GT(crate->transform()->position().x, 8.0f);
+  EXPECT_EQ(1, log->Count("CollisionEnter"));
+  EXPECT_EQ(0, log->Count("CollisionExit"));
+}
+
 TEST_F(PhysicsTest, CollisionReachesTheRigidBodyObjectOfACompoundChild) {
   Ground();
   GameObject* car = Make("Car", Vector3(0, 2, 0));

@@ -140,6 +140,21 @@ TEST_F(QueryTest, OverlapBoxIsOrientedAndListsEveryColliderInCreationOrder) {
   EXPECT_TRUE(Physics::OverlapBox(Vector3(3, 0, 0.7f), Vector3(0.25f, 0.25f, 0.25f)).empty());
 }
 
+TEST_F(QueryTest, ABoxOverTheGroundOverlapsItOnlyOnceItReachesIntoIt) {
+  // The character's ground check is such a box: a few centimetres of air
+  // under it must not read as ground.
+  GameObject* base = Make("Base", Vector3(5, 1, -3));
+  GameObject* ground = Make("Ground", Vector3(5, 0.5f, -3), base->transform());
+  ground->AddComponent<BoxCollider>()->SetSize(Vector3(20, 1, 20));  // top at y = 1
+  const Vector3 half(0.1f, 0.1f, 0.1f);
+  for (auto [gap, overlaps] : {std::pair{0.03f, false}, std::pair{0.005f, false}, std::pair{-0.01f, true},
+                               std::pair{-0.05f, true}}) {
+    const Vector3 centre(6, 1 + gap + half.y, -2);
+    EXPECT_EQ(!Physics::OverlapBox(centre, half).empty(), overlaps) << gap << " m above the top";
+    EXPECT_EQ(Physics::CheckBox(centre, half), overlaps) << gap << " m above the top";
+  }
+}
+
 TEST_F(QueryTest, CastsHitChildCollidersOfACompoundBodyAndReportTheBody) {
   GameObject* car = Make("Car", Vector3(0, 0, 20));
   GameObject* door = Make("Door", Vector3(2, 0, 20), car->transform());

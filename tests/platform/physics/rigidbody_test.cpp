@@ -237,6 +237,12 @@ TEST_F(PhysicsTest, SleepingBodyWakesWhenPushed) {
   rb->Sleep();
   EXPECT_TRUE(rb->IsSleeping());
   EXPECT_EQ(Vector3::zero, rb->velocity());
+  // A velocity written on a sleeping body wakes it too.
+  const float x = go->transform()->position().x;
+  rb->SetVelocity(Vector3(2, 0, 0));
+  EXPECT_FALSE(rb->IsSleeping());
+  Step();
+  EXPECT_GT(go->transform()->position().x, x + 0.02f);
 }
 
 }  // namespace

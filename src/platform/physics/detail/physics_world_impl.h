@@ -210,6 +210,13 @@ class PhysicsWorldImpl {
   btVector3 gravity() const { return gravity_; }
   void RefreshCollisionFilters();
 
+  // ---- colliders that never touch each other ----
+  /// Records (or forgets) a pair and applies it to the collision objects they have now.
+  void SetIgnoredPair(Collider& a, Collider& b, bool ignore);
+  /// Applies the recorded pairs that involve `added`, a collision object just (re)built: a body
+  /// rebuilt when its object is reactivated would otherwise collide with what it ignored.
+  void ApplyIgnoredPairs(const btCollisionObject* added);
+
   // ---- events ----
   /// Emits the exits of every pair that involves `s` (it is leaving the world).
   void EmitExits(ColliderState* s);
@@ -224,6 +231,7 @@ class PhysicsWorldImpl {
   std::vector<JointState*> joints;
   long long steps = 0;
   std::map<PairKey, PairState> pairs;  // touching after the last step
+  std::vector<std::pair<Ref<Collider>, Ref<Collider>>> ignoredPairs;
 
  private:
   void AttachCollider(ColliderState& s);

@@ -1,0 +1,32 @@
+#include "platform/heli/heli_control_button.h"
+
+#include "platform/core/register.h"
+
+namespace vesk {
+
+VESK_REGISTER(HeliControlButton)
+
+void HeliControlButton::Reflect(TypeBuilder<HeliControlButton>& t) {
+  t.Field("Helicopter", &HeliControlButton::Helicopter)
+      .Field("Control", &HeliControlButton::Control)
+      .Field("Value", &HeliControlButton::Value);
+}
+
+void HeliControlButton::OnPointerDown(PointerEventData&) {
+  Hold(true);
+}
+
+void HeliControlButton::OnPointerUp(PointerEventData&) {
+  Hold(false);
+}
+
+void HeliControlButton::OnDisable() {
+  if (pressed_) Hold(false);
+}
+
+void HeliControlButton::Hold(bool down) {
+  pressed_ = down;
+  if (HelicopterController* heli = Helicopter) heli->SetTouchInput(Control, down ? Value : 0.0f);
+}
+
+}  // namespace vesk
