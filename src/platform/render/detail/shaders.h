@@ -48,16 +48,18 @@ uniform vec3 uHaze;
 uniform float uHazeDistance;
 uniform sampler2DShadow uShadowMap;
 out vec4 fragColor;
-float Lit() {
+float Lit(float direct) {
   vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  // Surfaces the sun grazes need more bias, or they shadow themselves in stripes.
+  float bias = mix(0.006, 0.0015, direct);
   // One compare; the sampler's linear filter blends the four nearest (2×2 percentage closer).
-  return texture(uShadowMap, vec3(p.xy, p.z - 0.002));
+  return texture(uShadowMap, vec3(p.xy, p.z - bias));
 }
 void main() {
   vec3 n = normalize(vNormal);
   float direct = max(dot(n, uToLight), 0.0);
-  vec3 c = vColor.rgb * (uAmbient + uLightColor * direct * Lit());
+  vec3 c = vColor.rgb * (uAmbient + uLightColor * direct * Lit(direct));
   float haze = clamp(length(vWorld - uEye) / uHazeDistance, 0.0, 1.0);
   fragColor = vec4(mix(c, uHaze, haze * haze), vColor.a);
 }
