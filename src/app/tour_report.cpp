@@ -1,10 +1,14 @@
 #include "app/tour_report.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "combat/bullet.h"
+#include "combat/destructible_object.h"
+#include "combat/vesk_foot_placement.h"
 #include "combat/weapon.h"
+#include "platform/animation/animator.h"
 #include "platform/audio/audio_subsystem.h"
 #include "platform/audio/null_audio_backend.h"
 #include "platform/core/scene.h"
@@ -13,6 +17,8 @@
 #include "platform/core/type_info.h"
 #include "platform/core/world.h"
 #include "platform/heli/helicopter_controller.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics.h"
 #include "player/advanced_ragdoll_controller.h"
 #include "player/third_person_controller.h"
 
@@ -61,6 +67,55 @@ void TourReport::Sample(World& world) {
     if (ragdoll->State != RagdollState::Animated) states_.insert("Ragdolled");
   }
   SampleWeapons(world, *c);
+  SampleTargets(world, *c);
+}
+
+void TourReport::SampleTargets(World& world, ThirdPersonController& c) {
+  for (DestructibleObject* d : FindObjectsOfType<DestructibleObject>())
+    if (d->isFractured()) broken_.insert(d->GetInstanceID());
+  // Ammunition: the reserve of a weapon grows only from a box (a reload takes from it).
+  for (const Ref<Weapon>& slot : c.Weapons) {
+    Weapon* w = slot.get();
+    if (!w) continue;
+    // A weapon picked up brings its own reserve; only what a weapon already held gains is collected.
+    auto last = lastReserve_.find(w->GetInstanceID());
+    if (last != lastReserve_.end() && last->second >= 0 && w->TotalBullets > last->second)
+      ammoCollected_ += w->TotalBullets - last->second;
+    lastReserve_[w->GetInstanceID()] = w->Unlocked ? w->TotalBullets : -1;
+  }
+  // A punch that lands leaves the punch's impact effect.
+  if (GameObject* effect = c.PunchCollisionParticle) {
+    const std::string name = effect->name() + "(Clone)";
+    std::set<uint64_t> live;
+    for (const auto& go : world.activeScene().objects()) {
+      if (go->name() != name) continue;
+      live.insert(go->GetInstanceID());
+      if (!livePunchEffects_.count(go->GetInstanceID())) ++punchesLanded_;
+    }
+    livePunchEffects_ = std::move(live);
+  }
+  // On the stairs: the standing foot's sole against the step straight beneath it, on the posed skeleton.
+  auto* feet = c.GetComponent<VeskFootPlacement>();
+  auto* animator = c.GetComponent<Animator>();
+  if (!feet || !animator || !c.IsGrounded) return;
+  const struct {
+    HumanBodyBones bone;
+    float lift;
+  } sides[] = {{HumanBodyBones::LeftFoot, feet->LeftFootHeightFromGround},
+               {HumanBodyBones::RightFoot, feet->RightFootHeightFromGround}};
+  for (const auto& side : sides) {
+    Transform* foot = animator->GetBoneTransform(side.bone);
+    if (!foot || side.lift >= 0.3f) continue;
+    RaycastHit hit;
+    const Vector3 at = foot->position();
+    if (!Physics::Raycast(at + Vector3(0, 0.5f, 0), Vector3::down, hit, 1.5f, feet->GroundLayers.value))
+      continue;
+    Collider* ground = hit.collider.get();
+    if (!ground || ground->gameObject()->name().rfind("Stair", 0) != 0) continue;
+    const float gap = std::fabs(at.y - feet->FootHeight - hit.point.y);
+    float& largest = feet->EnableFootPlacement && feet->enabled() ? stairGapOn_ : stairGapOff_;
+    largest = std::max(largest, gap);
+  }
 }
 
 void TourReport::SampleWeapons(World& world, ThirdPersonController& c) {
@@ -153,6 +208,14 @@ void TourReport::Print(World& world) const {
               fired.empty() ? "none" : (fired + " (" + std::to_string(total) + " in all)").c_str());
   std::printf("bullets spawned: %d, hits: %d, bullet holes left: %d, reloads: %d\n", bullets_, hits_, holes_,
               reloads_);
+  std::printf("objects broken: %zu, ammunition collected: %d, punches landed: %d\n", broken_.size(),
+              ammoCollected_, punchesLanded_);
+  auto gap = [](float g) {
+    return g < 0 ? std::string("not walked") : std::to_string(g * 100).substr(0, 4) + " cm";
+  };
+  if (stairGapOn_ >= 0 || stairGapOff_ >= 0)
+    std::printf("stairs: largest foot-to-ground gap %s with foot placement on, %s with it off\n",
+                gap(stairGapOn_).c_str(), gap(stairGapOff_).c_str());
 }
 
 }  // namespace vesk

@@ -26,6 +26,7 @@ class TourReport {
 
  private:
   void SampleWeapons(World& world, ThirdPersonController& c);
+  void SampleTargets(World& world, ThirdPersonController& c);
 
   Ref<ThirdPersonController> character_;
   bool seen_ = false;
@@ -55,6 +56,16 @@ class TourReport {
   std::set<uint64_t> liveBullets_, liveImpacts_, liveHoles_;
   std::set<std::string> impactNames_, holeNames_;
   int bullets_ = 0, hits_ = 0, holes_ = 0;
+
+  // Breakables broken, ammunition collected, punches that landed, and the
+  // largest gap between a standing foot and the stairs under it (with the
+  // foot placement on and off), metres.
+  std::set<uint64_t> broken_;
+  std::map<uint64_t, int> lastReserve_;
+  int ammoCollected_ = 0;
+  std::set<uint64_t> livePunchEffects_;
+  int punchesLanded_ = 0;
+  float stairGapOn_ = -1, stairGapOff_ = -1;
 };
 
 }  // namespace vesk

@@ -404,7 +404,22 @@ TEST_F(VeskRun, TheAirfieldScriptBoardsFliesIsRefusedInTheAirLandsAndLeaves) {
   const vesk::Value h = at(23.5, "Helicopter:Transform.position");
   EXPECT_NEAR(p.asArray()[1].asNumber(), 0.1, 0.1);
   EXPECT_NEAR(p.asArray()[0].asNumber() - h.asArray()[0].asNumber(), -2.6, 0.2);
-  for (const auto& line : lines) EXPECT_TRUE(line.Find("log")->asArray().empty() || line.Find("frame")->asNumber() == 0);
+  for (const auto& line : lines)
+    EXPECT_TRUE(line.Find("log")->asArray().empty() || line.Find("frame")->asNumber() == 0);
+}
+
+TEST_F(VeskRun, TheTargetsScriptBreaksCollectsPunchesAndClimbs) {
+  std::string repo = VESK_SOURCE_DIR;
+  Result r = RunBare("run Playground --assets '" + repo + "/assets' --script '" + repo +
+                     "/assets/scripts/targets.json' --seconds 25 --seed 1 --prefs '" +
+                     (tmp_ / "p.json").string() + "'");
+  ASSERT_EQ(r.code, 0) << r.err;
+  // A crate by the rifle's burst and a crate under the dropped barrel; the two boxes' 64 rounds.
+  EXPECT_NE(r.out.find("objects broken: 2, ammunition collected: 64, punches landed: 3"), std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("stairs: largest foot-to-ground gap"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("not walked"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("warnings: 0, errors: 0"), std::string::npos) << r.out;
 }
 
 }  // namespace
