@@ -193,7 +193,7 @@ TEST_F(VeskPlayWindow, PlaygroundInAWindow) {
   ASSERT_EQ(pic.w, 1280);
   ASSERT_EQ(pic.h, 720);
   EXPECT_GT(pic.DistinctColours(), 60) << "not blank";
-  EXPECT_TRUE(Sky(pic.At(640, 10)) && Sky(pic.At(40, 40)) && Sky(pic.At(1240, 40))) << "sky along the top";
+  EXPECT_TRUE(Sky(pic.At(640, 10)) && Sky(pic.At(40, 150)) && Sky(pic.At(1240, 40))) << "sky along the top";
   EXPECT_TRUE(Grass(pic.At(100, 700)) && Grass(pic.At(1180, 700))) << "grass below";
   // The character: skin, shirt and trousers in a box around the centre, neither sky nor grass.
   int figure = 0;
@@ -207,6 +207,16 @@ TEST_F(VeskPlayWindow, PlaygroundInAWindow) {
   for (int y = 300; y < 720; ++y)
     for (int x = 0; x < 400; ++x) beside += !Sky(pic.At(x, y)) && !Grass(pic.At(x, y)) ? 1 : 0;
   EXPECT_LT(beside, figure / 4) << "the figure is at the centre, not everywhere";
+  // The HUD's crosshair (a sprite) at the centre, and its health bar at the top left.
+  int crosshair = 0, bar = 0;
+  for (int y = 340; y < 380; ++y)
+    for (int x = 620; x < 660; ++x)
+      crosshair += pic.At(x, y).r > 220 && pic.At(x, y).g > 220 && pic.At(x, y).b > 220;
+  for (int y = 30; y < 55; ++y)
+    for (int x = 30; x < 330; ++x) bar += pic.At(x, y).r > 180 && pic.At(x, y).g < 80 && pic.At(x, y).b < 80;
+  EXPECT_GT(crosshair, 30);
+  EXPECT_LT(crosshair, 400) << "lines, not a filled square";
+  EXPECT_GT(bar, 4000) << "the health bar";
 }
 
 // The Hub's first start: the language chooser over the whole picture, its two blue buttons

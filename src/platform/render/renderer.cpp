@@ -20,6 +20,7 @@
 #include "platform/render/detail/mat4.h"
 #include "platform/render/detail/shaders.h"
 #include "platform/render/pose_history.h"
+#include "platform/ui/font.h"
 #include "platform/ui/sprite.h"
 #include "platform/ui/ui_system.h"
 
@@ -129,7 +130,7 @@ struct Renderer::Impl {
   std::unordered_map<const Mesh*, GpuMesh> meshes;
   std::unordered_map<std::string, TextTexture> texts;
   std::unordered_map<const Sprite*, SpriteTexture> sprites;
-  std::map<int, TTF_Font*> fonts;
+  std::map<std::pair<std::string, int>, TTF_Font*> fonts;
   bool ttfStarted = false;
   uint64_t frame = 0;
   std::vector<UIDrawItem> drawList;
@@ -226,17 +227,20 @@ struct Renderer::Impl {
     return &meshes.emplace(mesh.get(), std::move(g)).first->second;
   }
 
-  TTF_Font* Font(int pixels) {
+  // A typeface at a size: the label's own font file, else the default one.
+  TTF_Font* OpenFont(const std::string& path, int pixels) {
     pixels = std::clamp(pixels, 4, 256);
-    if (auto it = fonts.find(pixels); it != fonts.end()) return it->second;
+    auto key = std::make_pair(path, pixels);
+    if (auto it = fonts.find(key); it != fonts.end()) return it->second;
     if (!ttfStarted) {
       if (TTF_Init() != 0) return nullptr;
       ttfStarted = true;
     }
-    TTF_Font* f = TTF_OpenFont(FontPath().c_str(), pixels);
+    TTF_Font* f = TTF_OpenFont(path.c_str(), pixels);
+    if (!f && path != FontPath()) f = TTF_OpenFont(FontPath().c_str(), pixels);
     // Labels arrive shaped and in visual order (pre-shaped Farsi included): drawn as stored.
     if (f) TTF_SetFontDirection(f, TTF_DIRECTION_LTR);
-    fonts[pixels] = f;
+    fonts[key] = f;
     return f;
   }
 
@@ -255,15 +259,15 @@ struct Renderer::Impl {
     return t;
   }
 
-  const TextTexture* Text(const std::string& text, int pixels, int wrap) {
+  const TextTexture* Text(const std::string& text, const std::string& fontPath, int pixels, int wrap) {
     std::string key = text;
     key += '\x1f';
-    key += std::to_string(pixels) + ',' + std::to_string(wrap);
+    key += fontPath + ',' + std::to_string(pixels) + ',' + std::to_string(wrap);
     if (auto it = texts.find(key); it != texts.end()) {
       it->second.lastUsed = frame;
       return &it->second;
     }
-    TTF_Font* font = Font(pixels);
+    TTF_Font* font = OpenFont(fontPath, pixels);
     if (!font) return nullptr;
     SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255},
                                                     static_cast<Uint32>(std::max(wrap, 0)));
@@ -695,7 +699,9 @@ void Renderer::Impl::DrawUI(int w, int h, RenderStats& stats) {
     if (item.text.empty()) continue;
     float rectW = (lr - ll).magnitude();
     int px = static_cast<int>(std::lround(item.fontPixels > 0 ? item.fontPixels : 14.0f));
-    const TextTexture* t = Text(item.text, px, static_cast<int>(rectW));
+    const std::string& fontPath =
+        item.font && !item.font->filePath().empty() ? item.font->filePath() : FontPath();
+    const TextTexture* t = Text(item.text, fontPath, px, static_cast<int>(rectW));
     if (!t) continue;
     // Place the label's box in the rectangle by its alignment (axis-aligned rectangles).
     float rx = ll.x, ry = ll.y, rw = ur.x - ll.x, rh = ur.y - ll.y;
