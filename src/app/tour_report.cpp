@@ -19,8 +19,10 @@
 #include "platform/heli/helicopter_controller.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
+#include "platform/physics/rigidbody.h"
 #include "player/advanced_ragdoll_controller.h"
 #include "player/third_person_controller.h"
+#include "vehicles/vehicle.h"
 
 namespace vesk {
 namespace {
@@ -28,6 +30,9 @@ namespace {
 const char* const kStates[] = {"IsMoving",    "IsRunning", "IsCrouched", "IsJumping",
                                "IsRolling",   "IsSliding", "IsAiming",   "IsAttacking",
                                "IsReloading", "IsDriving", "IsDead"};
+// A driven vehicle that loses this much speed in one frame hit something (the hardest brake
+// takes off about 0.2 m/s a frame).
+constexpr float kCrashSpeedLoss = 4.0f;
 }  // namespace
 
 void TourReport::Sample(World& world) {
@@ -68,6 +73,7 @@ void TourReport::Sample(World& world) {
   }
   SampleWeapons(world, *c);
   SampleTargets(world, *c);
+  SampleVehicles(Time::deltaTime());
 }
 
 void TourReport::SampleTargets(World& world, ThirdPersonController& c) {
@@ -165,6 +171,26 @@ void TourReport::SampleWeapons(World& world, ThirdPersonController& c) {
   liveHoles_ = std::move(holes);
 }
 
+void TourReport::SampleVehicles(float dt) {
+  for (Vehicle* v : FindObjectsOfType<Vehicle>()) {
+    sawVehicles_ = true;
+    const Rigidbody* body = v->GetComponent<Rigidbody>();
+    const float speed = body ? body->speed() : 0.0f;
+    const Vector3 p = v->transform()->position();
+    auto [it, fresh] = vehicles_.try_emplace(v->creationIndex(), VehicleTrack{p, speed});
+    VehicleTrack& track = it->second;
+    if (!fresh && v->IsOn) {
+      const float step = (p - track.lastPosition).magnitude();
+      if (step < 10.0f) driven_ += static_cast<double>(step);  // more is a teleport, not a drive
+      if (speed > topSpeed_) topSpeed_ = speed;
+      if (track.lastSpeed - speed > kCrashSpeedLoss) ++crashes_;
+    }
+    if (v->IsOverturned) overturned_ += static_cast<double>(dt);
+    track.lastPosition = p;
+    track.lastSpeed = speed;
+  }
+}
+
 void TourReport::Print(World& world) const {
   if (!seen_) return;
   std::printf("the character covered %.1f m over %d scene visit%s\n", distance_, scenesVisited_,
@@ -186,6 +212,9 @@ void TourReport::Print(World& world) const {
     }
   }
   std::printf("footsteps played: %d (%zu different sounds)\n", footsteps, surfaces.size());
+  if (sawVehicles_)
+    std::printf("driving: %.1f m driven, top speed %.1f m/s, %.1f s overturned, %d crash%s\n", driven_,
+                static_cast<double>(topSpeed_), overturned_, crashes_, crashes_ == 1 ? "" : "es");
   if (helicopter_ || flights_ > 0)
     std::printf("helicopter: boarded %d time%s, climbed %.1f m, %.1f s in the air\n", flights_,
                 flights_ == 1 ? "" : "s", static_cast<double>(heliHighest_ - heliStartY_), heliAirborne_);

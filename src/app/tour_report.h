@@ -1,7 +1,9 @@
 #pragma once
 // What the player character did during a `vesk run`, in words a person reads:
 // distance covered, the states it was seen in, the footsteps it played, the
-// weapons it picked up and fired, the bullets, hits, holes and reloads.
+// weapons it picked up and fired, the bullets, hits, holes and reloads, what
+// it broke, collected and punched, what it did with the game's own vehicles,
+// and the helicopter's flights.
 #include <cstdint>
 #include <map>
 #include <set>
@@ -35,6 +37,19 @@ class TourReport {
   double distance_ = 0;
   int scenesVisited_ = 0;
   std::set<std::string> states_;
+
+  // Driving, over every vehicle of every scene visited.
+  struct VehicleTrack {
+    Vector3 lastPosition;
+    float lastSpeed = 0;
+  };
+  void SampleVehicles(float dt);
+  std::map<uint64_t, VehicleTrack> vehicles_;  // by the vehicle's creation index
+  bool sawVehicles_ = false;
+  double driven_ = 0;
+  float topSpeed_ = 0;
+  double overturned_ = 0;
+  int crashes_ = 0;
 
   // The helicopter of the scene, if it has one: boardings, height reached, time in the air.
   Ref<HelicopterController> helicopter_;

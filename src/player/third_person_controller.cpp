@@ -20,6 +20,7 @@
 #include "platform/physics/rigidbody.h"
 #include "player/advanced_ragdoll_controller.h"
 #include "player/third_person_animation.h"
+#include "vehicles/vehicle.h"
 
 namespace vesk {
 
@@ -27,7 +28,6 @@ VESK_REGISTER(ThirdPersonController)
 
 void ThirdPersonController::Reflect(TypeBuilder<ThirdPersonController>& t) {
   using C = ThirdPersonController;
-  // VehicleInArea is registered by the work that defines its component type.
   t.Hidden("Game", &C::Game).Hidden("anim", &C::anim).Hidden("rb", &C::rb).Hidden("MyCamera", &C::MyCamera);
   t.Hidden("MyPivotCamera", &C::MyPivotCamera);
   t.Hidden("advancedRagdollController", &C::advancedRagdollController);
@@ -120,6 +120,7 @@ void ThirdPersonController::Reflect(TypeBuilder<ThirdPersonController>& t) {
       .Hidden("IsReloading", &C::IsReloading)
       .Hidden("WallInFront", &C::WallInFront)
       .Hidden("InverseKinematics", &C::InverseKinematics);
+  t.Hidden("VehicleInArea", &C::VehicleInArea);
 
   t.Method("DisableLocomotion", &C::DisableLocomotion)
       .Method("DisableLocomotionForTime", &C::DisableLocomotionForTime)
@@ -333,9 +334,5 @@ void ThirdPersonController::_NextWeapon() {
 void ThirdPersonController::_PreviousWeapon() {
   SwitchWeapons(SwitchDirection::Backward);
 }
-
-// ---- routines that other concerns fill (empty until then) ----
-
-void ThirdPersonController::DriveControl() {}  // entering and leaving vehicles
 
 }  // namespace vesk

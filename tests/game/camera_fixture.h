@@ -75,6 +75,8 @@ class CameraFixture : public GameFixture {
     go->transform()->SetEulerAngles(euler);
     auto* vehicle = go->AddComponent<Vehicle>();
     vehicle->TypeOfVehicle = type;
+    // The camera reads only the vehicle's pose: it stays where the test puts it.
+    vehicle->SetEnabled(false);
     player->VehicleInArea = vehicle;
     player->IsDriving = true;
     return vehicle;

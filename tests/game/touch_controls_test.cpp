@@ -6,6 +6,7 @@
 
 #include "game_fixture.h"
 #include "platform/core/register.h"
+#include "vehicles/vehicle.h"
 
 namespace vesk::test {
 
@@ -176,6 +177,9 @@ TEST_F(GameFixture, HidingTheStickCentresIt) {
   Step();
   ASSERT_GT(system->MoveHorizontal, 0.9f);
   // Getting into a vehicle hides the on-foot panel; the stick must not keep steering.
+  Vehicle* parked = scene().CreateGameObject("Car")->AddComponent<Vehicle>();
+  parked->SetEnabled(false);
+  player->VehicleInArea = parked;
   player->IsDriving = true;
   Step(2);
   EXPECT_FALSE(onFootPanel->activeSelf());

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game_fixture.h"
+#include "vehicles/vehicle.h"
 
 namespace vesk::test {
 
@@ -278,6 +279,8 @@ TEST_P(TouchButtonVisibilityTest, ContextButtonsFollowThePlayer) {
   if (c.pickup) PickupUnderCrosshair();
   player->ToEnterVehicle = c.nearVehicle;
   player->IsDriving = c.driving;
+  // A character drives only while it has a vehicle to sit in.
+  if (c.driving) player->VehicleInArea = scene().CreateGameObject("Car")->AddComponent<Vehicle>();
   player->EnabledPunchAttacks = c.punches;
   // The input system runs before the character: it shows what the character saw last frame.
   Step(2);
