@@ -18,6 +18,7 @@
 #include "platform/input/input_bindings.h"
 #include "platform/io/project_file.h"
 #include "platform/io/scene_file.h"
+#include "platform/core/renderer.h"
 #include "platform/ui/sprite.h"
 
 namespace vesk {
@@ -95,6 +96,7 @@ bool CheckFile(const std::string& f, std::string& problem, bool& surroundingsChe
   }
   if (EndsWith(f, ".wav")) return AudioClip::StaticAssetType().load(f, problem) != nullptr;
   if (EndsWith(f, ".png")) return Sprite::StaticAssetType().load(f, problem) != nullptr;
+  if (EndsWith(f, ".obj")) return Mesh::StaticAssetType().load(f, problem) != nullptr;
   // Animation controllers and clips have their own format.
   if (f.find("animation/") != std::string::npos) return CheckAnimationFile(f, problem);
   bool ok = SceneFile::Check(f, problem);

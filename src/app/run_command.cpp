@@ -22,6 +22,7 @@
 #include "platform/io/prefs.h"
 #include "platform/io/scene_file.h"
 #include "platform/math/random.h"
+#include "platform/render/offscreen_renderer.h"
 
 namespace vesk {
 namespace {
@@ -37,6 +38,8 @@ struct RunOptions {
   std::string prefs;
   uint32_t seed = 0;
   std::string assets = "assets";
+  std::string screenshot;
+  double screenshotAt = -1;  // real seconds; below 0: after the last frame
 };
 
 bool ParseNumber(const std::string& text, double& out) {
@@ -96,6 +99,13 @@ int ParseRunOptions(const std::vector<std::string>& args, RunOptions& o) {
       o.seed = static_cast<uint32_t>(d);
     } else if (a == "--assets") {
       if (!value(o.assets)) return BadArgument("--assets needs a folder");
+    } else if (a == "--screenshot") {
+      if (!value(o.screenshot)) return BadArgument("--screenshot needs a PNG file");
+    } else if (a == "--screenshot-at") {
+      double d;
+      if (!value(v) || !ParseNumber(v, d) || d < 0)
+        return BadArgument("--screenshot-at needs a time in seconds (0 or more)");
+      o.screenshotAt = d;
     } else if (!a.empty() && a[0] == '-') {
       return BadArgument("unknown option \"" + a + "\"");
     } else if (o.scene.empty()) {
@@ -105,6 +115,8 @@ int ParseRunOptions(const std::vector<std::string>& args, RunOptions& o) {
     }
   }
   if (sawSeconds && sawFrames) return BadArgument("give --seconds or --frames, not both");
+  if (o.screenshotAt >= 0 && o.screenshot.empty())
+    return BadArgument("--screenshot-at needs --screenshot FILE");
   if (!sawFrames) {
     const double frames = std::ceil(o.seconds / o.dt - 1e-9);
     if (frames > 1e9) return BadArgument("--seconds and --dt ask for more than 1000000000 frames");
@@ -220,6 +232,20 @@ int RunCommand(const std::vector<std::string>& args) {
   std::vector<PendingTap> tapsToRelease;
   int nextTapPointer = 1000;
 
+  // The picture goes through the window's renderer, off screen.
+  std::unique_ptr<OffscreenRenderer> camera;
+  bool shotTaken = false;
+  auto takeShot = [&] {
+    shotTaken = true;
+    std::string shotError;
+    if (!camera) camera = OffscreenRenderer::Open(shotError);
+    if (!camera || !camera->SaveScreenshot(o.screenshot, shotError)) {
+      std::fprintf(stderr, "vesk run: screenshot %s: %s\n", o.screenshot.c_str(), shotError.c_str());
+      return false;
+    }
+    return true;
+  };
+
   // The steps in the order they fall due (file order within a frame), walked
   // by a cursor, so a long script costs nothing on the frames between its steps.
   std::vector<DueStep> schedule = ScheduleSteps(script, o.dt, o.frames);
@@ -251,6 +277,9 @@ int RunCommand(const std::vector<std::string>& args) {
           break;
         case ScriptStep::Verb::Scroll:
           device->Scroll(st.value);
+          break;
+        case ScriptStep::Verb::Gamepad:
+          device->SetGamepadAxis(static_cast<GamepadAxis>(st.gamepadAxis), st.value);
           break;
         case ScriptStep::Verb::Pointer:
           device->SetPointer(st.pointerId,
@@ -309,12 +338,17 @@ int RunCommand(const std::vector<std::string>& args) {
       *trace << line.ToJson() << '\n';
     }
     frameLog.clear();
+    if (!o.screenshot.empty() && !shotTaken && o.screenshotAt >= 0 &&
+        (frame + 1) * o.dt >= o.screenshotAt - 1e-9 && !takeShot())
+      exitCode = kExitFailure;
     if (world.quitRequested()) {
       quit = true;
       ++frame;
       break;
     }
   }
+  if (!o.screenshot.empty() && !shotTaken && !takeShot()) exitCode = kExitFailure;
+  camera.reset();
   if (trace) {
     trace->flush();
     if (!*trace) {

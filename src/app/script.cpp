@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/reflect.h"
+#include "platform/input/input_state.h"
 #include "platform/input/key_code.h"
 #include "platform/io/json_file.h"
 
@@ -108,6 +109,19 @@ bool ParseStep(const Value& v, ScriptStep& st, ReadContext& ctx) {
     st.relative = false;
     return Number(v, "x", st.x, ctx) && Number(v, "y", st.y, ctx);
   }
+  if (verb == "gamepad") {
+    st.verb = ScriptStep::Verb::Gamepad;
+    if (!String(v, "axis", st.name, ctx) || !Number(v, "value", st.value, ctx)) return false;
+    for (int a = 0; a < kGamepadAxisCount; ++a)
+      if (st.name == GamepadAxisName(static_cast<GamepadAxis>(a))) {
+        st.gamepadAxis = a;
+        return true;
+      }
+    PathScope p(ctx, "axis");
+    ctx.Fail("unknown game-pad axis \"" + st.name +
+             "\" (LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger)");
+    return false;
+  }
   if (verb == "scroll") {
     st.verb = ScriptStep::Verb::Scroll;
     return Number(v, "value", st.value, ctx);
@@ -173,7 +187,8 @@ bool ParseStep(const Value& v, ScriptStep& st, ReadContext& ctx) {
     return String(v, "scene", st.name, ctx);
   }
   PathScope p(ctx, "do");
-  ctx.Fail("unknown step \"" + verb + "\" (button, axis, key, mouse, scroll, pointer, tap, set, call, load)");
+  ctx.Fail("unknown step \"" + verb +
+           "\" (button, axis, key, mouse, scroll, gamepad, pointer, tap, set, call, load)");
   return false;
 }
 

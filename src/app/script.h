@@ -10,7 +10,7 @@
 namespace vesk {
 
 struct ScriptStep {
-  enum class Verb { Button, Axis, Key, Mouse, Scroll, Pointer, Tap, Set, Call, Load };
+  enum class Verb { Button, Axis, Key, Mouse, Scroll, Pointer, Tap, Set, Call, Load, Gamepad };
   Verb verb;
   bool byFrame = false;
   double at = 0;  // real seconds since the start
@@ -22,6 +22,7 @@ struct ScriptStep {
   float x = 0, y = 0;
   int pointerId = 0;
   int pointerPhase = 0;  // 0 down, 1 move, 2 up
+  int gamepadAxis = 0;   // gamepad: index of the stick or trigger axis
   WatchPath path;        // set / call
   std::string method;    // call
   Value argument;        // set value / call argument

@@ -1,8 +1,10 @@
 #include "platform/core/renderer.h"
 
+#include <tiny_obj_loader.h>
+
 #include <cmath>
-#include <fstream>
-#include <sstream>
+#include <map>
+#include <tuple>
 
 #include "platform/core/register.h"
 
@@ -114,47 +116,91 @@ std::shared_ptr<Mesh> MakeCylinder() {
   return m;
 }
 
-// Wavefront OBJ: positions, normals, uvs and polygon faces (fanned into triangles).
+// Wavefront OBJ through tinyobjloader: positions, normals and uvs, polygons
+// triangulated. Corners that share position, normal and uv share a vertex;
+// a file without normals gets smooth ones from its faces.
 std::shared_ptr<Asset> LoadObj(const std::string& path, std::string& error) {
-  std::ifstream in(path);
-  if (!in) {
-    error = path + ": cannot open the mesh file";
+  tinyobj::ObjReaderConfig config;
+  config.triangulate = true;
+  config.vertex_color = false;
+  config.mtl_search_path = "";  // the look comes from the MeshRenderer, not from .mtl files
+  tinyobj::ObjReader reader;
+  if (!reader.ParseFromFile(path, config)) {
+    std::string why = reader.Error();
+    while (!why.empty() && (why.back() == '\n' || why.back() == '\r')) why.pop_back();
+    error = path + ": " + (why.empty() ? std::string("cannot read the mesh file") : why);
     return nullptr;
   }
+  const tinyobj::attrib_t& a = reader.GetAttrib();
+  const size_t positions = a.vertices.size() / 3, normals = a.normals.size() / 3,
+               uvs = a.texcoords.size() / 2;
   auto m = std::make_shared<Mesh>();
-  std::vector<Vector3> positions;
-  std::string line;
-  int lineNo = 0;
-  while (std::getline(in, line)) {
-    ++lineNo;
-    std::istringstream ss(line);
-    std::string tag;
-    ss >> tag;
-    if (tag == "v") {
-      Vector3 v;
-      if (!(ss >> v.x >> v.y >> v.z) || !v.IsFinite()) {
-        error = path + ": line " + std::to_string(lineNo) + ": expected three numbers after v";
+  std::map<std::tuple<int, int, int>, int> corners;
+  bool haveNormals = true;
+  for (const tinyobj::shape_t& shape : reader.GetShapes()) {
+    size_t at = 0;
+    for (size_t f = 0; f < shape.mesh.num_face_vertices.size(); ++f) {
+      const size_t n = shape.mesh.num_face_vertices[f];
+      if (n != 3) {
+        error =
+            path + ": shape \"" + shape.name + "\" face " + std::to_string(f + 1) + " does not triangulate";
         return nullptr;
       }
-      positions.push_back(v);
-    } else if (tag == "f") {
-      std::vector<int> face;
-      std::string item;
-      while (ss >> item) {
-        int idx = std::atoi(item.c_str());
-        if (idx < 0) idx = static_cast<int>(positions.size()) + idx + 1;
-        if (idx < 1 || idx > static_cast<int>(positions.size())) {
-          error = path + ": line " + std::to_string(lineNo) + ": face index " + item + " is out of range";
+      for (size_t k = 0; k < 3; ++k, ++at) {
+        const tinyobj::index_t& i = shape.mesh.indices[at];
+        if (i.vertex_index < 0 || static_cast<size_t>(i.vertex_index) >= positions ||
+            (i.normal_index >= 0 && static_cast<size_t>(i.normal_index) >= normals) ||
+            (i.texcoord_index >= 0 && static_cast<size_t>(i.texcoord_index) >= uvs)) {
+          error = path + ": shape \"" + shape.name + "\" face " + std::to_string(f + 1) +
+                  " refers to a missing vertex";
           return nullptr;
         }
-        face.push_back(idx - 1);
+        haveNormals = haveNormals && i.normal_index >= 0;
+        auto key = std::make_tuple(i.vertex_index, i.normal_index, i.texcoord_index);
+        auto [it, fresh] = corners.try_emplace(key, static_cast<int>(m->vertices.size()));
+        if (fresh) {
+          const auto vi = static_cast<size_t>(i.vertex_index);
+          Vector3 p(a.vertices[3 * vi], a.vertices[3 * vi + 1], a.vertices[3 * vi + 2]);
+          if (!p.IsFinite()) {
+            error = path + ": vertex " + std::to_string(vi + 1) + " is not a finite position";
+            return nullptr;
+          }
+          m->vertices.push_back(p);
+          if (i.normal_index >= 0) {
+            const auto ni = static_cast<size_t>(i.normal_index);
+            m->normals.push_back(
+                Vector3(a.normals[3 * ni], a.normals[3 * ni + 1], a.normals[3 * ni + 2]).normalized());
+          } else {
+            m->normals.push_back(Vector3::zero);
+          }
+          if (i.texcoord_index >= 0) {
+            const auto ti = static_cast<size_t>(i.texcoord_index);
+            m->uv.push_back(Vector2(a.texcoords[2 * ti], a.texcoords[2 * ti + 1]));
+          } else {
+            m->uv.push_back(Vector2(0, 0));
+          }
+        }
+        m->triangles.push_back(it->second);
       }
-      for (size_t i = 2; i < face.size(); ++i)
-        m->triangles.insert(m->triangles.end(), {face[0], face[i - 1], face[i]});
     }
   }
-  m->vertices = positions;
-  m->normals.assign(positions.size(), Vector3::up);
+  if (m->triangles.empty()) {
+    error = path + ": the mesh file has no faces";
+    return nullptr;
+  }
+  if (!haveNormals) {
+    // Smooth normals: each corner without one takes the area-weighted sum of its faces'.
+    std::vector<Vector3> sum(m->vertices.size(), Vector3::zero);
+    for (size_t t = 0; t + 2 < m->triangles.size(); t += 3) {
+      const auto i0 = static_cast<size_t>(m->triangles[t]), i1 = static_cast<size_t>(m->triangles[t + 1]),
+                 i2 = static_cast<size_t>(m->triangles[t + 2]);
+      Vector3 face = Vector3::Cross(m->vertices[i1] - m->vertices[i0], m->vertices[i2] - m->vertices[i0]);
+      for (size_t v : {i0, i1, i2}) sum[v] += face;
+    }
+    for (size_t v = 0; v < m->vertices.size(); ++v)
+      if (m->normals[v] == Vector3::zero)
+        m->normals[v] = sum[v].sqrMagnitude() > 0 ? sum[v].normalized() : Vector3::up;
+  }
   m->RecalculateBounds();
   return m;
 }

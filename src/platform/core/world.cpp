@@ -641,4 +641,10 @@ bool Time::inFixedTimeStep() {
   return World::CurrentTime().inFixedStep;
 }
 
+float World::fixedStepProgress() const {
+  if (time_.fixedDeltaTime <= 0) return 1.0f;
+  const double progress = time_.accumulator / static_cast<double>(time_.fixedDeltaTime);
+  return static_cast<float>(progress < 0 ? 0.0 : progress > 1 ? 1.0 : progress);
+}
+
 }  // namespace vesk

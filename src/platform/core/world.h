@@ -30,6 +30,9 @@ class World {
 
   /// Runs one frame of `realDelta` seconds of real time.
   void Tick(float realDelta);
+  /// How far the game time since the last fixed step has gone into the next one, 0..1 (what a
+  /// drawing interpolates moving bodies by).
+  float fixedStepProgress() const;
 
   /// The running scene (an empty "Untitled" scene until one is loaded).
   Scene& activeScene() { return *scene_; }

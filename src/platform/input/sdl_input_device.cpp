@@ -148,6 +148,12 @@ struct SdlInputDevice::Impl {
   std::vector<SDL_GameController*> controllers;
   CursorLockMode appliedLock = CursorLockMode::None;
   bool appliedVisible = true;
+  // A locked cursor is let go while another window has the focus.
+  bool focused = true;
+  bool mouseFinger = false;
+  bool mouseFingerDown = false;
+  // The touch device id that stands for the mouse in phone mode.
+  static constexpr SDL_TouchID kMouseTouch = -1000;
 
   void Open(int deviceIndex) {
     if (!SDL_IsGameController(deviceIndex)) return;
@@ -175,8 +181,15 @@ struct SdlInputDevice::Impl {
     }
   }
 
-  Vector2 ToScreen(int x, int y) const {
-    return Vector2(static_cast<float>(x), static_cast<float>(Screen::height() - y));
+  // Window pixels to the game's screen pixels (origin bottom-left): the game may draw at a
+  // resolution of its own, scaled to the window.
+  static Vector2 ToScreen(Uint32 windowId, int x, int y) {
+    int ww = 0, wh = 0;
+    if (SDL_Window* w = SDL_GetWindowFromID(windowId)) SDL_GetWindowSize(w, &ww, &wh);
+    if (ww <= 0 || wh <= 0) return Vector2(static_cast<float>(x), static_cast<float>(Screen::height() - y));
+    const float sx = static_cast<float>(Screen::width()) / static_cast<float>(ww);
+    const float sy = static_cast<float>(Screen::height()) / static_cast<float>(wh);
+    return Vector2(static_cast<float>(x) * sx, static_cast<float>(wh - y) * sy);
   }
 
   int FingerId(SDL_TouchID touch, SDL_FingerID finger, bool create) {
@@ -196,7 +209,7 @@ struct SdlInputDevice::Impl {
   }
 
   void ApplyCursor() {
-    CursorLockMode lock = Cursor::lockState();
+    CursorLockMode lock = focused ? Cursor::lockState() : CursorLockMode::None;
     if (lock != appliedLock) {
       SDL_SetRelativeMouseMode(lock == CursorLockMode::Locked ? SDL_TRUE : SDL_FALSE);
       if (SDL_Window* w = SDL_GetKeyboardFocus())
@@ -236,6 +249,9 @@ bool SdlInputDevice::quitRequested() const {
 int SdlInputDevice::controllerCount() const {
   return static_cast<int>(impl_->controllers.size());
 }
+void SdlInputDevice::SetMouseActsAsFinger(bool on) {
+  impl_->mouseFinger = on;
+}
 void SdlInputDevice::SetPumpsEvents(bool on) {
   impl_->pumps = on;
 }
@@ -264,14 +280,30 @@ bool SdlInputDevice::HandleEvent(const void* sdlEvent) {
     case SDL_MOUSEMOTION:
       // Touches also arrive as fingers; their mouse copies would press twice.
       if (e.motion.which == SDL_TOUCH_MOUSEID) return false;
-      d.mousePosition = d.ToScreen(e.motion.x, e.motion.y);
+      d.mousePosition = Impl::ToScreen(e.motion.windowID, e.motion.x, e.motion.y);
       d.mouseDelta += Vector2(static_cast<float>(e.motion.xrel), static_cast<float>(-e.motion.yrel));
+      if (d.mouseFinger && d.mouseFingerDown)
+        d.touches.Move(d.FingerId(Impl::kMouseTouch, 0, false), d.mousePosition);
       return true;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       if (e.button.which == SDL_TOUCH_MOUSEID) return false;
-      d.mousePosition = d.ToScreen(e.button.x, e.button.y);
+      d.mousePosition = Impl::ToScreen(e.button.windowID, e.button.x, e.button.y);
       int b = MouseIndex(e.button.button);
+      if (d.mouseFinger && b == 0) {
+        bool down = e.type == SDL_MOUSEBUTTONDOWN;
+        if (down == d.mouseFingerDown) return true;
+        d.mouseFingerDown = down;
+        int id = d.FingerId(Impl::kMouseTouch, 0, down);
+        if (down) {
+          d.touches.Down(id, d.mousePosition);
+        } else if (id >= 0) {
+          d.touches.Up(id, d.mousePosition);
+          d.fingers.erase(std::make_pair(Impl::kMouseTouch, SDL_FingerID{0}));
+          d.freeAfterPoll.push_back(id);
+        }
+        return true;
+      }
       if (b >= 0)
         d.keys.Set(static_cast<size_t>(KeyCode::Mouse0) + static_cast<size_t>(b),
                    e.type == SDL_MOUSEBUTTONDOWN);
@@ -316,7 +348,10 @@ bool SdlInputDevice::HandleEvent(const void* sdlEvent) {
       return true;
     }
     case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) d.focused = true;
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        d.focused = false;
+        d.mouseFingerDown = false;
         // Keys released while another window has focus never send their up.
         for (size_t k = 0; k < kAllKeys; ++k) d.keys.Set(k, false);
         d.touches.ReleaseAll();

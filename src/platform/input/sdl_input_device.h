@@ -28,6 +28,9 @@ class SdlInputDevice : public InputDevice {
   void SetPumpsEvents(bool on);
   /// A window close or quit event reached PumpEvents.
   bool quitRequested() const;
+  /// Phone mode on a desktop: the left mouse button is a finger (pressed, dragged, lifted) and
+  /// no longer the Mouse0 key, so the on-screen controls can be played with the mouse.
+  void SetMouseActsAsFinger(bool on);
   /// Number of game controllers open.
   int controllerCount() const;
 

@@ -4,12 +4,16 @@
 #include <array>
 #include <cstdint>
 #include <fstream>
+#include <iterator>
 #include <string>
+
+#include <stb_image.h>
 
 namespace vesk {
 
 const AssetType& Sprite::StaticAssetType() {
-  static const AssetType type{"Sprite", [](const std::string& fullPath, std::string& error) -> std::shared_ptr<Asset> {
+  static const AssetType type{"Sprite",
+                              [](const std::string& fullPath, std::string& error) -> std::shared_ptr<Asset> {
                                 return Sprite::Load(fullPath, error);
                               }};
   return type;
@@ -35,7 +39,8 @@ std::shared_ptr<Sprite> Sprite::Load(const std::string& fullPath, std::string& e
     return nullptr;
   }
   auto be32 = [&](size_t at) {
-    return (uint32_t{head[at]} << 24) | (uint32_t{head[at + 1]} << 16) | (uint32_t{head[at + 2]} << 8) | head[at + 3];
+    return (uint32_t{head[at]} << 24) | (uint32_t{head[at + 1]} << 16) | (uint32_t{head[at + 2]} << 8) |
+           head[at + 3];
   };
   const uint32_t w = be32(16), h = be32(20);
   // PNG allows up to 2^31-1; anything a phone GPU can hold is far below.
@@ -43,10 +48,28 @@ std::shared_ptr<Sprite> Sprite::Load(const std::string& fullPath, std::string& e
     error = fullPath + ": PNG size " + std::to_string(w) + "x" + std::to_string(h) + " is out of range";
     return nullptr;
   }
+  // The whole file through the decoder: a header that reads well says nothing of the body.
+  in.clear();
+  in.seekg(0);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (bytes.size() > static_cast<size_t>(INT32_MAX)) {
+    error = fullPath + ": PNG file is too large";
+    return nullptr;
+  }
+  int dw = 0, dh = 0, channels = 0;
+  stbi_uc* decoded = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &dw, &dh, &channels,
+                                           STBI_rgb_alpha);
+  if (!decoded) {
+    const char* why = stbi_failure_reason();
+    error = fullPath + ": PNG picture data does not decode (" + (why ? why : "unknown reason") + ")";
+    return nullptr;
+  }
   auto sprite = std::make_shared<Sprite>();
-  sprite->width_ = static_cast<int>(w);
-  sprite->height_ = static_cast<int>(h);
+  sprite->width_ = dw;
+  sprite->height_ = dh;
   sprite->filePath_ = fullPath;
+  sprite->pixels_.assign(decoded, decoded + static_cast<size_t>(dw) * static_cast<size_t>(dh) * 4);
+  stbi_image_free(decoded);
   return sprite;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
-// A 2D picture for UI images: a PNG file under the assets folder. Only the
-// header is read here (the size); the window front end loads the pixels.
+// A 2D picture for UI images: a PNG file under the assets folder, decoded
+// whole when loaded (a broken body is refused like a broken header).
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/asset.h"
 #include "platform/math/rect.h"
@@ -14,7 +16,8 @@ class Sprite : public Asset {
  public:
   static const AssetType& StaticAssetType();
 
-  /// Reads a PNG file's size; null with `error` naming the file when it is missing or not a PNG.
+  /// Reads and decodes a PNG file; null with `error` naming the file when it is missing, not a
+  /// PNG, or its picture data does not decode.
   static std::shared_ptr<Sprite> Load(const std::string& fullPath, std::string& error);
   /// A sprite made in code (tests, generated pictures): no file, just a size.
   static std::shared_ptr<Sprite> Create(int width, int height, std::string name = {});
@@ -24,6 +27,8 @@ class Sprite : public Asset {
   int height() const { return height_; }
   /// The picture's area in pixels of its file.
   Rect rect() const { return Rect(0, 0, static_cast<float>(width_), static_cast<float>(height_)); }
+  /// The decoded picture: RGBA, 8 bits a channel, top row first (empty for sprites made in code).
+  const std::vector<uint8_t>& pixels() const { return pixels_; }
   /// Full path of the PNG file ("" for sprites made in code).
   const std::string& filePath() const { return filePath_; }
   /// Name for messages and traces: the asset path, else the name given at creation.
@@ -34,6 +39,7 @@ class Sprite : public Asset {
   int height_ = 0;
   std::string filePath_;
   std::string name_;
+  std::vector<uint8_t> pixels_;
 };
 
 }  // namespace vesk

@@ -1,4 +1,6 @@
 // Labels, images, sprites, lookup by path and the draw list.
+#include <stb_image_write.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -24,7 +26,8 @@ TEST_F(UIFixture, TextKeepsShapedArabicBytesExactlyThroughItsSceneField) {
   const FieldInfo* field = Text::StaticType().FindField("text");
   ASSERT_NE(field, nullptr);
   ReadContext ctx("test.scene");
-  ASSERT_TRUE(field->type->fromValue(*field->type, field->access(static_cast<Component*>(text)), Value(kGripFarsi), ctx));
+  ASSERT_TRUE(field->type->fromValue(*field->type, field->access(static_cast<Component*>(text)),
+                                     Value(kGripFarsi), ctx));
   EXPECT_EQ(text->text, kGripFarsi);
   EXPECT_TRUE(text->isValidUtf8());
   EXPECT_EQ(text->codePoints(), (std::u32string{0xFB57, 0xFBFE, 0xFEAE, 0xFB94}));
@@ -44,9 +47,9 @@ TEST(Utf8Test, IllFormedBytesBecomeReplacementCharacters) {
   const Case cases[] = {
       {"A\xC3\xA9", {U'A', 0xE9}},
       {"\xF0\x9F\x98\x80", {0x1F600}},
-      {"\xC0\xAF", {0xFFFD, 0xFFFD}},          // overlong '/'
+      {"\xC0\xAF", {0xFFFD, 0xFFFD}},              // overlong '/'
       {"\xED\xA0\x80", {0xFFFD, 0xFFFD, 0xFFFD}},  // surrogate
-      {"\xEF\xAD", {0xFFFD, 0xFFFD}},          // cut short
+      {"\xEF\xAD", {0xFFFD, 0xFFFD}},              // cut short
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Utf8::Decode(c.bytes), c.expected) << c.bytes;
@@ -92,7 +95,8 @@ TEST_F(UIFixture, FindByPathReachesInactiveElements) {
   EXPECT_EQ(UI::Find<Image>("/Canvas/MobilePanel/JumpButton"), jump);
   EXPECT_EQ(UI::Find("JumpButton"), jump->gameObject());
   EXPECT_EQ(UI::Find("Canvas/MobilePanel/Nope"), nullptr);
-  EXPECT_EQ(GameObject::Find("Canvas/MobilePanel/JumpButton"), nullptr) << "the core lookup sees active objects only";
+  EXPECT_EQ(GameObject::Find("Canvas/MobilePanel/JumpButton"), nullptr)
+      << "the core lookup sees active objects only";
 }
 
 TEST_F(UIFixture, GraphicGetsARectTransformWhenItHasNone) {
@@ -116,9 +120,11 @@ class SpriteFileTest : public ::testing::Test {
 };
 
 TEST_F(SpriteFileTest, ReadsPngSizeAndNamesTheFileOnErrors) {
-  std::string png("\x89PNG\r\n\x1A\n", 8);
-  png += std::string("\0\0\0\x0DIHDR", 8);
-  png += std::string("\0\0\x01\x40\0\0\0\xF0", 8);  // 320 × 240
+  // A real 320 × 240 picture: sprites are decoded whole, so a bare header no longer passes.
+  std::vector<uint8_t> pixels(320 * 240 * 4, 200);
+  ASSERT_TRUE(stbi_write_png((dir / "icon.png").c_str(), 320, 240, 4, pixels.data(), 320 * 4));
+  std::ifstream encoded(dir / "icon.png", std::ios::binary);
+  std::string png((std::istreambuf_iterator<char>(encoded)), std::istreambuf_iterator<char>());
   std::string error;
   auto sprite = Sprite::Load(Write("icon.png", png), error);
   ASSERT_NE(sprite, nullptr) << error;

@@ -1,0 +1,311 @@
+#include "app/play_session.h"
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <deque>
+#include <fstream>
+#include <memory>
+#include <thread>
+
+#include "app/commands.h"
+#include "app/frame_profile.h"
+#include "app/input_recorder.h"
+#include "app/setup.h"
+#include "app/watch.h"
+#include "platform/audio/audio_subsystem.h"
+#include "platform/audio/sdl_audio_backend.h"
+#include "platform/core/log.h"
+#include "platform/core/screen.h"
+#include "platform/core/time.h"
+#include "platform/core/world.h"
+#include "platform/input/input_system.h"
+#include "platform/input/sdl_input_device.h"
+#include "platform/io/prefs.h"
+#include "platform/io/scene_manager.h"
+#include "platform/math/random.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/render/debug_overlay.h"
+#include "platform/render/pose_history.h"
+#include "platform/render/render_window.h"
+#include "platform/render/renderer.h"
+
+namespace vesk {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
+}
+
+int Fail(int code, const std::string& message) {
+  std::fprintf(stderr, "vesk play: %s\n", message.c_str());
+  return code;
+}
+
+// Engine switches a session turns on, put back when it ends.
+struct SessionSwitches {
+  explicit SessionSwitches(bool mobile) {
+    PoseHistory::SetRecording(true);
+    FrameProfile::SetEnabled(true);
+    Application::SetMobilePlatform(mobile);
+  }
+  ~SessionSwitches() {
+    PoseHistory::SetRecording(false);
+    FrameProfile::SetEnabled(false);
+    Application::SetMobilePlatform(false);
+  }
+};
+
+struct SdlEvents {
+  bool ok = SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
+  ~SdlEvents() {
+    if (ok) SDL_QuitSubSystem(SDL_INIT_EVENTS);
+  }
+};
+
+double Percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  size_t i = static_cast<size_t>(
+      std::clamp(p / 100.0 * static_cast<double>(v.size() - 1), 0.0, static_cast<double>(v.size() - 1)) +
+      0.5);
+  return v[std::min(i, v.size() - 1)];
+}
+
+std::string F12Name() {
+  std::time_t now = std::time(nullptr);
+  char buf[64];
+  std::strftime(buf, sizeof buf, "vesk-%Y%m%d-%H%M%S.png", std::localtime(&now));
+  return buf;
+}
+
+bool Screenshot(Renderer& renderer, RenderWindow& window, const std::string& path, std::string& error) {
+  std::vector<uint8_t> pixels;
+  if (!renderer.ReadPixels(window.width(), window.height(), pixels)) {
+    error = "cannot read the picture back from the GL driver";
+    return false;
+  }
+  return WritePng(path, window.width(), window.height(), pixels, error);
+}
+
+}  // namespace
+
+int RunPlaySession(const PlayOptions& o, const PlayFrameHook& beforeFrame) {
+  std::string error;
+  if (!SetUpEngine(o.assets, o.prefs, error)) return Fail(kExitBadFile, error);
+  Random::InitState(o.seed);
+  std::string sceneName;
+  if (!ResolveSceneArgument(o.scene, sceneName, error)) return Fail(kExitBadFile, error);
+
+  std::unique_ptr<std::ofstream> trace;
+  if (!o.trace.empty()) {
+    trace = std::make_unique<std::ofstream>(o.trace, std::ios::binary | std::ios::trunc);
+    if (!*trace) return Fail(kExitBadArguments, "cannot write the trace file " + o.trace);
+  }
+
+  SdlEvents events;
+  if (!events.ok) return Fail(kExitFailure, std::string("cannot start SDL: ") + SDL_GetError());
+  WindowOptions wo;
+  wo.width = o.width;
+  wo.height = o.height;
+  wo.fullscreen = o.fullscreen;
+  wo.vsync = !o.benchmark;
+  wo.title = "Vesk — " + sceneName;
+  std::unique_ptr<RenderWindow> window = RenderWindow::Open(wo, error);
+  if (!window) return Fail(kExitFailure, error);
+  std::unique_ptr<Renderer> renderer = Renderer::Create(error);
+  if (!renderer) return Fail(kExitFailure, error);
+  std::unique_ptr<DebugOverlay> overlay = DebugOverlay::Create(*window, error);
+  if (!overlay) std::fprintf(stderr, "vesk play: %s (F3 shows nothing)\n", error.c_str());
+
+  // The window is the display the game draws to: a resolution the game takes as a fraction of
+  // the display is a fraction of the window.
+  Screen::SetDisplaySize(window->width(), window->height());
+  Screen::SetResolution(window->width(), window->height(), o.fullscreen);
+  SessionSwitches switches(o.mobile);
+
+  // Log lines of each frame go to the trace, as `vesk run` writes them.
+  std::vector<LogEntry> frameLog;
+  int sink = Log::AddSink([&](const LogEntry& e) { frameLog.push_back(e); });
+  struct SinkGuard {
+    int id;
+    bool echo;
+    ~SinkGuard() {
+      Log::RemoveSink(id);
+      if (!echo) Log::SetEcho(true);
+    }
+  } guard{sink, !trace};
+  if (trace) Log::SetEcho(false);
+
+  World world;
+  long frame = 0;
+  InputRecorder recorder;
+  SdlInputDevice* device = nullptr;
+  if (auto* input = world.GetSubsystem<InputSystem>()) {
+    auto sdl = std::make_unique<SdlInputDevice>();
+    device = sdl.get();
+    if (o.record.empty())
+      input->SetDevice(std::move(sdl));
+    else
+      input->SetDevice(std::make_unique<RecordingInputDevice>(std::move(sdl), recorder, frame));
+  }
+  if (auto* audio = world.GetSubsystem<AudioSubsystem>()) {
+    std::string audioError;
+    if (auto backend = SdlAudioBackend::Open(audioError))
+      audio->SetBackend(std::move(backend));
+    else
+      std::fprintf(stderr, "vesk play: no sound (%s)\n", audioError.c_str());
+  }
+  if (!world.LoadSceneNow(sceneName, &error)) return Fail(kExitBadFile, error);
+
+  std::vector<WatchPath> watches;
+  for (const auto& w : o.watches) {
+    WatchPath p;
+    WatchPath::Parse(w, p, error);
+    watches.push_back(p);
+  }
+  std::vector<std::deque<float>> plots(watches.size());
+  WatchPath phoneSwitch;
+  WatchPath::Parse("*:GameManagerAndUI.IsMobile", phoneSwitch, error);
+
+  // A recording, a fixed number of frames and a benchmark step the game at 1/60 s a frame
+  // whatever the real time, so `vesk run` computes the same session.
+  const bool fixedStep = !o.record.empty() || o.frames >= 0 || o.benchmark;
+  const double period = !o.record.empty() ? 1.0 / 60.0 : 1.0 / std::max(window->refreshRate(), 30);
+  std::vector<double> frameMs, simMs, drawMs;
+  int maxGlCalls = 0;
+  OverlayFigures figures;
+  bool quit = false, shotPending = false;
+  int exitCode = kExitOk;
+  Clock::time_point last = Clock::now();
+  for (; !quit && (o.frames < 0 || frame < o.frames); ++frame) {
+    const Clock::time_point start = Clock::now();
+    if (beforeFrame) beforeFrame(frame);
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      if (overlay) overlay->HandleEvent(&e);
+      if (e.type == SDL_QUIT) quit = true;
+      if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        Screen::SetDisplaySize(window->width(), window->height());
+        Screen::SetResolution(window->width(), window->height(), o.fullscreen);
+      }
+      if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+        if (e.key.keysym.scancode == SDL_SCANCODE_F12) shotPending = true;
+        if (e.key.keysym.scancode == SDL_SCANCODE_F3 && overlay) overlay->visible = !overlay->visible;
+      }
+      if (device) device->HandleEvent(&e);
+    }
+    if (quit) break;
+    if (device) {
+      Value phone = ReadWatch(phoneSwitch);
+      device->SetMouseActsAsFinger(o.mobile || (phone.isBool() && phone.asBool()));
+    }
+
+    const double dt = fixedStep ? 1.0 / 60.0 : std::min(Ms(start - last) / 1000.0, 0.25);
+    last = start;
+    const long frameNumber = Time::frameCount();
+    world.Tick(static_cast<float>(frame == 0 && !fixedStep ? 1.0 / 60.0 : dt));
+    const Clock::time_point simulated = Clock::now();
+    FrameSplit split = FrameProfile::Take();
+
+    Value values = Value::MakeObject();
+    for (size_t i = 0; i < watches.size(); ++i) {
+      Value v = ReadWatch(watches[i]);
+      if (v.isNumber()) {
+        plots[i].push_back(static_cast<float>(v.asNumber()));
+        if (plots[i].size() > 240) plots[i].pop_front();
+      }
+      values.Set(watches[i].text, std::move(v));
+    }
+    if (trace) {
+      Value line = Value::MakeObject();
+      line.Set("frame", Value(static_cast<double>(frameNumber)));
+      line.Set("time", Value(Time::timeAsDouble()));
+      line.Set("unscaledTime", Value(static_cast<double>(Time::unscaledTime())));
+      line.Set("timeScale", Value(Time::timeScale()));
+      line.Set("scene", Value(world.activeScene().name()));
+      line.Set("values", std::move(values));
+      Value log = Value::MakeArray();
+      for (const auto& entry : frameLog) {
+        Value item = Value::MakeObject();
+        item.Set("level", Value(Log::LevelName(entry.level)));
+        item.Set("text", Value(entry.text));
+        log.Push(std::move(item));
+      }
+      line.Set("log", std::move(log));
+      *trace << line.ToJson() << '\n';
+    }
+    frameLog.clear();
+
+    renderer->DrawFrame(window->width(), window->height());
+    maxGlCalls = std::max(maxGlCalls, renderer->stats().glCalls);
+    if (overlay && overlay->visible) {
+      figures.frameMs = static_cast<float>(frameMs.empty() ? 0 : frameMs.back());
+      figures.simulationMs = static_cast<float>(Ms(simulated - start));
+      figures.physicsMs = static_cast<float>(split.physicsMs);
+      figures.animationMs = static_cast<float>(split.animationMs);
+      figures.drawingMs = static_cast<float>(drawMs.empty() ? 0 : drawMs.back());
+      figures.objects = static_cast<int>(world.activeScene().objects().size());
+      figures.bodies = 0;
+      for (const auto& go : world.activeScene().objects())
+        if (go->activeInHierarchy() && go->GetComponent<Rigidbody>()) ++figures.bodies;
+      figures.glCalls = renderer->stats().glCalls;
+      figures.meshes = renderer->stats().meshesDrawn;
+      figures.plots.resize(watches.size());
+      for (size_t i = 0; i < watches.size(); ++i)
+        figures.plots[i] = {watches[i].text, std::vector<float>(plots[i].begin(), plots[i].end())};
+      overlay->Draw(figures);
+    }
+    // The window's picture as shown, overlay and all.
+    const bool lastFrame = o.frames >= 0 && frame + 1 >= o.frames;
+    if (!o.screenshot.empty() && (lastFrame || (world.quitRequested() && !shotPending))) {
+      if (!Screenshot(*renderer, *window, o.screenshot, error)) exitCode = Fail(kExitFailure, error);
+    }
+    if (shotPending) {
+      shotPending = false;
+      std::string name = F12Name();
+      if (Screenshot(*renderer, *window, name, error))
+        std::printf("screenshot saved to %s\n", name.c_str());
+      else
+        std::fprintf(stderr, "vesk play: %s\n", error.c_str());
+    }
+    window->Swap();
+    const Clock::time_point drawn = Clock::now();
+    simMs.push_back(Ms(simulated - start));
+    drawMs.push_back(Ms(drawn - simulated));
+    frameMs.push_back(Ms(drawn - start));
+    if (world.quitRequested()) quit = true;
+    // Frame pacing: the swap waits for the display where it can; otherwise sleep out the period.
+    if (!o.benchmark) {
+      auto due = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(period));
+      if (Clock::now() < due) std::this_thread::sleep_until(due);
+    }
+  }
+  if (trace) {
+    trace->flush();
+    if (!*trace) exitCode = Fail(kExitFailure, "writing the trace file " + o.trace + " failed");
+  }
+  if (!o.record.empty() && !recorder.Save(o.record, error)) exitCode = Fail(kExitFailure, error);
+  Prefs::Save();
+  if (o.benchmark) {
+    std::printf("vesk play --benchmark: %s, %ld frames at %dx%d, %ld cores, driver %s\n",
+                world.activeScene().name().c_str(), frame, window->width(), window->height(),
+                sysconf(_SC_NPROCESSORS_ONLN), window->driver().c_str());
+    std::printf("  frame      median %6.2f ms  p90 %6.2f  p99 %6.2f  max %6.2f\n", Percentile(frameMs, 50),
+                Percentile(frameMs, 90), Percentile(frameMs, 99), Percentile(frameMs, 100));
+    std::printf("  simulation median %6.2f ms  p99 %6.2f\n", Percentile(simMs, 50), Percentile(simMs, 99));
+    std::printf("  drawing    median %6.2f ms  p99 %6.2f\n", Percentile(drawMs, 50), Percentile(drawMs, 99));
+    std::printf("  GL calls per frame at most %d; meshes drawn %d in %d batches\n", maxGlCalls,
+                renderer->stats().meshesDrawn, renderer->stats().meshBatches);
+  }
+  if (quit && o.frames < 0) std::printf("the game quit after %ld frames\n", frame);
+  return exitCode;
+}
+
+}  // namespace vesk

@@ -1,0 +1,62 @@
+#pragma once
+// Draws a world in the current OpenGL context: the scene from its active
+// camera (meshes with their colours, one directional light plus ambient, a
+// sky gradient, one shadow map), then the UI draw list on top (sprites,
+// filled images, tints, text). GL types stay inside the module; the shaders
+// are those OpenGL ES 3.0 accepts too, only the #version line differs.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vesk {
+
+class World;
+class Camera;
+
+/// Counts of the last frame drawn.
+struct RenderStats {
+  int meshesDrawn = 0;
+  int meshBatches = 0;
+  int uiItems = 0;
+  /// GL calls the frame issued (state, uploads and draws).
+  int glCalls = 0;
+};
+
+class Renderer {
+ public:
+  /// Builds the shaders and buffers in the current GL context; null with `error` when the driver
+  /// refuses them.
+  static std::unique_ptr<Renderer> Create(std::string& error);
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  /// Draws the current world into the bound framebuffer of `width`×`height` pixels. When the
+  /// game renders at another resolution (Screen's size differs), it draws at that size off
+  /// screen and scales the picture to the window.
+  void DrawFrame(int width, int height);
+  /// Reads back the last frame drawn (RGBA, top row first).
+  bool ReadPixels(int width, int height, std::vector<uint8_t>& rgba) const;
+
+  /// The camera the scene is seen from: of the active cameras, the one with the highest depth
+  /// (the later one of equal depth), as cameras drawn in depth order leave the last one on top.
+  static Camera* ActiveCamera();
+
+  const RenderStats& stats() const { return stats_; }
+
+  /// Folder of the font used for UI text (DejaVu Sans from the system by default).
+  static void SetFontPath(std::string path);
+
+ private:
+  struct Impl;
+  explicit Renderer(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+  RenderStats stats_;
+};
+
+/// Writes RGBA pixels (top row first) as a PNG file; false with `error` naming the file.
+bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba,
+              std::string& error);
+
+}  // namespace vesk

@@ -1,0 +1,531 @@
+// `vesk play` as a player meets it: the command line, a real window under Xvfb and its
+// pictures, and in-process sessions (SDL's offscreen driver) fed SDL events the way devices
+// send them: recording and replaying, a game pad plugged in mid-session, a window resize.
+#include <SDL.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stb_image.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "app/play_session.h"
+#include "platform/core/screen.h"
+#include "platform/io/json_file.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+struct Result {
+  int code;
+  std::string out, err;
+};
+
+struct Picture {
+  int w = 0, h = 0;
+  std::vector<uint8_t> rgba;
+  struct Px {
+    int r, g, b;
+  };
+  Px At(int x, int y) const {
+    size_t i = (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
+    return {rgba[i], rgba[i + 1], rgba[i + 2]};
+  }
+  static Picture Load(const fs::path& p) {
+    Picture pic;
+    int n = 0;
+    if (stbi_uc* d = stbi_load(p.c_str(), &pic.w, &pic.h, &n, 4)) {
+      pic.rgba.assign(d, d + static_cast<size_t>(pic.w) * static_cast<size_t>(pic.h) * 4);
+      stbi_image_free(d);
+    }
+    return pic;
+  }
+  int DistinctColours() const {
+    std::set<int> seen;
+    for (size_t i = 0; i + 3 < rgba.size(); i += 4 * 7)
+      seen.insert((rgba[i] >> 3) << 10 | (rgba[i + 1] >> 3) << 5 | rgba[i + 2] >> 3);
+    return static_cast<int>(seen.size());
+  }
+};
+
+bool Sky(Picture::Px p) {
+  return p.b > p.r + 20 && p.b > 150;
+}
+bool Grass(Picture::Px p) {
+  return p.g > p.r + 20 && p.g > p.b + 20;
+}
+
+// An X server of our own for the suite, on a display number it picks itself (free, whatever
+// else runs on the machine) and reports through a pipe.
+class Xvfb {
+ public:
+  Xvfb() {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    const char* argv[] = {"Xvfb",        "-displayfd", "3",   "-screen", "0",
+                          "1280x720x24", "-nolisten",  "tcp", nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);  // first: the read end may be fd 3 itself
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ) != 0) pid_ = 0;
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    std::string number;
+    char c;
+    while (pid_ && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (!number.empty()) display_ = ":" + number;
+  }
+  ~Xvfb() {
+    if (!pid_) return;
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+  bool ok() const { return pid_ && !display_.empty(); }
+  const std::string& display() const { return display_; }
+
+ private:
+  pid_t pid_ = 0;
+  std::string display_;
+};
+
+class VeskPlay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tmp_ = fs::temp_directory_path() / ("vesk-play-" + std::to_string(getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(tmp_);
+    fs::create_directories(tmp_);
+  }
+  void TearDown() override { fs::remove_all(tmp_); }
+
+  // Runs the program from the repository root (the shipped assets) with `env` in front.
+  Result Run(const std::string& env, const std::string& args) {
+    std::string cmd =
+        "cd '" + std::string(VESK_SOURCE_DIR) + "' && env " + env + " '" + std::string(VESK_EXE) + "' " +
+        args + (args.rfind("check", 0) == 0 ? "" : " --prefs '" + (tmp_ / "prefs.json").string() + "'") +
+        " >'" + (tmp_ / "out").string() + "' 2>'" + (tmp_ / "err").string() + "'";
+    int status = std::system(cmd.c_str());
+    return Result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(tmp_ / "out"), Slurp(tmp_ / "err")};
+  }
+  fs::path tmp_;
+};
+
+struct BadPlay {
+  const char* env;
+  const char* args;
+  int code;
+  const char* message;
+};
+
+class VeskPlayExitCodes : public VeskPlay, public ::testing::WithParamInterface<BadPlay> {};
+
+TEST_P(VeskPlayExitCodes, NameTheProblem) {
+  Result r = Run(GetParam().env, GetParam().args);
+  EXPECT_EQ(r.code, GetParam().code) << r.err;
+  EXPECT_NE(r.err.find(GetParam().message), std::string::npos) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VeskPlayExitCodes,
+    ::testing::Values(BadPlay{"", "play --width wide", 2, "--width needs a whole number"},
+                      BadPlay{"", "play --height 10", 2, "--height needs"},
+                      BadPlay{"", "play --bogus", 2, "unknown option \"--bogus\""},
+                      BadPlay{"", "play --benchmark", 2, "--benchmark needs --frames"},
+                      BadPlay{"", "play --screenshot x.png", 2, "--screenshot needs --frames"},
+                      BadPlay{"", "play --frames 0", 2, "--frames needs"},
+                      BadPlay{"", "play Playground Hub", 2, "only one scene"},
+                      BadPlay{"", "play Nowhere", 3, "unknown scene \"Nowhere\""},
+                      BadPlay{"", "play --assets nowhere", 3, "does not exist"},
+                      // No display at all: SDL would fall back to drawing nowhere; that is refused.
+                      BadPlay{"-u SDL_VIDEODRIVER DISPLAY=:4999 WAYLAND_DISPLAY=none", "play --frames 5", 1,
+                              "cannot open a window: no display"},
+                      BadPlay{"SDL_VIDEODRIVER=x11 DISPLAY=:4999", "play --frames 5", 1,
+                              "cannot open a window"}));
+
+class VeskPlayWindow : public VeskPlay {
+ protected:
+  static void SetUpTestSuite() { x_ = new Xvfb(); }
+  static void TearDownTestSuite() {
+    delete x_;
+    x_ = nullptr;
+  }
+  void SetUp() override {
+    VeskPlay::SetUp();
+    ASSERT_TRUE(x_->ok()) << "Xvfb does not start (tools/setup installs it)";
+  }
+  Result Play(const std::string& args) {
+    return Run("SDL_VIDEODRIVER=x11 DISPLAY=" + x_->display(), "play " + args);
+  }
+  static inline Xvfb* x_ = nullptr;
+};
+
+// A real window opens, plays 40 frames, pictures the last one and closes cleanly. The picture
+// shows the sky above, the grass below and the character standing near the screen's centre.
+TEST_F(VeskPlayWindow, PlaygroundInAWindow) {
+  fs::path shot = tmp_ / "playground.png";
+  Result r = Play("Playground --frames 40 --screenshot '" + shot.string() + "'");
+  ASSERT_EQ(r.code, 0) << r.err;
+  Picture pic = Picture::Load(shot);
+  ASSERT_EQ(pic.w, 1280);
+  ASSERT_EQ(pic.h, 720);
+  EXPECT_GT(pic.DistinctColours(), 60) << "not blank";
+  EXPECT_TRUE(Sky(pic.At(640, 10)) && Sky(pic.At(40, 150)) && Sky(pic.At(1240, 40))) << "sky along the top";
+  EXPECT_TRUE(Grass(pic.At(100, 700)) && Grass(pic.At(1180, 700))) << "grass below";
+  // The character: skin, shirt and trousers in a box around the centre, neither sky nor grass.
+  int figure = 0;
+  for (int y = 300; y < 720; ++y)
+    for (int x = 440; x < 840; ++x) {
+      Picture::Px p = pic.At(x, y);
+      figure += !Sky(p) && !Grass(p) ? 1 : 0;
+    }
+  EXPECT_GT(figure, 4000);
+  int beside = 0;
+  for (int y = 300; y < 720; ++y)
+    for (int x = 0; x < 400; ++x) beside += !Sky(pic.At(x, y)) && !Grass(pic.At(x, y)) ? 1 : 0;
+  EXPECT_LT(beside, figure / 4) << "the figure is at the centre, not everywhere";
+  // The HUD's crosshair (a sprite) at the centre, and its health bar at the top left.
+  int crosshair = 0, bar = 0;
+  for (int y = 340; y < 380; ++y)
+    for (int x = 620; x < 660; ++x)
+      crosshair += pic.At(x, y).r > 220 && pic.At(x, y).g > 220 && pic.At(x, y).b > 220;
+  for (int y = 30; y < 55; ++y)
+    for (int x = 30; x < 330; ++x) bar += pic.At(x, y).r > 180 && pic.At(x, y).g < 80 && pic.At(x, y).b < 80;
+  EXPECT_GT(crosshair, 30);
+  EXPECT_LT(crosshair, 400) << "lines, not a filled square";
+  EXPECT_GT(bar, 4000) << "the health bar";
+}
+
+// The Hub's first start: the language chooser over the whole picture, its two blue buttons
+// with their labels drawn (the English one in Latin letters, the Farsi one pre-shaped).
+TEST_F(VeskPlayWindow, HubInAWindowStartsWithTheLanguageChooser) {
+  fs::path shot = tmp_ / "hub.png";
+  Result r = Play("Hub --frames 20 --width 960 --height 540 --screenshot '" + shot.string() + "'");
+  ASSERT_EQ(r.code, 0) << r.err;
+  Picture pic = Picture::Load(shot);
+  ASSERT_EQ(pic.w, 960);
+  ASSERT_EQ(pic.h, 540);
+  auto dark = [](Picture::Px p) { return p.r + p.g + p.b < 120; };
+  EXPECT_TRUE(dark(pic.At(20, 20)) && dark(pic.At(940, 520))) << "the panel covers the scene";
+  // Buttons 240×80 canvas units left and right of the centre, 150 units out.
+  auto button = [](Picture::Px p) { return p.b > 150 && p.r < 80 && p.g > 80 && p.g < 150; };
+  auto white = [](Picture::Px p) { return p.r > 200 && p.g > 200 && p.b > 200; };
+  int blue = 0, label = 0, prompt = 0;
+  for (int y = 230; y < 310; ++y)
+    for (int x = 0; x < 960; ++x) {
+      blue += button(pic.At(x, y));
+      const bool onButton = (x > 215 && x < 445) || (x > 515 && x < 745);  // inside, off the edges
+      label += onButton && y > 235 && y < 305 && pic.At(x, y).b < 120;     // dark letters on the buttons
+    }
+  for (int y = 130; y < 170; ++y)
+    for (int x = 0; x < 960; ++x) prompt += white(pic.At(x, y));
+  EXPECT_GT(blue, 2 * 100 * 40) << "two buttons";
+  EXPECT_GT(label, 150) << "their labels";
+  EXPECT_GT(prompt, 300) << "the prompt above them";
+}
+
+TEST_F(VeskPlayWindow, BenchmarkPrintsPercentilesAndTheSplit) {
+  Result r = Play("Playground --frames 30 --benchmark");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("frame      median"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("simulation median"), std::string::npos);
+  EXPECT_NE(r.out.find("drawing    median"), std::string::npos);
+}
+
+// `vesk run --screenshot` draws through the window's renderer off screen, even under the
+// dummy video driver the test command sets: the picture shows the scene, not a blank.
+TEST_F(VeskPlay, HeadlessRunsPictureTheSceneOffScreen) {
+  fs::path end = tmp_ / "end.png", early = tmp_ / "early.png";
+  Result r = Run("SDL_VIDEODRIVER=dummy", "run Playground --seconds 1 --screenshot '" + end.string() + "'");
+  ASSERT_EQ(r.code, 0) << r.err;
+  r = Run("SDL_VIDEODRIVER=dummy",
+          "run Playground --frames 90 --screenshot-at 0.5 --screenshot '" + early.string() + "'");
+  ASSERT_EQ(r.code, 0) << r.err;
+  for (const fs::path& p : {end, early}) {
+    Picture pic = Picture::Load(p);
+    ASSERT_EQ(pic.w, 1280) << p;
+    EXPECT_TRUE(Sky(pic.At(640, 10))) << p;
+    EXPECT_TRUE(Grass(pic.At(100, 700))) << p;
+  }
+  r = Run("", "run Playground --screenshot-at 1");
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.err.find("--screenshot-at needs --screenshot FILE"), std::string::npos) << r.err;
+}
+
+// `vesk check` decodes pictures whole: a PNG whose header reads well but whose picture data is
+// garbage is reported, exit 3.
+TEST_F(VeskPlay, CheckDecodesPicturesWhole) {
+  fs::path bad = tmp_ / "broken.png";
+  std::string bytes("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR\0\0\0\x10\0\0\0\x10\x08\x06\0\0\0\0\0\0\0", 33);
+  bytes += std::string("\0\0\0\x20IDAT") + std::string(32, '\x5A') + std::string(4, '\0');
+  std::ofstream(bad, std::ios::binary) << bytes;
+  Result r = Run("", "check '" + bad.string() + "'");
+  EXPECT_EQ(r.code, 3) << r.out;
+  EXPECT_NE(r.err.find("broken.png: PNG picture data does not decode"), std::string::npos) << r.err;
+}
+
+// ---- in-process sessions on SDL's offscreen driver ----
+
+class PlaySession : public VeskPlay {
+ protected:
+  void SetUp() override {
+    VeskPlay::SetUp();
+    const char* d = std::getenv("SDL_VIDEODRIVER");
+    savedDriver_ = d ? d : "";
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    old_ = fs::current_path();
+    fs::current_path(tmp_);  // F12 pictures land here
+  }
+  void TearDown() override {
+    fs::current_path(old_);
+    if (savedDriver_.empty())
+      unsetenv("SDL_VIDEODRIVER");
+    else
+      setenv("SDL_VIDEODRIVER", savedDriver_.c_str(), 1);
+    vesk::Screen::SetResolution(1280, 720);
+    VeskPlay::TearDown();
+  }
+  vesk::PlayOptions Options(long frames) {
+    vesk::PlayOptions o;
+    o.scene = "Playground";
+    o.assets = VESK_SOURCE_DIR "/assets";
+    o.frames = frames;
+    o.prefs = (tmp_ / "prefs.json").string();
+    o.trace = (tmp_ / "play.jsonl").string();
+    o.watches = {"Player:Transform.position", "Player:Rigidbody.velocity", "time"};
+    return o;
+  }
+  static std::vector<vesk::Value> Lines(const fs::path& p) {
+    std::vector<vesk::Value> out;
+    std::istringstream in(Slurp(p));
+    std::string line, error;
+    while (std::getline(in, line)) {
+      vesk::Value v;
+      EXPECT_TRUE(vesk::ParseJson(line, v, error)) << error;
+      out.push_back(v);
+    }
+    return out;
+  }
+  static void Key(SDL_Scancode code, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = code;
+    SDL_PushEvent(&e);
+  }
+  static void MouseMotion(int dx, int dy) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = 640 + dx;
+    e.motion.y = 360 + dy;
+    e.motion.xrel = dx;
+    e.motion.yrel = dy;
+    SDL_PushEvent(&e);
+  }
+  static SDL_Window* TheWindow() {
+    SDL_Window* found = nullptr;
+    for (Uint32 id = 1; id < 200; ++id)
+      if (SDL_Window* w = SDL_GetWindowFromID(id)) found = w;
+    return found;
+  }
+  std::string savedDriver_;
+  fs::path old_;
+};
+
+// A session played with keys and the mouse is recorded as a script; the headless runner fed
+// that script computes the very same trace, byte for byte.
+TEST_F(PlaySession, RecordingReplaysByteForByte) {
+  vesk::PlayOptions o = Options(150);
+  o.record = (tmp_ / "session.json").string();
+  o.seed = 7;
+  int rc = vesk::RunPlaySession(o, [](long frame) {
+    if (frame == 3) Key(SDL_SCANCODE_W, true);
+    if (frame == 20) MouseMotion(25, -4);
+    if (frame == 21) MouseMotion(-7, 3);
+    if (frame == 45) Key(SDL_SCANCODE_LSHIFT, true);
+    if (frame == 60) Key(SDL_SCANCODE_SPACE, true);
+    if (frame == 61) Key(SDL_SCANCODE_SPACE, false);
+    if (frame == 80) Key(SDL_SCANCODE_D, true);
+    if (frame == 100) Key(SDL_SCANCODE_W, false), Key(SDL_SCANCODE_D, false);
+  });
+  ASSERT_EQ(rc, 0);
+  std::string script = Slurp(o.record);
+  ASSERT_NE(script.find("\"key\": \"W\", \"state\": \"down\""), std::string::npos) << script;
+  ASSERT_NE(script.find("\"dx\": 25, \"dy\": 4"), std::string::npos) << "motion with +y up: " << script;
+
+  fs::path replay = tmp_ / "run.jsonl";
+  std::string cmd =
+      "cd '" + std::string(VESK_SOURCE_DIR) + "' && '" + VESK_EXE +
+      "' run Playground --frames 150 --seed 7 --script '" + o.record + "' --trace '" + replay.string() +
+      "' --watch Player:Transform.position --watch Player:Rigidbody.velocity --watch time --prefs '" +
+      (tmp_ / "prefs2.json").string() + "' >/dev/null 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  std::string played = Slurp(o.trace), replayed = Slurp(replay);
+  ASSERT_FALSE(played.empty());
+  EXPECT_TRUE(played == replayed) << "traces differ";
+  // And the session did something worth replaying: the character moved.
+  auto lines = Lines(o.trace);
+  ASSERT_EQ(lines.size(), 150u);
+  const vesk::Value* a = lines[2].Find("values")->Find("Player:Transform.position");
+  const vesk::Value* b = lines.back().Find("values")->Find("Player:Transform.position");
+  ASSERT_TRUE(a && b && a->isArray() && b->isArray());
+  double dx = b->asArray()[0].asNumber() - a->asArray()[0].asNumber(),
+         dz = b->asArray()[2].asNumber() - a->asArray()[2].asNumber();
+  EXPECT_GT(std::hypot(dx, dz), 2.0);
+}
+
+// A game pad plugged in mid-session (SDL's virtual controller) is taken up at once and its
+// left stick walks the character.
+TEST_F(PlaySession, AGamePadPluggedInMidSessionDrivesTheCharacter) {
+  vesk::PlayOptions o = Options(160);
+  // The off-screen window never has the focus, and SDL keeps pads quiet for unfocused games.
+  setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
+  int device = -1;
+  SDL_Joystick* pad = nullptr;
+  int rc = vesk::RunPlaySession(o, [&](long frame) {
+    if (frame == 40) {
+      device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 15, 0);
+      pad = device >= 0 ? SDL_JoystickOpen(device) : nullptr;
+    }
+    if (frame == 45 && pad) SDL_JoystickSetVirtualAxis(pad, 1, -32768);  // left stick pushed away
+    if (frame == 159 && pad) {
+      SDL_JoystickClose(pad);
+      SDL_JoystickDetachVirtual(device);
+    }
+  });
+  unsetenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS");
+  ASSERT_EQ(rc, 0);
+  ASSERT_GE(device, 0) << SDL_GetError();
+  auto lines = Lines(o.trace);
+  ASSERT_EQ(lines.size(), 160u);
+  auto pos = [&](size_t i) { return lines[i].Find("values")->Find("Player:Transform.position"); };
+  auto moved = [&](size_t from, size_t to) {
+    double dx = pos(to)->asArray()[0].asNumber() - pos(from)->asArray()[0].asNumber();
+    double dz = pos(to)->asArray()[2].asNumber() - pos(from)->asArray()[2].asNumber();
+    return std::hypot(dx, dz);
+  };
+  EXPECT_LT(moved(20, 40), 0.05) << "standing before the pad";
+  EXPECT_GT(moved(45, 159), 1.0) << "walking on the stick";
+  bool connected = false;
+  for (const auto& l : lines)
+    for (const auto& e : l.Find("log")->asArray())
+      connected |= e.Find("text")->asString().find("game controller") != std::string::npos;
+  EXPECT_TRUE(connected) << "the hot-plug is announced";
+}
+
+// In phone mode the left mouse button is a finger (pointer 0 down, moved, up) and no longer the
+// Mouse0 key; out of it, the button is the key.
+TEST_F(PlaySession, InPhoneModeTheMouseIsAFinger) {
+  for (bool mobile : {true, false}) {
+    vesk::PlayOptions o = Options(14);
+    o.mobile = mobile;
+    o.record = (tmp_ / "mouse.json").string();
+    int rc = vesk::RunPlaySession(o, [](long frame) {
+      SDL_Event e{};
+      if (frame == 4 || frame == 9) {
+        e.type = frame == 4 ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = 100;
+        e.button.y = frame == 4 ? 600 : 560;
+        SDL_PushEvent(&e);
+      }
+      if (frame == 6) {
+        e.type = SDL_MOUSEMOTION;
+        e.motion.x = 100;
+        e.motion.y = 560;
+        e.motion.yrel = -40;
+        SDL_PushEvent(&e);
+      }
+    });
+    ASSERT_EQ(rc, 0);
+    std::string script = Slurp(o.record);
+    bool finger =
+        script.find(R"("frame": 4, "do": "pointer", "id": 0, "phase": "down", "x": 100, "y": 120)") !=
+        std::string::npos;
+    bool moved =
+        script.find(R"("frame": 6, "do": "pointer", "id": 0, "phase": "move", "x": 100, "y": 160)") !=
+        std::string::npos;
+    bool lifted = script.find(R"("frame": 9, "do": "pointer", "id": 0, "phase": "up")") != std::string::npos;
+    bool key = script.find("\"Mouse0\"") != std::string::npos;
+    EXPECT_EQ(finger && moved && lifted, mobile) << script;
+    EXPECT_EQ(key, !mobile) << script;
+  }
+}
+
+// F3 shows the overlay over the picture (top left, where the sky was) and F12 saves a picture.
+// Under X: the overlay's GL loader goes through GLX, as on a player's desktop.
+TEST_F(PlaySession, F3ShowsTheOverlayAndF12SavesAPicture) {
+  Xvfb x;
+  ASSERT_TRUE(x.ok()) << "Xvfb does not start (tools/setup installs it)";
+  const char* display = std::getenv("DISPLAY");
+  std::string savedDisplay = display ? display : "";
+  setenv("DISPLAY", x.display().c_str(), 1);
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  vesk::PlayOptions o = Options(12);
+  o.screenshot = (tmp_ / "last.png").string();
+  int rc = vesk::RunPlaySession(o, [](long frame) {
+    if (frame == 2) Key(SDL_SCANCODE_F3, true), Key(SDL_SCANCODE_F3, false);
+    if (frame == 5) Key(SDL_SCANCODE_F12, true), Key(SDL_SCANCODE_F12, false);
+  });
+  if (savedDisplay.empty())
+    unsetenv("DISPLAY");
+  else
+    setenv("DISPLAY", savedDisplay.c_str(), 1);
+  ASSERT_EQ(rc, 0);
+  Picture pic = Picture::Load(o.screenshot);
+  ASSERT_EQ(pic.w, 1280);
+  EXPECT_FALSE(Sky(pic.At(30, 30))) << "the overlay's panel";
+  EXPECT_TRUE(Sky(pic.At(1200, 30)));
+  int saved = 0;
+  for (const auto& e : fs::directory_iterator(tmp_))
+    saved += e.path().filename().string().rfind("vesk-", 0) == 0 && e.path().extension() == ".png";
+  EXPECT_EQ(saved, 1);
+}
+
+// Escape quits as the scene says: the session ends that frame, cleanly.
+TEST_F(PlaySession, EscapeQuits) {
+  vesk::PlayOptions o = Options(600);
+  int rc = vesk::RunPlaySession(o, [](long frame) {
+    if (frame == 10) Key(SDL_SCANCODE_ESCAPE, true);
+  });
+  ASSERT_EQ(rc, 0);
+  EXPECT_LE(Lines(o.trace).size(), 12u);
+}
+
+// Resizing the window resizes Screen, which the UI and the cameras read.
+TEST_F(PlaySession, AWindowResizeUpdatesScreen) {
+  vesk::PlayOptions o = Options(20);
+  int seenW = 0, seenH = 0;
+  int rc = vesk::RunPlaySession(o, [&](long frame) {
+    if (frame == 5) SDL_SetWindowSize(TheWindow(), 800, 450);
+    if (frame == 10) seenW = vesk::Screen::width(), seenH = vesk::Screen::height();
+  });
+  ASSERT_EQ(rc, 0);
+  EXPECT_EQ(seenW, 800);
+  EXPECT_EQ(seenH, 450);
+}
+
+}  // namespace
