@@ -152,10 +152,13 @@ void CarkitCar::FixedUpdate() {
   }
   boosting_ = false;
   boostLeft_ = std::clamp(boostLeft_, 0.0f, std::max(boostSeconds, 0.0f));  // a smaller tank holds less
-  if (useBoost && boost > 0.5f && torque > 0 && boostLeft_ > 0) {
+  // A tank that ran dry boosts again once a quarter of it has refilled.
+  if (boostLeft_ >= boostSeconds * 0.25f) boostDry_ = false;
+  if (useBoost && boost > 0.5f && torque > 0 && boostLeft_ > 0 && !boostDry_) {
     torque *= boostTorqueMultiplier;
     boostLeft_ = std::max(0.0f, boostLeft_ - dt);
     boosting_ = true;
+    if (boostLeft_ <= 0) boostDry_ = true;
   } else if (useBoost) {
     boostLeft_ = std::min(boostSeconds, boostLeft_ + dt * 0.25f);
   }

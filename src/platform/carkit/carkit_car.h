@@ -106,6 +106,7 @@ class CarkitCar : public Behaviour {
   float steerAngle_ = 0;
   float boostLeft_ = 0;
   bool boosting_ = false;
+  bool boostDry_ = false;
   int reapplyCount_ = 0;
 };
 
