@@ -191,7 +191,10 @@ void CarkitCar::FixedUpdate() {
   if (yawHelp > 0 && fronts > 0 && rears > 0) {
     const float wheelbase = wheelbaseFront / static_cast<float>(fronts) - wheelbaseRear / static_cast<float>(rears);
     if (wheelbase > 0.1f) {
-      const float wanted = forwardSpeed_ * std::tan(asked * Mathf::Deg2Rad) / wheelbase;
+      // The turn the steering asks for, but no tighter than about one g of cornering allows.
+      const float gripTurn = 9.81f / std::max(std::fabs(forwardSpeed_), 1.0f);
+      const float wanted =
+          std::clamp(forwardSpeed_ * std::tan(asked * Mathf::Deg2Rad) / wheelbase, -gripTurn, gripTurn);
       const float yaw = Vector3::Dot(body->angularVelocity(), up);
       body->AddTorque(up * (-(yaw - wanted) * yawHelp * 8.0f), ForceMode::Acceleration);
     }

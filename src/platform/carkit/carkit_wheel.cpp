@@ -5,6 +5,7 @@
 
 #include "platform/carkit/carkit_settings.h"
 #include "platform/core/register.h"
+#include "platform/core/transform.h"
 #include "platform/physics/wheel_collider.h"
 
 namespace vesk {
@@ -16,6 +17,7 @@ void CarkitWheel::Reflect(TypeBuilder<CarkitWheel>& t) {
       .Field("driven", &CarkitWheel::driven)
       .Field("handbrake", &CarkitWheel::handbrake)
       .Field("camber", &CarkitWheel::camber)
+      .Field("model", &CarkitWheel::model)
       .Hidden("reapplyCount", &CarkitWheel::reapplyCount_);
 }
 
@@ -25,6 +27,18 @@ WheelCollider* CarkitWheel::collider() const {
 
 void CarkitWheel::Awake() {
   if (WheelCollider* w = collider()) sideways_ = w->sidewaysFriction();
+}
+
+void CarkitWheel::LateUpdate() {
+  Transform* shown = model;
+  WheelCollider* w = collider();
+  if (!shown || !w) return;
+  Vector3 position;
+  Quaternion rotation;
+  w->GetWorldPose(position, rotation);
+  // The wheel's outer side is away from the car's middle: lean the top that way.
+  const float side = transform()->localPosition().x < 0 ? -1.0f : 1.0f;
+  shown->SetPositionAndRotation(position, rotation * Quaternion::AngleAxis(-camber * side, Vector3::forward));
 }
 
 void CarkitWheel::ReapplyBehavior() {

@@ -22,8 +22,10 @@ class CarkitWheel : public Behaviour {
   bool driven = false;
   /// The handbrake holds this wheel; scene data.
   bool handbrake = false;
-  /// Camber of the wheel, degrees (negative leans its top inward); scene data, changed by customisation.
+  /// Camber of the wheel, degrees (positive leans its top outward); scene data.
   float camber = 0;
+  /// The visible tyre, posed each frame where the wheel collider has the wheel (travel, steer, spin, camber); scene data.
+  Ref<Transform> model;
 
   /// The engine wheel on this object, or null.
   WheelCollider* collider() const;
@@ -38,6 +40,7 @@ class CarkitWheel : public Behaviour {
 
  protected:
   void Awake() override;
+  void LateUpdate() override;
 
  private:
   WheelFrictionCurve sideways_;
