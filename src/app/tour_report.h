@@ -10,6 +10,7 @@
 namespace vesk {
 
 class World;
+class CarkitCar;
 class HelicopterController;
 class ThirdPersonController;
 
@@ -21,6 +22,8 @@ class TourReport {
   void Print(World& world) const;
 
  private:
+  void SampleCar();
+
   Ref<ThirdPersonController> character_;
   bool seen_ = false;
   bool havePosition_ = false;
@@ -36,6 +39,18 @@ class TourReport {
   float heliStartY_ = 0;
   float heliHighest_ = 0;
   double heliAirborne_ = 0;
+
+  // The car package's car of the scene, if it has one: distance driven, top speed, drift
+  // switched on and off, teleports.
+  Ref<CarkitCar> car_;
+  bool carSeen_ = false;
+  Vector3 carLast_;
+  double carDistance_ = 0;
+  float carTopSpeed_ = 0;
+  int carTeleports_ = 0;
+  bool driftWasOn_ = false;
+  int driftOn_ = 0;
+  int driftOff_ = 0;
 };
 
 }  // namespace vesk

@@ -85,8 +85,8 @@ void CarMobileButtons::Start() {
       Log::Warning("CarMobileButtons on \"" + name() +
                    "\": the scene has no CarkitSettings, so the car package is not set up for touch; the "
                    "panel is hidden");
-    for (CarkitTouchButton* b : {gasButton.get(), brakeButton.get(), leftButton.get(), rightButton.get(),
-                                 handbrakeButton.get()})
+    for (CarkitTouchButton* b :
+         {gasButton.get(), brakeButton.get(), leftButton.get(), rightButton.get(), handbrakeButton.get()})
       if (b) b->gameObject()->SetActive(false);
     SetEnabled(false);
     return;
@@ -117,7 +117,8 @@ void CarMobileButtons::ChangeGripMode() {
   if (Text* label = GripText)
     label->text = grip ? (english ? kDriftEnglish : kDriftFarsi) : (english ? kGripEnglish : kGripFarsi);
   if (CarkitSettings* settings = CarSettings())
-    settings->SetBehaviorType(static_cast<int>(grip ? CarkitBehaviorType::Drift : CarkitBehaviorType::Simulator));
+    settings->SetBehaviorType(
+        static_cast<int>(grip ? CarkitBehaviorType::Drift : CarkitBehaviorType::Simulator));
   ReapplyToCar(true);
 }
 

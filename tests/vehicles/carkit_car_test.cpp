@@ -97,8 +97,9 @@ TEST_F(CarkitCarTest, DriftLetsTheRearSlideInASteadyTurnWhereGripHolds) {
   for (int i = 0; i < 4; ++i) car->wheel(i)->ReapplyBehavior();
   Drive(1);
   const float driftSlip = SteadyTurn(15, testSteer, 8);
-  std::printf("rear slip angle in a steady 15 m/s turn: grip %.1f deg (at %.1f m/s), drift %.1f deg (at %.1f m/s)\n",
-              gripSlip, gripSpeed, driftSlip, body->speed());
+  std::printf(
+      "rear slip angle in a steady 15 m/s turn: grip %.1f deg (at %.1f m/s), drift %.1f deg (at %.1f m/s)\n",
+      gripSlip, gripSpeed, driftSlip, body->speed());
   EXPECT_LT(gripSlip, 3);
   EXPECT_GT(driftSlip, 15);
   EXPECT_NEAR(body->speed(), 15, 2);
@@ -134,7 +135,8 @@ TEST_F(CarkitCarTest, BoostAddsDriveOnlyWithATankAndGasAndRunsDry) {
   car->boostSeconds = 1;
   Drive(0.5f);
   EXPECT_TRUE(car->boosting());
-  EXPECT_NEAR(car->wheel(2)->collider()->motorTorque(), car->maxEngineTorque / 2 * car->boostTorqueMultiplier, 1);
+  EXPECT_NEAR(car->wheel(2)->collider()->motorTorque(), car->maxEngineTorque / 2 * car->boostTorqueMultiplier,
+              1);
   EXPECT_LT(car->boostLeft(), 1);
   Drive(1);
   EXPECT_FALSE(car->boosting()) << "the tank ran dry";

@@ -54,7 +54,8 @@ class CarkitFixture : public ::testing::Test {
     auto* hull = carObject->AddComponent<BoxCollider>();
     hull->SetCenter({0, 0.3f, 0});
     hull->SetSize({1.8f, 0.6f, 4.2f});
-    const Vector3 places[] = {{-0.8f, -0.1f, 1.3f}, {0.8f, -0.1f, 1.3f}, {-0.8f, -0.1f, -1.3f}, {0.8f, -0.1f, -1.3f}};
+    const Vector3 places[] = {
+        {-0.8f, -0.1f, 1.3f}, {0.8f, -0.1f, 1.3f}, {-0.8f, -0.1f, -1.3f}, {0.8f, -0.1f, -1.3f}};
     const char* names[] = {"Wheel FL", "Wheel FR", "Wheel RL", "Wheel RR"};
     for (int i = 0; i < wheelCount; ++i) {
       GameObject* w = Make(names[i], carObject->transform());

@@ -73,7 +73,8 @@ void CarkitCamera::Place() {
 
   if (CarkitDragArea* drag = orbitDrag) {
     const Vector2 d = drag->TakeDelta();
-    if (mode == CarkitCameraMode::Chase) orbitYaw_ = Mathf::Repeat(orbitYaw_ + d.x * orbitSpeed + 180.0f, 360.0f) - 180.0f;
+    if (mode == CarkitCameraMode::Chase)
+      orbitYaw_ = Mathf::Repeat(orbitYaw_ + d.x * orbitSpeed + 180.0f, 360.0f) - 180.0f;
     // Let go, the view swings back behind the car.
     if (!drag->dragging()) orbitYaw_ = Mathf::MoveTowards(orbitYaw_, 0.0f, 120.0f * Time::deltaTime());
   }

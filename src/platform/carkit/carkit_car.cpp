@@ -107,8 +107,8 @@ void CarkitCar::FixedUpdate() {
   const Vector3 v = body->velocity();
   forwardSpeed_ = Vector3::Dot(v, forward);
   const float lateral = Vector3::Dot(v, right);
-  slipAngle_ = std::fabs(forwardSpeed_) > 1.0f ? std::atan2(lateral, std::fabs(forwardSpeed_)) * Mathf::Rad2Deg
-                                               : 0.0f;
+  slipAngle_ =
+      std::fabs(forwardSpeed_) > 1.0f ? std::atan2(lateral, std::fabs(forwardSpeed_)) * Mathf::Rad2Deg : 0.0f;
 
   int grounded = 0, driven = 0;
   float wheelbaseFront = 0, wheelbaseRear = 0;
@@ -162,7 +162,8 @@ void CarkitCar::FixedUpdate() {
   } else if (useBoost) {
     boostLeft_ = std::min(boostSeconds, boostLeft_ + dt * 0.25f);
   }
-  if ((torque > 0 && forwardSpeed_ > maxSpeed) || (torque < 0 && forwardSpeed_ < -maxReverseSpeed)) torque = 0;
+  if ((torque > 0 && forwardSpeed_ > maxSpeed) || (torque < 0 && forwardSpeed_ < -maxReverseSpeed))
+    torque = 0;
   if (torque == 0 && brakeAll == 0 && handbrake == 0) brakeAll = idleBrakeTorque;
 
   for (const Ref<CarkitWheel>& w : wheels) {
@@ -189,7 +190,8 @@ void CarkitCar::FixedUpdate() {
   const float overSlide = Mathf::Clamp01((std::fabs(slipAngle_) - maxSlipAngle_) / 10.0f);
   const float yawHelp = tractionHelper_ + overSlide * 2.0f;
   if (yawHelp > 0 && fronts > 0 && rears > 0) {
-    const float wheelbase = wheelbaseFront / static_cast<float>(fronts) - wheelbaseRear / static_cast<float>(rears);
+    const float wheelbase =
+        wheelbaseFront / static_cast<float>(fronts) - wheelbaseRear / static_cast<float>(rears);
     if (wheelbase > 0.1f) {
       // The turn the steering asks for, but no tighter than about one g of cornering allows.
       const float gripTurn = 9.81f / std::max(std::fabs(forwardSpeed_), 1.0f);

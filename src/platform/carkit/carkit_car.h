@@ -67,7 +67,8 @@ class CarkitCar : public Behaviour {
   /// 0..1; above one half it boosts while there is gas and boost left.
   float boostInput = 0;
 
-  /// Makes the car's handling follow the package's current behaviour (its wheels' grip is theirs to re-apply).
+  /// Makes the car's handling follow the package's current behaviour (its wheels' grip is theirs to
+  /// re-apply).
   void ReapplyBehavior();
   /// Wheel `index` of `wheels`, or null.
   CarkitWheel* wheel(int index) const;

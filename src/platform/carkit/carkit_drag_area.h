@@ -9,7 +9,10 @@
 
 namespace vesk {
 
-class CarkitDragArea : public Behaviour, public IBeginDragHandler, public IDragHandler, public IEndDragHandler {
+class CarkitDragArea : public Behaviour,
+                       public IBeginDragHandler,
+                       public IDragHandler,
+                       public IEndDragHandler {
   VESK_COMPONENT(CarkitDragArea, Behaviour)
 
  public:

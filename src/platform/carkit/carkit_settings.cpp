@@ -23,7 +23,8 @@ const CarkitBehavior kBehaviors[] = {
     // Semi-arcade: forgiving, the car is held along its heading.
     {38, 18, 0.3f, 0.5f, 0.0f, 30.0f, 0.3f, kRoadForward, kSportSideways, kRoadForward, kSportSideways},
     // Drift: the rear slides, the front steers into the slide to hold it.
-    {38, 22, 0.0f, 0.3f, 0.8f, 20.0f, 0.1f, kRoadForward, kDriftFrontSideways, kDriftRearForward, kDriftRearSideways},
+    {38, 22, 0.0f, 0.3f, 0.8f, 20.0f, 0.1f, kRoadForward, kDriftFrontSideways, kDriftRearForward,
+     kDriftRearSideways},
 };
 
 Ref<CarkitSettings> g_instance;

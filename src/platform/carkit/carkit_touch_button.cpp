@@ -25,7 +25,8 @@ void CarkitTouchButton::OnPointerUp(PointerEventData&) {
 
 void CarkitTouchButton::Update() {
   const float dt = Time::deltaTime();
-  input_ = pressed_ ? Mathf::MoveTowards(input_, 1.0f, sensitivity * dt) : Mathf::MoveTowards(input_, 0.0f, gravity * dt);
+  input_ = pressed_ ? Mathf::MoveTowards(input_, 1.0f, sensitivity * dt)
+                    : Mathf::MoveTowards(input_, 0.0f, gravity * dt);
 }
 
 void CarkitTouchButton::OnDisable() {

@@ -24,7 +24,8 @@ class CarkitWheel : public Behaviour {
   bool handbrake = false;
   /// Camber of the wheel, degrees (positive leans its top outward); scene data.
   float camber = 0;
-  /// The visible tyre, posed each frame where the wheel collider has the wheel (travel, steer, spin, camber); scene data.
+  /// The visible tyre, posed each frame where the wheel collider has the wheel (travel, steer, spin, camber);
+  /// scene data.
   Ref<Transform> model;
 
   /// The engine wheel on this object, or null.
