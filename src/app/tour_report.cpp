@@ -79,7 +79,7 @@ void TourReport::SampleCar() {
   const float step = (p - carLast_).magnitude();
   // More than a few metres in one frame is a teleport, not a drive.
   if (step < 3.0f)
-    carDistance_ += step;
+    carDistance_ += static_cast<double>(step);
   else
     ++carTeleports_;
   carLast_ = p;

@@ -51,7 +51,8 @@ TEST_F(CarkitCarTest, GasDrivesAlongTheHeadingBrakeStopsAndThenReverses) {
   EXPECT_GT(moved.x, 15);
   EXPECT_LT(std::fabs(moved.z), 1.0f);
   EXPECT_GT(car->forwardSpeed(), 8);
-  std::printf("0 to %.1f m/s in 4 s, %.1f m\n", car->forwardSpeed(), moved.x);
+  std::printf("0 to %.1f m/s in 4 s, %.1f m\n", static_cast<double>(car->forwardSpeed()),
+              static_cast<double>(moved.x));
   car->gasInput = 0;
   car->brakeInput = 1;
   Drive(4);
@@ -99,7 +100,8 @@ TEST_F(CarkitCarTest, DriftLetsTheRearSlideInASteadyTurnWhereGripHolds) {
   const float driftSlip = SteadyTurn(15, testSteer, 8);
   std::printf(
       "rear slip angle in a steady 15 m/s turn: grip %.1f deg (at %.1f m/s), drift %.1f deg (at %.1f m/s)\n",
-      gripSlip, gripSpeed, driftSlip, body->speed());
+      static_cast<double>(gripSlip), static_cast<double>(gripSpeed), static_cast<double>(driftSlip),
+      static_cast<double>(body->speed()));
   EXPECT_LT(gripSlip, 3);
   EXPECT_GT(driftSlip, 15);
   EXPECT_NEAR(body->speed(), 15, 2);
