@@ -1,25 +1,119 @@
-// `vesk check FILE...`: validates scene, template and asset files without running them.
+// `vesk check FILE...`: validates scene, template and asset files without
+// running them, listing every problem of each file. A scene is checked as
+// `vesk run` would load it: against the project settings, templates, clips,
+// controllers and sounds of the assets folder it lives in.
 #include <cstdio>
 #include <filesystem>
+#include <set>
 
 #include "app/commands.h"
-#include "app/setup.h"
 #include "app/script.h"
+#include "app/setup.h"
 #include "platform/animation/animation_assets.h"
 #include "platform/audio/audio_clip.h"
-#include "platform/input/input_bindings.h"
-#include "platform/ui/sprite.h"
 #include "platform/core/asset.h"
+#include "platform/core/json.h"
+#include "platform/core/layer_mask.h"
 #include "platform/core/log.h"
-#include "platform/io/json_file.h"
+#include "platform/input/input_bindings.h"
 #include "platform/io/project_file.h"
 #include "platform/io/scene_file.h"
+#include "platform/ui/sprite.h"
 
 namespace vesk {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The assets folder a file belongs to: the folder above its scenes/, prefabs/,
+// animation/, scripts/ or sounds/ folder, or the folder of a project.json or
+// input.json, when that folder holds a project.json. Empty when there is none.
+std::string AssetsFolderOf(const std::string& file) {
+  // The path as given (not made absolute), so that messages name files as the user does.
+  const fs::path p = fs::path(file).lexically_normal();
+  auto folder = [](const fs::path& dir) { return dir.empty() ? std::string(".") : dir.string(); };
+  const std::string name = p.filename().string();
+  if ((name == "project.json" || name == "input.json") && fs::exists(p.parent_path() / "project.json"))
+    return folder(p.parent_path());
+  static const std::set<std::string> kFolders = {"scenes", "prefabs", "animation", "scripts", "sounds", "ui"};
+  for (fs::path dir = p.parent_path(); !dir.empty() && dir != dir.parent_path() && dir.filename() != "..";
+       dir = dir.parent_path()) {
+    if (kFolders.count(dir.filename().string()) && fs::exists(dir.parent_path() / "project.json"))
+      return folder(dir.parent_path());
+  }
+  return {};
+}
+
+bool EndsWith(const std::string& s, const char* ext) {
+  const std::string e(ext);
+  return s.size() >= e.size() && s.compare(s.size() - e.size(), e.size(), e) == 0;
+}
+
+// What a scene depends on beyond its own file: the bindings every scene reads
+// its buttons from. Checked once per assets folder.
+bool CheckSceneSurroundings(std::string& problem) {
+  const std::string bindings = Assets::FullPath("input.json");
+  if (!fs::exists(bindings)) return true;
+  InputBindings b;
+  std::vector<std::string> errors;
+  bool ok = InputBindings::Load(bindings, b, errors) && errors.empty();
+  for (size_t i = 0; i < errors.size(); ++i) problem += (i ? "\n" : "") + errors[i];
+  return ok;
+}
+
+bool CheckFile(const std::string& f, std::string& problem, bool& surroundingsChecked) {
+  const std::string name = fs::path(f).filename().string();
+  if (name == "project.json") {
+    if (!ProjectFile::Load(f, problem)) return false;
+    // The scene a fresh start opens must be one LoadScene accepts.
+    std::string path, error;
+    if (!SceneFile::ResolveSceneName(ProjectSettings::Get().defaultScene, path, error)) {
+      problem = f + ": /defaultScene: " + error;
+      return false;
+    }
+    return true;
+  }
+  if (name == "input.json") {
+    InputBindings bindings;
+    std::vector<std::string> errors;
+    bool ok = InputBindings::Load(f, bindings, errors) && errors.empty();
+    for (size_t i = 0; i < errors.size(); ++i) problem += (i ? "\n" : "") + errors[i];
+    return ok;
+  }
+  if (f.find("scripts/") != std::string::npos) {
+    Script script;
+    if (!Script::Load(f, script, problem)) return false;
+    // A scene a script loads must be one LoadScene accepts, as when the script runs.
+    bool ok = true;
+    for (const ScriptStep& st : script.steps) {
+      std::string path, error;
+      if (st.verb != ScriptStep::Verb::Load || SceneFile::ResolveSceneName(st.name, path, error)) continue;
+      problem += (ok ? "" : "\n") + f + ": /steps/" + std::to_string(st.index) + "/scene: " + error;
+      ok = false;
+    }
+    return ok;
+  }
+  if (EndsWith(f, ".wav")) return AudioClip::StaticAssetType().load(f, problem) != nullptr;
+  if (EndsWith(f, ".png")) return Sprite::StaticAssetType().load(f, problem) != nullptr;
+  // Animation controllers and clips have their own format.
+  if (f.find("animation/") != std::string::npos) return CheckAnimationFile(f, problem);
+  bool ok = SceneFile::Check(f, problem);
+  if (!surroundingsChecked && f.find("scenes/") != std::string::npos) {
+    surroundingsChecked = true;
+    std::string more;
+    if (!CheckSceneSurroundings(more)) {
+      problem += (problem.empty() ? "" : "\n") + more;
+      ok = false;
+    }
+  }
+  return ok;
+}
+
+}  // namespace
 
 int CheckCommand(const std::vector<std::string>& args) {
   std::vector<std::string> files;
-  std::string assets = "assets";
+  std::string assets;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--assets") {
       if (i + 1 >= args.size()) {
@@ -38,41 +132,28 @@ int CheckCommand(const std::vector<std::string>& args) {
     std::fprintf(stderr, "vesk check: name at least one file to check\n");
     return kExitBadArguments;
   }
-  std::string error;
-  if (!SetUpEngine(assets, "/dev/null/unused", error)) {
-    std::fprintf(stderr, "vesk check: %s\n", error.c_str());
-    return kExitBadFile;
-  }
   int bad = 0;
+  std::string root;
+  bool surroundingsChecked = false;
   for (const auto& f : files) {
+    // Each file is checked against its own assets folder unless --assets names one.
+    std::string wanted = assets;
+    if (wanted.empty()) wanted = AssetsFolderOf(f);
+    if (wanted.empty()) wanted = "assets";
     std::string problem;
-    bool ok;
-    std::string name = std::filesystem::path(f).filename().string();
-    auto ends = [&f](const char* ext) {
-      std::string e(ext);
-      return f.size() >= e.size() && f.compare(f.size() - e.size(), e.size(), e) == 0;
-    };
-    if (name == "project.json") {
-      ok = ProjectFile::Load(f, problem);
-    } else if (name == "input.json") {
-      InputBindings bindings;
-      std::vector<std::string> errors;
-      ok = InputBindings::Load(f, bindings, errors) && errors.empty();
-      for (size_t i = 0; i < errors.size(); ++i) problem += (i ? "\n" : "") + errors[i];
-    } else if (f.find("scripts/") != std::string::npos) {
-      Script script;
-      ok = Script::Load(f, script, problem);
-    } else if (ends(".wav")) {
-      ok = AudioClip::StaticAssetType().load(f, problem) != nullptr;
-    } else if (ends(".png")) {
-      ok = Sprite::StaticAssetType().load(f, problem) != nullptr;
-    } else if (f.find("animation/") != std::string::npos) {
-      // Animation controllers and clips have their own format.
-      ok = CheckAnimationFile(f, problem);
-    } else {
-      ok = SceneFile::Check(f, problem);
+    if (wanted != root) {
+      Assets::ClearCache();
+      root.clear();
+      if (!SetUpEngine(wanted, "/dev/null/unused", problem)) {
+        // Nothing of this folder can be checked against broken project settings.
+        std::fprintf(stderr, "vesk check: %s\n", problem.c_str());
+        ++bad;
+        continue;
+      }
+      root = wanted;
+      surroundingsChecked = false;
     }
-    if (ok) {
+    if (CheckFile(f, problem, surroundingsChecked)) {
       std::printf("%s: ok\n", f.c_str());
     } else {
       std::fprintf(stderr, "%s\n", problem.c_str());

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "app/commands.h"
+#include "app/hud_report.h"
 #include "app/script.h"
 #include "app/setup.h"
 #include "app/tour_report.h"
@@ -208,6 +209,7 @@ int RunCommand(const std::vector<std::string>& args) {
     watches.push_back(p);
   }
   TourReport report;
+  HudReport hudReport;
   std::set<std::string> unresolved;
   std::map<std::string, Value> finalValues;
 
@@ -280,6 +282,7 @@ int RunCommand(const std::vector<std::string>& args) {
     long frameNumber = Time::frameCount();
     world.Tick(static_cast<float>(o.dt));
     report.Sample(world);
+    hudReport.Sample();
 
     Value values = Value::MakeObject();
     for (const auto& w : watches) {
@@ -329,6 +332,7 @@ int RunCommand(const std::vector<std::string>& args) {
     for (const auto& w : watches)
       std::printf("  %s = %s\n", w.text.c_str(), finalValues[w.text].ToJson().c_str());
     report.Print(world);
+    hudReport.Print();
     std::printf("warnings: %d, errors: %d\n", warnings, errors);
   }
   for (const auto& u : unresolved)

@@ -11,7 +11,8 @@ namespace vesk {
 namespace {
 
 // The last frame a step can name; runs are far shorter (at most 10^9 frames).
-constexpr long kLastFrame = 1000000000000L;
+// A time in seconds stays a double and is only compared, so any finite one reads.
+constexpr long long kLastFrame = 1000000000000LL;
 
 bool Number(const Value& step, const char* key, float& out, ReadContext& ctx, bool required = true) {
   const Value* v = step.Find(key);
@@ -20,12 +21,7 @@ bool Number(const Value& step, const char* key, float& out, ReadContext& ctx, bo
     return !required;
   }
   PathScope s(ctx, key);
-  if (!v->isNumber() || !std::isfinite(v->asNumber())) {
-    ctx.Fail("expected a number, got " + v->Describe());
-    return false;
-  }
-  out = static_cast<float>(v->asNumber());
-  return true;
+  return ctx.Float(*v, out);
 }
 
 bool String(const Value& step, const char* key, std::string& out, ReadContext& ctx) {
@@ -68,24 +64,20 @@ bool ParseStep(const Value& v, ScriptStep& st, ReadContext& ctx) {
   }
   if (at) {
     PathScope s(ctx, "at");
-    if (!at->isNumber() || !std::isfinite(at->asNumber()) || at->asNumber() < 0) {
-      ctx.Fail("expected a time in seconds (0 or more), got " + at->Describe());
+    double seconds = 0;
+    if (!ctx.Double(*at, seconds)) return false;
+    if (seconds < 0) {
+      ctx.Fail(JsonReader::OutOfRange(seconds, 0) + " (seconds)");
       return false;
     }
-    st.at = at->asNumber();
+    st.at = seconds;
   } else {
     PathScope s(ctx, "frame");
-    if (!frame->isNumber() || frame->asNumber() < 0 || frame->asNumber() != std::floor(frame->asNumber())) {
-      ctx.Fail("expected a frame number (0 or more), got " + frame->Describe());
-      return false;
-    }
-    if (frame->asNumber() > kLastFrame) {
-      ctx.Fail("expected a frame number of at most " + std::to_string(kLastFrame) + ", got " +
-               frame->Describe());
-      return false;
-    }
+    long long n = 0;
+    // Bounded before the conversion: a frame of 1e300 is refused, not cast.
+    if (!ctx.Long(*frame, n, 0, kLastFrame)) return false;
     st.byFrame = true;
-    st.frame = static_cast<long>(frame->asNumber());
+    st.frame = static_cast<long>(n);
   }
   std::string verb;
   if (!String(v, "do", verb, ctx)) return false;
@@ -122,15 +114,14 @@ bool ParseStep(const Value& v, ScriptStep& st, ReadContext& ctx) {
   }
   if (verb == "pointer") {
     st.verb = ScriptStep::Verb::Pointer;
-    float id = 0;
     std::string phase;
-    if (!Number(v, "id", id, ctx) || !String(v, "phase", phase, ctx)) return false;
-    if (id < 0 || id > 999 || id != std::floor(id)) {
+    const Value* id = ctx.Require(v, "id");
+    if (!id) return false;
+    {
       PathScope p(ctx, "id");
-      ctx.Fail("expected a pointer id from 0 to 999, got " + std::to_string(id));
-      return false;
+      if (!ctx.Int(*id, st.pointerId, 0, 999)) return false;
     }
-    st.pointerId = static_cast<int>(id);
+    if (!String(v, "phase", phase, ctx)) return false;
     if (phase == "down")
       st.pointerPhase = 0;
     else if (phase == "move")
@@ -190,7 +181,7 @@ bool ParseStep(const Value& v, ScriptStep& st, ReadContext& ctx) {
 
 bool Script::Load(const std::string& path, Script& out, std::string& error) {
   Value doc;
-  if (!ReadJsonFile(path, doc, error)) return false;
+  if (!ReadJsonFile(path, doc, error, FileLimits::kScript)) return false;
   ReadContext ctx(path);
   const Value* steps = doc.isObject() ? doc.Find("steps") : nullptr;
   if (!steps || !steps->isArray()) {
@@ -204,11 +195,13 @@ bool Script::Load(const std::string& path, Script& out, std::string& error) {
     PathScope si(ctx, std::to_string(i));
     ScriptStep st;
     st.index = i;
-    if (!ParseStep(steps->asArray()[i], st, ctx)) {
-      error = ctx.error();
-      return false;
-    }
-    out.steps.push_back(std::move(st));
+    // Every bad step is reported, not only the first.
+    if (ParseStep(steps->asArray()[i], st, ctx)) out.steps.push_back(std::move(st));
+  }
+  if (ctx.failed()) {
+    error = ctx.error();
+    out.steps.clear();
+    return false;
   }
   return true;
 }

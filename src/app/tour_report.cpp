@@ -1,20 +1,30 @@
 #include "app/tour_report.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
+#include "combat/bullet.h"
+#include "combat/destructible_object.h"
+#include "combat/vesk_foot_placement.h"
+#include "combat/weapon.h"
+#include "platform/animation/animator.h"
 #include "platform/audio/audio_subsystem.h"
 #include "platform/audio/null_audio_backend.h"
 #include "platform/carkit/carkit_car.h"
 #include "platform/carkit/carkit_settings.h"
+#include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
 #include "platform/core/type_info.h"
 #include "platform/core/world.h"
 #include "platform/heli/helicopter_controller.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
 #include "player/advanced_ragdoll_controller.h"
 #include "player/third_person_controller.h"
+#include "vehicles/vehicle.h"
 
 namespace vesk {
 namespace {
@@ -22,6 +32,9 @@ namespace {
 const char* const kStates[] = {"IsMoving",    "IsRunning", "IsCrouched", "IsJumping",
                                "IsRolling",   "IsSliding", "IsAiming",   "IsAttacking",
                                "IsReloading", "IsDriving", "IsDead"};
+// A driven vehicle that loses this much speed in one frame hit something (the hardest brake
+// takes off about 0.2 m/s a frame).
+constexpr float kCrashSpeedLoss = 4.0f;
 }  // namespace
 
 void TourReport::Sample(World& world) {
@@ -49,7 +62,8 @@ void TourReport::Sample(World& world) {
   seen_ = true;
   Vector3 p = c->transform()->position();
   // A jump of more than a few metres in one frame is a teleport (a snap spot, a reload), not a walk.
-  if (havePosition_ && (p - lastPosition_).magnitude() < 3.0f) distance_ += (p - lastPosition_).magnitude();
+  if (havePosition_ && (p - lastPosition_).magnitude() < 3.0f)
+    distance_ += static_cast<double>((p - lastPosition_).magnitude());
   lastPosition_ = p;
   havePosition_ = true;
   const TypeInfo& type = c->GetType();
@@ -60,7 +74,124 @@ void TourReport::Sample(World& world) {
   if (auto* ragdoll = c->GetComponent<AdvancedRagdollController>()) {
     if (ragdoll->State != RagdollState::Animated) states_.insert("Ragdolled");
   }
-  (void)world;
+  SampleWeapons(world, *c);
+  SampleTargets(world, *c);
+  SampleVehicles(Time::deltaTime());
+}
+
+void TourReport::SampleTargets(World& world, ThirdPersonController& c) {
+  for (DestructibleObject* d : FindObjectsOfType<DestructibleObject>())
+    if (d->isFractured()) broken_.insert(d->GetInstanceID());
+  // Ammunition: the reserve of a weapon grows only from a box (a reload takes from it).
+  for (const Ref<Weapon>& slot : c.Weapons) {
+    Weapon* w = slot.get();
+    if (!w) continue;
+    // A weapon picked up brings its own reserve; only what a weapon already held gains is collected.
+    auto last = lastReserve_.find(w->GetInstanceID());
+    if (last != lastReserve_.end() && last->second >= 0 && w->TotalBullets > last->second)
+      ammoCollected_ += w->TotalBullets - last->second;
+    lastReserve_[w->GetInstanceID()] = w->Unlocked ? w->TotalBullets : -1;
+  }
+  // A punch that lands leaves the punch's impact effect.
+  if (GameObject* effect = c.PunchCollisionParticle) {
+    const std::string name = effect->name() + "(Clone)";
+    std::set<uint64_t> live;
+    for (const auto& go : world.activeScene().objects()) {
+      if (go->name() != name) continue;
+      live.insert(go->GetInstanceID());
+      if (!livePunchEffects_.count(go->GetInstanceID())) ++punchesLanded_;
+    }
+    livePunchEffects_ = std::move(live);
+  }
+  // On the stairs: the standing foot's sole against the step straight beneath it, on the posed skeleton.
+  auto* feet = c.GetComponent<VeskFootPlacement>();
+  auto* animator = c.GetComponent<Animator>();
+  if (!feet || !animator || !c.IsGrounded) return;
+  const struct {
+    HumanBodyBones bone;
+    float lift;
+  } sides[] = {{HumanBodyBones::LeftFoot, feet->LeftFootHeightFromGround},
+               {HumanBodyBones::RightFoot, feet->RightFootHeightFromGround}};
+  for (const auto& side : sides) {
+    Transform* foot = animator->GetBoneTransform(side.bone);
+    if (!foot || side.lift >= 0.3f) continue;
+    RaycastHit hit;
+    const Vector3 at = foot->position();
+    if (!Physics::Raycast(at + Vector3(0, 0.5f, 0), Vector3::down, hit, 1.5f, feet->GroundLayers.value))
+      continue;
+    Collider* ground = hit.collider.get();
+    if (!ground || ground->gameObject()->name().rfind("Stair", 0) != 0) continue;
+    const float gap = std::fabs(at.y - feet->FootHeight - hit.point.y);
+    float& largest = feet->EnableFootPlacement && feet->enabled() ? stairGapOn_ : stairGapOff_;
+    largest = std::max(largest, gap);
+  }
+}
+
+void TourReport::SampleWeapons(World& world, ThirdPersonController& c) {
+  for (const Ref<Weapon>& slot : c.Weapons) {
+    Weapon* w = slot.get();
+    if (!w) continue;
+    if (!shots_.count(w->WeaponName)) {
+      weaponNames_.push_back(w->WeaponName);
+      shots_[w->WeaponName] = 0;
+    }
+    const uint64_t id = w->GetInstanceID();
+    auto last = lastMagazine_.find(id);
+    if (last != lastMagazine_.end()) {
+      // A shot takes one round out of the magazine; a reload puts rounds back.
+      if (w->BulletsAmounts < last->second) shots_[w->WeaponName] += last->second - w->BulletsAmounts;
+      if (w->BulletsAmounts > last->second) ++reloads_;
+    }
+    lastMagazine_[id] = w->BulletsAmounts;
+    auto owned = lastUnlocked_.find(id);
+    if (owned != lastUnlocked_.end() && !owned->second && w->Unlocked) pickedUp_.insert(w->WeaponName);
+    lastUnlocked_[id] = w->Unlocked;
+  }
+
+  std::set<uint64_t> bullets;
+  for (Bullet* b : FindObjectsOfType<Bullet>()) {
+    bullets.insert(b->GetInstanceID());
+    if (!liveBullets_.count(b->GetInstanceID())) ++bullets_;
+    if (GameObject* t = b->DestroyBulletParticle) impactNames_.insert(t->name() + "(Clone)");
+    if (GameObject* t = b->BulletHole) holeNames_.insert(t->name() + "(Clone)");
+  }
+  liveBullets_ = std::move(bullets);
+
+  // Impact effects are the hits; the holes are what the hits leave behind.
+  if (impactNames_.empty() && holeNames_.empty()) return;
+  std::set<uint64_t> impacts, holes;
+  for (const auto& go : world.activeScene().objects()) {
+    const std::string& name = go->name();
+    if (impactNames_.count(name)) {
+      impacts.insert(go->GetInstanceID());
+      if (!liveImpacts_.count(go->GetInstanceID())) ++hits_;
+    } else if (holeNames_.count(name)) {
+      holes.insert(go->GetInstanceID());
+      if (!liveHoles_.count(go->GetInstanceID())) ++holes_;
+    }
+  }
+  liveImpacts_ = std::move(impacts);
+  liveHoles_ = std::move(holes);
+}
+
+void TourReport::SampleVehicles(float dt) {
+  for (Vehicle* v : FindObjectsOfType<Vehicle>()) {
+    sawVehicles_ = true;
+    const Rigidbody* body = v->GetComponent<Rigidbody>();
+    const float speed = body ? body->speed() : 0.0f;
+    const Vector3 p = v->transform()->position();
+    auto [it, fresh] = vehicles_.try_emplace(v->creationIndex(), VehicleTrack{p, speed});
+    VehicleTrack& track = it->second;
+    if (!fresh && v->IsOn) {
+      const float step = (p - track.lastPosition).magnitude();
+      if (step < 10.0f) driven_ += static_cast<double>(step);  // more is a teleport, not a drive
+      if (speed > topSpeed_) topSpeed_ = speed;
+      if (track.lastSpeed - speed > kCrashSpeedLoss) ++crashes_;
+    }
+    if (v->IsOverturned) overturned_ += static_cast<double>(dt);
+    track.lastPosition = p;
+    track.lastSpeed = speed;
+  }
 }
 
 void TourReport::SampleCar() {
@@ -112,6 +243,9 @@ void TourReport::Print(World& world) const {
     }
   }
   std::printf("footsteps played: %d (%zu different sounds)\n", footsteps, surfaces.size());
+  if (sawVehicles_)
+    std::printf("driving: %.1f m driven, top speed %.1f m/s, %.1f s overturned, %d crash%s\n", driven_,
+                static_cast<double>(topSpeed_), overturned_, crashes_, crashes_ == 1 ? "" : "es");
   if (helicopter_ || flights_ > 0)
     std::printf("helicopter: boarded %d time%s, climbed %.1f m, %.1f s in the air\n", flights_,
                 flights_ == 1 ? "" : "s", static_cast<double>(heliHighest_ - heliStartY_), heliAirborne_);
@@ -121,6 +255,34 @@ void TourReport::Print(World& world) const {
         "time%s\n",
         carDistance_, static_cast<double>(carTopSpeed_), driftOn_, driftOn_ == 1 ? "" : "s", driftOff_,
         driftOff_ == 1 ? "" : "s", carTeleports_, carTeleports_ == 1 ? "" : "s");
+
+  if (weaponNames_.empty()) return;
+
+  std::string picked;
+  for (const std::string& name : weaponNames_)
+    if (pickedUp_.count(name)) picked += std::string(picked.empty() ? "" : ", ") + name;
+  std::printf("weapons picked up: %zu%s\n", pickedUp_.size(),
+              picked.empty() ? "" : (" (" + picked + ")").c_str());
+  std::string fired;
+  int total = 0;
+  for (const std::string& name : weaponNames_) {
+    const int n = shots_.at(name);
+    if (n == 0) continue;
+    total += n;
+    fired += std::string(fired.empty() ? "" : ", ") + name + " " + std::to_string(n);
+  }
+  std::printf("shots fired: %s\n",
+              fired.empty() ? "none" : (fired + " (" + std::to_string(total) + " in all)").c_str());
+  std::printf("bullets spawned: %d, hits: %d, bullet holes left: %d, reloads: %d\n", bullets_, hits_, holes_,
+              reloads_);
+  std::printf("objects broken: %zu, ammunition collected: %d, punches landed: %d\n", broken_.size(),
+              ammoCollected_, punchesLanded_);
+  auto gap = [](float g) {
+    return g < 0 ? std::string("not walked") : std::to_string(g * 100).substr(0, 4) + " cm";
+  };
+  if (stairGapOn_ >= 0 || stairGapOff_ >= 0)
+    std::printf("stairs: largest foot-to-ground gap %s with foot placement on, %s with it off\n",
+                gap(stairGapOn_).c_str(), gap(stairGapOff_).c_str());
 }
 
 }  // namespace vesk

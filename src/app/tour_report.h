@@ -1,8 +1,14 @@
 #pragma once
 // What the player character did during a `vesk run`, in words a person reads:
-// distance covered, the states it was seen in, the footsteps it played.
+// distance covered, the states it was seen in, the footsteps it played, the
+// weapons it picked up and fired, the bullets, hits, holes and reloads, what
+// it broke, collected and punched, what it did with the game's own vehicles,
+// the helicopter's flights and what the car package's car did.
+#include <cstdint>
+#include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/core/object.h"
 #include "platform/math/vector3.h"
@@ -22,6 +28,8 @@ class TourReport {
   void Print(World& world) const;
 
  private:
+  void SampleWeapons(World& world, ThirdPersonController& c);
+  void SampleTargets(World& world, ThirdPersonController& c);
   void SampleCar();
 
   Ref<ThirdPersonController> character_;
@@ -32,6 +40,19 @@ class TourReport {
   int scenesVisited_ = 0;
   std::set<std::string> states_;
 
+  // Driving, over every vehicle of every scene visited.
+  struct VehicleTrack {
+    Vector3 lastPosition;
+    float lastSpeed = 0;
+  };
+  void SampleVehicles(float dt);
+  std::map<uint64_t, VehicleTrack> vehicles_;  // by the vehicle's creation index
+  bool sawVehicles_ = false;
+  double driven_ = 0;
+  float topSpeed_ = 0;
+  double overturned_ = 0;
+  int crashes_ = 0;
+
   // The helicopter of the scene, if it has one: boardings, height reached, time in the air.
   Ref<HelicopterController> helicopter_;
   bool heliWasOn_ = false;
@@ -39,6 +60,29 @@ class TourReport {
   float heliStartY_ = 0;
   float heliHighest_ = 0;
   double heliAirborne_ = 0;
+
+  // Weapons, by name in the order first seen; per weapon instance its last
+  // magazine count and whether it was owned.
+  std::vector<std::string> weaponNames_;
+  std::map<std::string, int> shots_;
+  std::set<std::string> pickedUp_;
+  std::map<uint64_t, int> lastMagazine_;
+  std::map<uint64_t, bool> lastUnlocked_;
+  int reloads_ = 0;
+  // Bullets and what they leave, told apart by instance: those alive last frame.
+  std::set<uint64_t> liveBullets_, liveImpacts_, liveHoles_;
+  std::set<std::string> impactNames_, holeNames_;
+  int bullets_ = 0, hits_ = 0, holes_ = 0;
+
+  // Breakables broken, ammunition collected, punches that landed, and the
+  // largest gap between a standing foot and the stairs under it (with the
+  // foot placement on and off), metres.
+  std::set<uint64_t> broken_;
+  std::map<uint64_t, int> lastReserve_;
+  int ammoCollected_ = 0;
+  std::set<uint64_t> livePunchEffects_;
+  int punchesLanded_ = 0;
+  float stairGapOn_ = -1, stairGapOff_ = -1;
 
   // The car package's car of the scene, if it has one: distance driven, top speed, drift
   // switched on and off, teleports.

@@ -186,14 +186,16 @@ Value ReadWatch(const WatchPath& p) {
 
 bool WriteWatch(const WatchPath& p, const Value& value, std::string& error) {
   if (p.kind == WatchPath::Kind::TimeScale || p.kind == WatchPath::Kind::FixedDeltaTime) {
-    if (!value.isNumber()) {
-      error = p.text + ": expected a number, got " + value.Describe();
+    JsonReader reader(p.text);
+    float f = 0;
+    if (!reader.Float(value, f)) {
+      error = reader.error();
       return false;
     }
     if (p.kind == WatchPath::Kind::TimeScale)
-      Time::SetTimeScale(static_cast<float>(value.asNumber()));
+      Time::SetTimeScale(f);
     else
-      Time::SetFixedDeltaTime(static_cast<float>(value.asNumber()));
+      Time::SetFixedDeltaTime(f);
     return true;
   }
   if (p.kind != WatchPath::Kind::Member) {
@@ -230,7 +232,15 @@ bool WriteWatch(const WatchPath& p, const Value& value, std::string& error) {
   }
   bool ok;
   if (r.field) {
-    ok = r.field->type->fromValue(*r.field->type, r.field->access(r.component), next, ctx);
+    // A value outside the field's limits is refused and the field keeps what it held.
+    const TypeDesc& d = *r.field->type;
+    void* at = r.field->access(r.component);
+    const Value before = d.toValue(d, at);
+    ok = d.fromValue(d, at, next, ctx) && CheckFieldLimits(*r.field, at, ctx);
+    if (!ok) {
+      RunReadContext restore(p.text);
+      d.fromValue(d, at, before, restore);
+    }
   } else if (r.property->set) {
     ok = r.property->set(*r.component, next, ctx);
   } else {

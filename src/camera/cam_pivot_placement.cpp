@@ -2,11 +2,11 @@
 // (after all per-frame routines).
 #include "camera/cam_pivot_controller.h"
 
+#include "combat/weapon.h"
 #include "platform/core/camera.h"
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
-#include "platform/core/type_info.h"
 #include "platform/math/mathf.h"
 #include "platform/physics/physics.h"
 #include "player/third_person_controller.h"
@@ -23,31 +23,10 @@ Vector3 UpperBody(const ThirdPersonController& player) {
   return player.transform()->position();
 }
 
-// The held weapon's aim settings. They are read through the type registry by
-// their field names, so the rig places the camera for whatever weapon
-// component the player holds without depending on its header.
-struct AimSettings {
-  Transform* weapon = nullptr;
-  Vector3 cameraPosition;
-  float fieldOfView = 0;
-};
-
-// True when the player holds a weapon whose aim mode is not None (0).
-bool ReadAimSettings(const ThirdPersonController& player, AimSettings& out) {
-  auto* weapon = dynamic_cast<Component*>(Object::Resolve(player.WeaponInUse.handle()));
-  if (!weapon) return false;
-  const TypeInfo& type = weapon->GetType();
-  const FieldInfo* mode = type.FindField("AimMode");
-  const FieldInfo* position = type.FindField("CameraAimingPosition");
-  const FieldInfo* fov = type.FindField("CameraFOV");
-  if (!mode || !position || !fov || mode->type->kind != TypeDesc::Kind::Enum ||
-      position->type != &TypeDescOf<Vector3>() || fov->type != &TypeDescOf<float>())
-    return false;
-  if (mode->type->getEnum(mode->access(weapon)) == 0) return false;
-  out.weapon = weapon->transform();
-  out.cameraPosition = *static_cast<const Vector3*>(position->access(weapon));
-  out.fieldOfView = *static_cast<const float*>(fov->access(weapon));
-  return true;
+// The held weapon when it can aim (its aim mode is not None), else null.
+Weapon* AimingWeapon(const ThirdPersonController& player) {
+  Weapon* weapon = player.WeaponInUse;
+  return weapon && weapon->AimMode != WeaponAimMode::None ? weapon : nullptr;
 }
 
 }  // namespace
@@ -91,12 +70,14 @@ void CamPivotController::LateUpdate() {
   Aiming = player->IsAiming;
   float targetFov = StartCameraFOV;
   float fovRate = 10;
-  AimSettings aim;
-  aimPlaced_ = Aiming && ReadAimSettings(*player, aim);
-  if (aimPlaced_) {
-    camera->SetPosition(aim.weapon->position() + aim.weapon->right() * aim.cameraPosition.x +
-                        aim.weapon->up() * aim.cameraPosition.y + pivot->forward() * aim.cameraPosition.z);
-    targetFov = aim.fieldOfView;
+  Weapon* aimed = Aiming ? AimingWeapon(*player) : nullptr;
+  aimPlaced_ = aimed != nullptr;
+  if (aimed) {
+    const Transform* w = aimed->transform();
+    const Vector3 offset = aimed->CameraAimingPosition;
+    camera->SetPosition(w->position() + w->right() * offset.x + w->up() * offset.y +
+                        pivot->forward() * offset.z);
+    targetFov = aimed->CameraFOV;
     fovRate = 15;
   }
   cam->fieldOfView = Mathf::Lerp(cam->fieldOfView, targetFov, dt * fovRate);

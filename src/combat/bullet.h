@@ -39,6 +39,8 @@ class Bullet : public Behaviour {
   static constexpr float kBulletHoleSeconds = 10.0f;
   /// How far a bullet hole sits off the surface along its up axis, metres.
   static constexpr float kBulletHoleLift = 0.001f;
+  /// A flight that ends this close to the aimed point has reached it, metres (float rounding of the step).
+  static constexpr float kArrivalSnap = 1e-4f;
 
   /// The bullet's own rigid body; found at start-up.
   Ref<Rigidbody> rb;
@@ -69,6 +71,8 @@ class Bullet : public Behaviour {
 
  private:
   bool hit_ = false;  // the contact handler has run: later contacts of the same step do nothing
+  // The part of the body's velocity that is this step's flight (not the body's own motion).
+  Vector3 flightVelocity_;
 };
 
 }  // namespace vesk

@@ -1,5 +1,7 @@
 #include "combat/destructible_object.h"
 
+#include <algorithm>
+
 #include "camera/cam_pivot_controller.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -42,11 +44,21 @@ void DestructibleObject::OnTriggerEnter(Collider* other) {
   if (IsBullet(other)) StartCoroutine(DestroyObject());
 }
 
+void DestructibleObject::FixedUpdate() {
+  Rigidbody* body = GetComponent<Rigidbody>();
+  velocityBeforeStep_ = body ? body->velocity() : Vector3();
+}
+
 void DestructibleObject::OnCollisionEnter(const Collision& collision) {
   if (IsBullet(collision.collider)) StartCoroutine(DestroyObject());
-  // The other body's own speed counts, not the speed of the two together.
-  if (collision.rigidbody && collision.rigidbody->velocity().magnitude() > kBreakingSpeed)
-    StartCoroutine(DestroyObject());
+  // The other body's own speed counts, not the speed of the two together. It
+  // is taken as the body came in as well as after the step: a body that stops
+  // dead on the object (a barrel dropped on a crate) hit it at its speed
+  // before the step, though it rests after it.
+  if (!collision.rigidbody) return;
+  const Vector3 cameIn = velocityBeforeStep_ - collision.relativeVelocity;
+  const float speed = std::max(collision.rigidbody->velocity().magnitude(), cameIn.magnitude());
+  if (speed > kBreakingSpeed) StartCoroutine(DestroyObject());
 }
 
 void DestructibleObject::OnCollisionStay(const Collision& collision) {

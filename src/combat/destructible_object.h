@@ -37,12 +37,15 @@ class DestructibleObject : public Behaviour {
   void OnCollisionEnter(const Collision& collision) override;
   /// A bullet resting against it breaks it.
   void OnCollisionStay(const Collision& collision) override;
+  /// Keeps its body's velocity before the physics step, to tell how fast a body hit it.
+  void FixedUpdate() override;
 
  private:
   /// Replaces the object by its broken version once, then waits for the end of the frame.
   Routine DestroyObject();
 
   bool IsFractured = false;
+  Vector3 velocityBeforeStep_;
 };
 
 }  // namespace vesk

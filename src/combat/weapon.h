@@ -71,6 +71,9 @@ class Weapon : public Behaviour {
   /// Registers the fields and the by-name methods with the type registry.
   static void Reflect(TypeBuilder<Weapon>& t);
 
+  /// Runs after the input system and before the character: the character pulls the trigger on
+  /// the gate this frame's timer has just opened, so shots come exactly Fire_Rate apart.
+  static constexpr int kExecutionOrder = -10;
   /// Pellets of one shotgun shot.
   static constexpr int kShotgunPellets = 6;
   /// Reach of the aim ray, metres.
@@ -184,12 +187,12 @@ class Weapon : public Behaviour {
   void Update() override;
 
  private:
-  // One bullet toward `direction` from the aim origin; the shot's common
-  // parts (flash, counts, slide, sound) are in the tail.
+  // One aimed bullet, one shotgun pellet, and the parts every shot shares
+  // (flash, counts, slide, recoil, sound).
   void ShotSingle();
   void ShotPellet();
   void ShotTail();
-  GameObject* SpawnBullet(Quaternion rotation, Vector3 finalPoint, Vector3 normal);
+  GameObject* SpawnBullet(Vector3 position, Quaternion rotation, Vector3 finalPoint, Vector3 normal);
   bool AimRay(Vector3 direction, RaycastHit& hit) const;
   AudioSource* Audio() const;
 };

@@ -21,12 +21,51 @@ void WeaponAimRotationCenter::Reflect(TypeBuilder<WeaponAimRotationCenter>& t) {
       .Method("RemoveWeaponPositionReference", &W::RemoveWeaponPositionReference);
 }
 
-void WeaponAimRotationCenter::Start() {}
-void WeaponAimRotationCenter::StoreLocalTransform() {}
-void WeaponAimRotationCenter::CreateWeaponPositionReference(const std::string& /*name*/) {}
-void WeaponAimRotationCenter::RemoveWeaponPositionReference(int /*index*/) {}
-Transform* WeaponAimRotationCenter::Pivot(int /*index*/) const {
-  return nullptr;
+void WeaponAimRotationCenter::Start() {
+  StoreLocalTransform();
+}
+
+void WeaponAimRotationCenter::StoreLocalTransform() {
+  // The rest-pose lists follow the pivot list: an entry added or removed in
+  // the scene file never leaves an index without its rest pose.
+  const size_t n = WeaponPositionTransform.size();
+  if (_storedLocalPositions.size() < n) _storedLocalPositions.resize(n, Vector3::zero);
+  if (_storedLocalRotations.size() < n) _storedLocalRotations.resize(n, Quaternion::identity());
+  for (size_t i = 0; i < n; ++i) {
+    Transform* pivot = WeaponPositionTransform[i];
+    if (!pivot) break;
+    _storedLocalPositions[i] = pivot->localPosition();
+    _storedLocalRotations[i] = pivot->localRotation();
+  }
+}
+
+void WeaponAimRotationCenter::CreateWeaponPositionReference(const std::string& name) {
+  WeaponPositionName.push_back(name);
+  WeaponPositionTransform.emplace_back();
+  ID.push_back(WeaponPositionsLengh);
+  _storedLocalPositions.push_back(Vector3::zero);
+  _storedLocalRotations.push_back(Quaternion(0, 0, 0, 0));
+  WeaponPositionsLengh += 1;
+  StoreLocalTransform();
+}
+
+void WeaponAimRotationCenter::RemoveWeaponPositionReference(int index) {
+  if (index < 0) return;
+  const auto i = static_cast<size_t>(index);
+  auto erase = [i](auto& list) {
+    if (i < list.size()) list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+  };
+  erase(WeaponPositionName);
+  erase(WeaponPositionTransform);
+  erase(ID);
+  erase(_storedLocalPositions);
+  erase(_storedLocalRotations);
+  StoreLocalTransform();
+}
+
+Transform* WeaponAimRotationCenter::Pivot(int index) const {
+  if (index < 0 || static_cast<size_t>(index) >= WeaponPositionTransform.size()) return nullptr;
+  return WeaponPositionTransform[static_cast<size_t>(index)];
 }
 
 }  // namespace vesk

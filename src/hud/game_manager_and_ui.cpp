@@ -1,7 +1,16 @@
 #include "hud/game_manager_and_ui.h"
 
+#include <string>
+
+#include "combat/weapon.h"
 #include "platform/core/game_object.h"
 #include "platform/core/register.h"
+#include "platform/core/time.h"
+#include "platform/core/transform.h"
+#include "platform/input/input.h"
+#include "platform/math/mathf.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
 #include "player/third_person_controller.h"
 #include "player/touchfield.h"
 
@@ -14,17 +23,40 @@ void GameManagerAndUI::Reflect(TypeBuilder<GameManagerAndUI>& t) {
   t.ExecutionOrder(kExecutionOrder)
       .Field("PlayerCharacter", &G::PlayerCharacter)
       .Field("IsMobile", &G::IsMobile)
+      .Field("HiddenAllUiWhenDie", &G::HiddenAllUiWhenDie)
+      .Field("HiddenUIWhenPressF2", &G::HiddenUIWhenPressF2)
+      .Field("All_UI", &G::All_UI)
       .Field("MobileUIPanel", &G::MobileUIPanel)
       .Field("MobileButtonsPanel", &G::MobileButtonsPanel)
       .Field("MobileButtonsDrivingPanel", &G::MobileButtonsDrivingPanel)
+      .Field("ShowInteractText", &G::ShowInteractText)
+      .Field("InteractText", &G::InteractText)
       .Hidden("MobileTouchfield", &G::MobileTouchfield)
       .Hidden("ControlMobilePanels", &G::ControlMobilePanels)
+      .Field("ScaleCrosshairWithPrecision", &G::ScaleCrosshairWithPrecision)
+      .Field("HiddenWhenDriving", &G::HiddenWhenDriving)
+      .Field("Crosshair", &G::Crosshair)
+      .Field("CrosshairSensibility", &G::CrosshairSensibility)
+      .Hidden("CrosshairStartSize", &G::CrosshairStartSize)
+      .Hidden("CurrentSize", &G::CurrentSize)
+      .Field("Scope", &G::Scope)
+      .Field("DisplayWeaponInformation", &G::DisplayWeaponInformation)
+      .Field("WeaponName", &G::WeaponName)
+      .Field("BulletsCount", &G::BulletsCount)
+      .Field("DisplayHeatlhBar", &G::DisplayHeatlhBar)
+      .Field("HealthBar", &G::HealthBar)
       .Method("enable_mobile_panels_controll", &G::enable_mobile_panels_controll)
-      .Method("MobileUI", &G::MobileUI);
+      .Method("MobileUI", &G::MobileUI)
+      .Method("ControllCrosshair", &G::ControllCrosshair)
+      .Method("DisplayWeaponInfo", &G::DisplayWeaponInfo)
+      .Method("DisplayHealth", &G::DisplayHealth);
 }
 
 void GameManagerAndUI::Start() {
-  // (HUD issue: the crosshair's start size is taken first.)
+  if (Image* crosshair = Crosshair) {
+    CrosshairStartSize = crosshair->transform()->localScale();
+    CurrentSize = CrosshairStartSize.x;
+  }
   if (!PlayerCharacter) PlayerCharacter = FindObjectOfType<ThirdPersonController>();
   // The panels keep their authored state for a moment, while the rest of
   // the scene starts up.
@@ -36,9 +68,95 @@ void GameManagerAndUI::Start() {
 }
 
 void GameManagerAndUI::Update() {
-  // (HUD issue: ControllCrosshair, DisplayWeaponInfo and DisplayHealth run
-  // before the panels, and the die/F2 hiding and the prompt after them.)
+  ControllCrosshair();
+  DisplayWeaponInfo();
+  DisplayHealth();
   MobileUI();
+
+  const ThirdPersonController* player = PlayerCharacter;
+  GameObject* all = All_UI;
+  // Hidden again every frame while dead: an F2 press below shows the HUD
+  // for this one frame only.
+  if (all && player && player->IsDead && HiddenAllUiWhenDie) all->SetActive(false);
+  if (all && HiddenUIWhenPressF2 && Input::GetKeyDown(KeyCode::F2)) all->SetActive(!all->activeInHierarchy());
+
+  ShowInteractPrompt();
+}
+
+void GameManagerAndUI::ShowInteractPrompt() {
+  if (!ShowInteractText) return;
+  Text* label = InteractText;
+  const ThirdPersonController* player = PlayerCharacter;
+  if (!label || !player) return;
+  // At a weapon lying inside a vehicle's entry area, the vehicle wins.
+  if (player->ToEnterVehicle)
+    label->text = "Press [F] to drive the vehicle";
+  else if (player->ToPickupWeapon)
+    label->text = "Press [F] to pick up weapon";
+  else
+    label->text.clear();
+}
+
+void GameManagerAndUI::ControllCrosshair() {
+  if (!ScaleCrosshairWithPrecision) return;
+  Image* crosshair = Crosshair;
+  CurrentSize = Mathf::Lerp(CurrentSize, CrosshairStartSize.x, Time::deltaTime() * 5.0f);
+  if (crosshair) crosshair->transform()->SetLocalScale(Vector3(CurrentSize, CurrentSize, CurrentSize));
+
+  const ThirdPersonController* player = PlayerCharacter;
+  const Weapon* weapon = player && player->IsArmed ? player->WeaponInUse.get() : nullptr;
+  bool scoped = false;
+  if (weapon) {
+    // Grown after the scale is written: a shot shows on the crosshair next frame.
+    CurrentSize += weapon->ShotErrorProbability * 3.0f * CrosshairSensibility;
+    scoped = player->IsAiming && weapon->AimMode == WeaponAimMode::Scope && weapon->ScopeTexture;
+  }
+  if (Image* scope = Scope) {
+    if (scoped) scope->sprite = weapon->ScopeTexture;
+    scope->gameObject()->SetActive(scoped);
+  }
+
+  if (!crosshair || !player) return;
+  if (HiddenWhenDriving && !player->IsAiming) {
+    crosshair->gameObject()->SetActive(!player->IsDriving);
+  } else if (HiddenAllUiWhenDie && player->IsDead) {
+    // Only a dead player loses the crosshair here; a living one keeps it
+    // while aiming, and scenes without HiddenWhenDriving keep it at all.
+    crosshair->gameObject()->SetActive(false);
+  }
+}
+
+void GameManagerAndUI::DisplayWeaponInfo() {
+  if (!DisplayWeaponInformation) return;
+  const ThirdPersonController* player = PlayerCharacter;
+  const Weapon* weapon = player ? player->WeaponInUse.get() : nullptr;
+  Text* name = WeaponName;
+  Text* count = BulletsCount;
+  if (!weapon) {
+    if (name) name->text.clear();
+    if (count) count->text.clear();
+    return;
+  }
+  if (count) {
+    if (weapon->TotalBullets > 0 || weapon->BulletsAmounts > 0) {
+      count->text = std::to_string(weapon->BulletsAmounts);
+      count->text += '/';
+      count->text += std::to_string(weapon->TotalBullets);
+      count->color = Color::white;
+    } else {
+      count->text = "No ammo";
+      count->color = Color::red;
+    }
+  }
+  if (name) name->text = weapon->WeaponName;
+}
+
+void GameManagerAndUI::DisplayHealth() {
+  if (!DisplayHeatlhBar) return;
+  Image* bar = HealthBar;
+  const ThirdPersonController* player = PlayerCharacter;
+  if (!bar || !player) return;
+  bar->fillAmount = Mathf::Lerp(bar->fillAmount, player->Health / 100.0f, Time::deltaTime() * 10.0f);
 }
 
 void GameManagerAndUI::enable_mobile_panels_controll() {

@@ -32,8 +32,11 @@ void AdvancedRagdollController::Reflect(TypeBuilder<AdvancedRagdollController>& 
   t.Field("State", &C::State)
       .Field("RagdollEnabled", &C::RagdollEnabled)
       .Field("TimeToGetUp", &C::TimeToGetUp)
+      .Min(0)
       .Field("BlendSpeed", &C::BlendSpeed)
+      .Above(0)
       .Field("RagdollDrag", &C::RagdollDrag)
+      .Min(0)
       .Field("RagdollWhenPressKeyG", &C::RagdollWhenPressKeyG)
       .Field("AllBones", &C::AllBones)
       .Field("RagdollBones", &C::RagdollBones)
@@ -59,16 +62,6 @@ constexpr const char* kGetUpCall = "SetWaitStablePositionInvoked";
 // would teleport a resting limb every frame.
 constexpr float kNegligibleTurnDegrees = 0.01f;
 
-// A tuning value outside its range would freeze the get-up for good (a blend
-// that never ends, a timer that never fires), so it is reported once and the
-// default used instead.
-void CheckSetting(float& value, float fallback, bool valid, const char* field, const std::string& object) {
-  if (valid) return;
-  Log::Error("AdvancedRagdollController." + std::string(field) + ": " + std::to_string(value) +
-             " refused on '" + object + "'; using " + std::to_string(fallback));
-  value = fallback;
-}
-
 }  // namespace
 
 // ---- set-up ----
@@ -80,9 +73,6 @@ void AdvancedRagdollController::Start() {
   if (!animator || !player) return;
 
   const std::string& object = gameObject()->name();
-  CheckSetting(TimeToGetUp, 3, std::isfinite(TimeToGetUp) && TimeToGetUp >= 0, "TimeToGetUp", object);
-  CheckSetting(BlendSpeed, 2, std::isfinite(BlendSpeed) && BlendSpeed > 0, "BlendSpeed", object);
-  CheckSetting(RagdollDrag, 0.5f, std::isfinite(RagdollDrag) && RagdollDrag >= 0, "RagdollDrag", object);
 
   Transform* hips = animator->GetBoneTransform(HumanBodyBones::Hips);
   if (!hips) {

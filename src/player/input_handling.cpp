@@ -3,6 +3,7 @@
 // aim, reload and weapon-switch controls, each turned into state and
 // animation triggers.
 #include "camera/cam_pivot_controller.h"
+#include "combat/weapon.h"
 #include "platform/animation/animator.h"
 #include "platform/core/camera.h"
 #include "platform/core/game_object.h"
@@ -198,8 +199,7 @@ void ThirdPersonController::RagdollOnDeath() {
 // ---- probes shared by input handling, locomotion and footsteps ----
 
 bool ThirdPersonController::HoldsWeapon() const {
-  // Reached through the engine object: the weapon type belongs to the weapons work.
-  return Object::Resolve(WeaponInUse.handle()) != nullptr;
+  return WeaponInUse.get() != nullptr;
 }
 
 bool ThirdPersonController::IsOwnCollider(const Collider* c) const {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "camera/cam_pivot_controller.h"
+#include "combat/vesk_foot_placement.h"
 #include "combat/weapon.h"
 #include "combat/weapon_aim_rotation_center.h"
 #include "hud/game_manager_and_ui.h"
@@ -19,6 +20,7 @@
 #include "platform/physics/rigidbody.h"
 #include "player/advanced_ragdoll_controller.h"
 #include "player/third_person_animation.h"
+#include "vehicles/vehicle.h"
 
 namespace vesk {
 
@@ -26,11 +28,10 @@ VESK_REGISTER(ThirdPersonController)
 
 void ThirdPersonController::Reflect(TypeBuilder<ThirdPersonController>& t) {
   using C = ThirdPersonController;
-  // FootPlacerIK and VehicleInArea are registered by the work that defines
-  // their component types.
   t.Hidden("Game", &C::Game).Hidden("anim", &C::anim).Hidden("rb", &C::rb).Hidden("MyCamera", &C::MyCamera);
   t.Hidden("MyPivotCamera", &C::MyPivotCamera);
   t.Hidden("advancedRagdollController", &C::advancedRagdollController);
+  t.Hidden("FootPlacerIK", &C::FootPlacerIK);
 
   t.Group("Movement Settings")
       .Field("Speed", &C::Speed)
@@ -119,6 +120,7 @@ void ThirdPersonController::Reflect(TypeBuilder<ThirdPersonController>& t) {
       .Hidden("IsReloading", &C::IsReloading)
       .Hidden("WallInFront", &C::WallInFront)
       .Hidden("InverseKinematics", &C::InverseKinematics);
+  t.Hidden("VehicleInArea", &C::VehicleInArea);
 
   t.Method("DisableLocomotion", &C::DisableLocomotion)
       .Method("DisableLocomotionForTime", &C::DisableLocomotionForTime)
@@ -166,7 +168,7 @@ void ThirdPersonController::Start() {
   }
 
   advancedRagdollController = GetComponent<AdvancedRagdollController>();
-  // (Foot-placement work: FootPlacerIK = that component on this object, when present.)
+  FootPlacerIK = GetComponent<VeskFootPlacement>();
 
   PutWeaponsAway();
 
@@ -332,20 +334,5 @@ void ThirdPersonController::_NextWeapon() {
 void ThirdPersonController::_PreviousWeapon() {
   SwitchWeapons(SwitchDirection::Backward);
 }
-
-// ---- routines filled by later work (empty until then) ----
-
-void ThirdPersonController::WeaponControl() {}               // weapon handling
-void ThirdPersonController::DriveControl() {}                // entering and leaving vehicles
-void ThirdPersonController::PickUpWeapons() {}               // weapon handling: pickups
-void ThirdPersonController::WeaponIKControl() {}             // arm and foot IK
-void ThirdPersonController::FootPlacementIKController() {}   // arm and foot IK: foot placement
-void ThirdPersonController::WeaponIK(int /*layerIndex*/) {}  // arm and foot IK: the IK pass
-void ThirdPersonController::SwitchWeapons(SwitchDirection /*direction*/) {}  // weapon handling
-void ThirdPersonController::reload() {}             // weapon handling: completes the reload
-void ThirdPersonController::bulletcasing() {}       // weapon handling: ejects a casing
-void ThirdPersonController::WeaponRecoil() {}       // weapon handling: recoil kick
-void ThirdPersonController::WeaponInput() {}        // weapon handling: aim, fire and reload input
-void ThirdPersonController::PullWeaponTrigger() {}  // weapon handling: pulls the held weapon's trigger
 
 }  // namespace vesk

@@ -61,7 +61,7 @@ class ThirdPersonController : public Behaviour {
   /// Ragdoll controller on the character, if any; found at start-up once the ragdoll exists (null until
   /// then).
   Ref<AdvancedRagdollController> advancedRagdollController;
-  /// Foot placement on the character, if any; found at start-up once foot placement exists (null until then).
+  /// Foot placement on the character, if any; found at start-up.
   Ref<VeskFootPlacement> FootPlacerIK;
 
   // ---- Movement Settings ----
@@ -161,7 +161,7 @@ class ThirdPersonController : public Behaviour {
   LayerMask CrosshairHitMask;
   /// Pivot that carries the weapons held in the hands; scene data.
   Ref<GameObject> PivotWeapons;
-  /// The aim-rotation component on PivotWeapons; found at start-up once weapons exist.
+  /// The aim-rotation component on PivotWeapons; found at start-up.
   Ref<WeaponAimRotationCenter> WeaponPositions;
   /// The weapons in the hands; a weapon's WeaponSwitchID is its index here; scene data.
   std::vector<Ref<Weapon>> Weapons;

@@ -1,19 +1,180 @@
+// The vehicle's data model, start-up, its per-frame work (ground ray, input,
+// wheel models) and its crash.
 #include "vehicles/vehicle.h"
 
+#include "platform/core/game_object.h"
 #include "platform/core/register.h"
+#include "platform/core/time.h"
+#include "platform/core/transform.h"
+#include "platform/input/input.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/collision.h"
+#include "platform/physics/mesh_collider.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/physics/wheel_collider.h"
+#include "player/third_person_controller.h"
+#include "player/vesk_input.h"
+#include "vehicles/mesh_collider_correct.h"
 
 namespace vesk {
 
 VESK_REGISTER(Vehicle)
 
 void Vehicle::Reflect(TypeBuilder<Vehicle>& t) {
-  t.Group("Vehicle Settings").Field("TypeOfVehicle", &Vehicle::TypeOfVehicle);
+  using V = Vehicle;
+  t.Hidden("pl", &V::pl).Hidden("_horizontal", &V::_horizontal).Hidden("_vertical", &V::_vertical);
+  t.Hidden("_break", &V::_break);
+  t.Group("Vehicle Settings")
+      .Field("TypeOfVehicle", &V::TypeOfVehicle)
+      .Field("SteeringWheel", &V::SteeringWheel)
+      .Field("MaxVelocity", &V::MaxVelocity)
+      .Field("TorqueForce", &V::TorqueForce)
+      .Field("BreakForce", &V::BreakForce)
+      .Field("Friction", &V::Friction)
+      .Field("AntiRoll", &V::AntiRoll)
+      .Field("WheelRotationVelocity", &V::WheelRotationVelocity)
+      .Field("WheelAngleMax", &V::WheelAngleMax);
+  t.Group("Motorcycle Settings")
+      .Field("MotocycleAngleMax", &V::MotocycleAngleMax)
+      .Field("MotorcycleBodyPivot", &V::MotorcycleBodyPivot)
+      .Field("MotorcycleRotZ", &V::MotorcycleRotZ)
+      .Field("RotZ", &V::RotZ)
+      .Field("SmothRotZ", &V::SmothRotZ)
+      .Field("SmothSteeringWheel", &V::SmothSteeringWheel)
+      .Field("smoothYrotation", &V::smoothYrotation);
   t.Group("IK and Player Settings")
-      .Field("LeftHandPositionIK", &Vehicle::LeftHandPositionIK)
-      .Field("RightHandPositionIK", &Vehicle::RightHandPositionIK)
-      .Field("LeftFootPositionIK", &Vehicle::LeftFootPositionIK)
-      .Field("RightFootPositionIK", &Vehicle::RightFootPositionIK);
-  t.Group("Vehicle Stats").Field("IsOn", &Vehicle::IsOn);
+      .Field("PlayerLocation", &V::PlayerLocation)
+      .Field("LeftHandPositionIK", &V::LeftHandPositionIK)
+      .Field("RightHandPositionIK", &V::RightHandPositionIK)
+      .Field("LeftFootPositionIK", &V::LeftFootPositionIK)
+      .Field("RightFootPositionIK", &V::RightFootPositionIK);
+  t.Group("Physics Settings")
+      .Field("AirControl", &V::AirControl)
+      .Field("InAirForce", &V::InAirForce)
+      .Field("WhatIsGround", &V::WhatIsGround)
+      .Field("CenterOfMassPosition", &V::CenterOfMassPosition)
+      .Field("WheelColliders", &V::WheelColliders)
+      .Field("Wheels", &V::Wheels)
+      .Field("KillPlayerWhenHitsTooHard", &V::KillPlayerWhenHitsTooHard)
+      .Field("VelocityToKillPLayer", &V::VelocityToKillPLayer)
+      .Hidden("rb", &V::rb)
+      .Hidden("hit", &V::hit);
+  t.Group("Overturned Check")
+      .Field("CheckOverturned", &V::CheckOverturned)
+      .Field("OverturnedCheckOfsset", &V::OverturnedCheckOfsset)
+      .Field("OverturnedCheckScale", &V::OverturnedCheckScale)
+      .Field("IsOverturned", &V::IsOverturned);
+  t.Group("Vehicle Stats")
+      .Field("IsOn", &V::IsOn)
+      .Field("OnFloor", &V::OnFloor)
+      .Field("ControllRotation", &V::ControllRotation);
+  t.Group("Mesh Collider Correction")
+      .Field("GenerateOnStart", &V::GenerateOnStart)
+      .Field("VehicleMesh", &V::VehicleMesh)
+      .Field("MeshColliderCorrect", &V::MeshColliderCorrect)
+      .Hidden("pos", &V::pos)
+      .Hidden("rot", &V::rot);
+  t.Method("GenerateMeshColliderCorrection", &V::GenerateMeshColliderCorrection);
+}
+
+void Vehicle::Start() {
+  pl = FindObjectOfType<ThirdPersonController>();
+  rb = GetComponent<Rigidbody>();
+  if (Rigidbody* body = rb; body && CenterOfMassPosition)
+    body->SetCenterOfMass(CenterOfMassPosition->localPosition());
+  if (TypeOfVehicle == VehicleType::Motorcycle)
+    if (Transform* pivot = MotorcycleBodyPivot) pivot->SetParent(nullptr, true);
+  if (GenerateOnStart) GenerateMeshColliderCorrection();
+}
+
+void Vehicle::Update() {
+  const float dt = Time::deltaTime();
+  GroundRay(dt);
+  OverturnCheck(dt);
+  ReadInput();
+  PlaceWheelModels();
+  ReleaseDeadDriver();
+}
+
+void Vehicle::GroundRay(float dt) {
+  Transform* t = transform();
+  const Vector3 origin = CenterOfMassPosition ? CenterOfMassPosition->position() : t->position();
+  if (Physics::Raycast(origin, -t->up(), hit, 5.0f, WhatIsGround.value)) {
+    OnFloor = true;
+    ControllRotation = !hit.collider || !hit.gameObject()->CompareTag("Loop");
+    return;
+  }
+  // Nothing within 5 m below: a vehicle in the air slowly turns its wheels back down.
+  ControllRotation = true;
+  const Quaternion q = t->rotation();
+  t->SetRotation(Quaternion::Lerp(q, Quaternion::FromToRotation(t->up(), Vector3::up) * q, dt * 0.2f));
+  OnFloor = false;
+}
+
+void Vehicle::ReadInput() {
+  _horizontal = VeskInput::GetAxis(VeskInput::Axis::MoveHorizontal);
+  _vertical = VeskInput::GetButton(VeskInput::Buttons::JumpButton)
+                  ? 1.0f
+                  : VeskInput::GetAxis(VeskInput::Axis::MoveVertical);
+  _break = VeskInput::GetButton(VeskInput::Buttons::NextWeaponButton) || Input::GetKey(KeyCode::Space);
+}
+
+void Vehicle::PlaceWheelModels() {
+  const size_t n = WheelColliders.size() < Wheels.size() ? WheelColliders.size() : Wheels.size();
+  for (size_t i = 0; i < n; ++i) {
+    WheelCollider* wheel = WheelColliders[i];
+    Transform* model = Wheels[i];
+    if (!wheel || !model) continue;
+    wheel->GetWorldPose(pos, rot);
+    model->SetPositionAndRotation(pos, rot);
+  }
+}
+
+// The character's death freeze stops its driving routine, which would leave this vehicle
+// switched on and reading the stick, with the dead body's collider turned solid inside
+// the cab. The vehicle lets its dead driver go: it switches off and puts the body down
+// beside the seat, where a living driver steps out.
+void Vehicle::ReleaseDeadDriver() {
+  ThirdPersonController* driver = pl;
+  if (!IsOn || !driver || !driver->IsDead || driver->VehicleInArea.get() != this) return;
+  IsOn = false;
+  const float side = TypeOfVehicle == VehicleType::Car ? 1.2f : 0.5f;
+  Transform* body = driver->transform();
+  body->SetPosition(transform()->position() - body->right() * side);
+  IgnoreDriverCollisions(*driver->gameObject(), false);
+}
+
+// Solid colliders only: the entry area (a trigger) keeps seeing the character.
+void Vehicle::IgnoreDriverCollisions(const GameObject& driver, bool ignore) {
+  const std::vector<Collider*> own = GetComponentsInChildren<Collider>(true);
+  for (Collider* theirs : driver.GetComponentsInChildren<Collider>(true)) {
+    for (Collider* mine : own)
+      if (!mine->isTrigger() && mine->enabled()) Physics::IgnoreCollision(theirs, mine, ignore);
+  }
+}
+
+void Vehicle::FixedUpdate() {
+  RefreshCorrectionPose();
+  const float fdt = Time::fixedDeltaTime();
+  switch (TypeOfVehicle) {
+    case VehicleType::Motorcycle:
+      MotorcycleControl(fdt);
+      DrivingControl(fdt);
+      break;
+    case VehicleType::Car:
+      AntiRollBar();
+      DrivingControl(fdt);
+      break;
+  }
+  if (Rigidbody* body = rb) velocityBeforeStep_ = body->velocity();
+}
+
+void Vehicle::OnCollisionEnter(const Collision& /*collision*/) {
+  ThirdPersonController* driver = pl;
+  if (!IsOn || !KillPlayerWhenHitsTooHard || !driver) return;
+  const float forwardSpeed = transform()->InverseTransformDirection(velocityBeforeStep_).z;
+  if (forwardSpeed > VelocityToKillPLayer) driver->Health = 0;
 }
 
 }  // namespace vesk

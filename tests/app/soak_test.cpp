@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -105,7 +106,9 @@ TEST_P(Soak, TenMinutesOfRandomPlayLeaveNoNaNNoErrorAndNoPileOfObjects) {
 
   constexpr float kDt = 1.0f / 60.0f;
   constexpr int kFrames = 10 * 60 * 60;
-  size_t firstHalfMost = 0, secondHalfMost = 0;
+  // The most objects seen in each scene the play reaches (a transition may
+  // lead elsewhere), in the first and in the second five minutes.
+  std::map<std::string, std::pair<size_t, size_t>> most;
   for (int frame = 0; frame < kFrames; ++frame) {
     ScriptedInputDevice& in = *game.device;
     if (chance(0.08f)) in.SetKey(keys[rng.Below(static_cast<uint32_t>(keys.size()))], chance(0.6f));
@@ -138,12 +141,16 @@ TEST_P(Soak, TenMinutesOfRandomPlayLeaveNoNaNNoErrorAndNoPileOfObjects) {
     for (Camera* cam : FindObjectsOfType<Camera>())
       ASSERT_TRUE(Finite(cam->transform()->position())) << "frame " << frame;
     ASSERT_EQ(log.Count(LogLevel::Error), 0) << "frame " << frame << ": " << log.entries().back().text;
-    // A level transition may lead elsewhere for a while; only this scene's objects are counted.
-    size_t& most = frame < kFrames / 2 ? firstHalfMost : secondHalfMost;
-    if (game.world.activeScene().name() == GetParam()) most = std::max(most, game.LiveObjects());
+    auto& [firstHalf, secondHalf] = most[game.world.activeScene().name()];
+    size_t& half = frame < kFrames / 2 ? firstHalf : secondHalf;
+    half = std::max(half, game.LiveObjects());
   }
-  // Effects come and go; the second five minutes hold no more than the first.
-  EXPECT_LE(secondHalfMost, firstHalfMost + firstHalfMost / 10) << "first " << firstHalfMost;
+  // Effects come and go; in every scene seen in both halves the second five
+  // minutes hold no more than the first.
+  for (const auto& [scene, halves] : most) {
+    if (halves.first == 0 || halves.second == 0) continue;
+    EXPECT_LE(halves.second, halves.first + halves.first / 10) << scene << ": first " << halves.first;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedScenes, Soak, ::testing::ValuesIn(ShippedSceneNames()),
@@ -167,7 +174,7 @@ TEST(Reloads, AThousandReloadsKeepObjectsAndHeapFlat) {
   };
   for (int i = 0; i < 20; ++i) reload();  // caches filled, pools at their size
   const size_t objects = game.LiveObjects();
-  [[maybe_unused]] const size_t heap = HeapInUse();
+  const size_t heap = HeapInUse();
   for (int i = 0; i < 1000; ++i) {
     reload();
     ASSERT_EQ(game.LiveObjects(), objects) << "reload " << i;

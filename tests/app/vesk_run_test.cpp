@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -280,6 +281,76 @@ TEST_F(VeskRun, TheShippedTourRunsWholeThroughTheWallTheZonesAndTheReload) {
   }
 }
 
+// The driving script, whole: from the Playground into the Roads, the car round the loop,
+// the motorcycle over the ramp and the banked curve, a car rolled and righted, a crash.
+TEST_F(VeskRun, TheShippedDriveFromStartToEnd) {
+  std::string repo = VESK_SOURCE_DIR;
+  const std::string trace = (tmp_ / "drive.jsonl").string();
+  const std::string drive = "run Playground --assets '" + repo + "/assets' --script '" + repo +
+                            "/assets/scripts/drive.json' --seconds 92";
+  Result r = Run(drive);
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("warnings: 0, errors: 0"), std::string::npos) << r.out;
+  // The summary's driving line: "driving: D m driven, top speed S m/s, T s overturned, N crash(es)".
+  const size_t at = r.out.find("driving: ");
+  ASSERT_NE(at, std::string::npos) << r.out;
+  double driven = 0, top = 0, overturned = 0;
+  int crashes = 0;
+  ASSERT_EQ(
+      std::sscanf(r.out.c_str() + at, "driving: %lf m driven, top speed %lf m/s, %lf s overturned, %d crash",
+                  &driven, &top, &overturned, &crashes),
+      4)
+      << r.out;
+  EXPECT_GT(driven, 550.0) << "the road loop alone is 551 m";
+  EXPECT_GT(top, 14.0);
+  EXPECT_LT(top, 30.0);
+  EXPECT_GT(overturned, 0.5);
+  EXPECT_LT(overturned, 10.0);
+  EXPECT_EQ(crashes, 1);
+
+  // The same run again, traced frame by frame.
+  r = Run(drive + " --trace '" + trace +
+          "' --watch Player:ThirdPersonController.IsDriving --watch Player:ThirdPersonController.IsDead"
+          " --watch Car:Transform.position --watch Car:Transform.eulerAngles --watch Car:Vehicle.IsOverturned"
+          " --watch Motorcycle:Transform.position --watch Motorcycle:Vehicle.IsOn"
+          " --watch Motorcycle:Vehicle.ControllRotation");
+  ASSERT_EQ(r.code, 0) << r.err;
+  auto lines = TraceLines(trace);
+  ASSERT_EQ(lines.size(), 5520u);
+  auto value = [&](size_t frame, const char* name) -> const vesk::Value& {
+    return *lines[frame].Find("values")->Find(name);
+  };
+  auto frameAt = [](double seconds) { return static_cast<size_t>(seconds * 60); };
+  auto num = [](const vesk::Value& v, size_t i) { return v.asArray()[i].asNumber(); };
+  EXPECT_EQ(lines[frameAt(3)].Find("scene")->asString(), "Roads");
+  // Round the loop: out at the far end of the north curve, on the east straight, and back.
+  EXPECT_TRUE(value(frameAt(10), "Player:ThirdPersonController.IsDriving").asBool());
+  EXPECT_GT(num(value(frameAt(20.5), "Car:Transform.position"), 2), 100.0);
+  EXPECT_GT(num(value(frameAt(30), "Car:Transform.position"), 0), 30.0);
+  EXPECT_LT(num(value(frameAt(39), "Car:Transform.position"), 2), -110.0);
+  EXPECT_LT(num(value(frameAt(48), "Car:Transform.position"), 0), -20.0);
+  EXPECT_FALSE(value(frameAt(51), "Player:ThirdPersonController.IsDriving").asBool()) << "got out";
+  // The motorcycle: airborne off the ramp's lip, then on the banked curve tagged "Loop".
+  double highest = 0;
+  bool onLoop = false;
+  for (size_t f = frameAt(54); f < frameAt(64); ++f) {
+    highest = std::max(highest, num(value(f, "Motorcycle:Transform.position"), 1));
+    onLoop = onLoop || !value(f, "Motorcycle:Vehicle.ControllRotation").asBool();
+  }
+  EXPECT_GT(highest, 1.8);
+  EXPECT_TRUE(onLoop);
+  EXPECT_FALSE(value(frameAt(65), "Motorcycle:Vehicle.IsOn").asBool());
+  // Rolled onto its roof at 66 s, upright again before 78 s.
+  EXPECT_TRUE(value(frameAt(66.5), "Car:Vehicle.IsOverturned").asBool());
+  const double roll = num(value(frameAt(77), "Car:Transform.eulerAngles"), 2);
+  EXPECT_TRUE(roll < 10.0 || roll > 350.0) << roll;
+  EXPECT_FALSE(value(frameAt(77), "Car:Vehicle.IsOverturned").asBool());
+  // Into the wall at z = 149.5 slower than a crash that kills.
+  EXPECT_GT(num(value(frameAt(87), "Car:Transform.position"), 2), 145.0);
+  EXPECT_FALSE(value(lines.size() - 1, "Player:ThirdPersonController.IsDead").asBool());
+  EXPECT_FALSE(value(lines.size() - 1, "Player:ThirdPersonController.IsDriving").asBool());
+}
+
 TEST_F(VeskRun, BadScriptNamesFileAndPath) {
   std::string script =
       WriteFile("bad.json", R"({"steps": [{"at": 0, "do": "key", "key": "Space", "state": "pressed"}]})");
@@ -320,12 +391,12 @@ TEST_F(VeskRun, HugeNumbersInScriptsAndArgumentsAreRefused) {
       WriteFile("f.json", R"({"steps": [{"frame": 1e300, "do": "key", "key": "P", "state": "down"}]})");
   Result r = Run("run Yard --frames 1 --script '" + frame + "'");
   EXPECT_EQ(r.code, 3);
-  EXPECT_NE(r.err.find("/steps/0/frame: expected a frame number of at most"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("/steps/0/frame: expected a whole number from 0 to 1000000000000"), std::string::npos) << r.err;
   std::string pointer = WriteFile(
       "p.json", R"({"steps": [{"at": 0, "do": "pointer", "id": 1e30, "phase": "down", "x": 1, "y": 1}]})");
   r = Run("run Yard --frames 1 --script '" + pointer + "'");
   EXPECT_EQ(r.code, 3);
-  EXPECT_NE(r.err.find("/steps/0/id: expected a pointer id"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("/steps/0/id: expected a whole number from 0 to 999"), std::string::npos) << r.err;
   r = Run("run Yard --seconds 1e300");
   EXPECT_EQ(r.code, 2);
   EXPECT_NE(r.err.find("more than 1000000000 frames"), std::string::npos) << r.err;
@@ -408,6 +479,20 @@ TEST_F(VeskRun, TheAirfieldScriptBoardsFliesIsRefusedInTheAirLandsAndLeaves) {
   EXPECT_NEAR(p.asArray()[0].asNumber() - h.asArray()[0].asNumber(), -2.6, 0.2);
   for (const auto& line : lines)
     EXPECT_TRUE(line.Find("log")->asArray().empty() || line.Find("frame")->asNumber() == 0);
+}
+
+TEST_F(VeskRun, TheTargetsScriptBreaksCollectsPunchesAndClimbs) {
+  std::string repo = VESK_SOURCE_DIR;
+  Result r = RunBare("run Playground --assets '" + repo + "/assets' --script '" + repo +
+                     "/assets/scripts/targets.json' --seconds 25 --seed 1 --prefs '" +
+                     (tmp_ / "p.json").string() + "'");
+  ASSERT_EQ(r.code, 0) << r.err;
+  // A crate by the rifle's burst and a crate under the dropped barrel; the two boxes' 64 rounds.
+  EXPECT_NE(r.out.find("objects broken: 2, ammunition collected: 64, punches landed: 3"), std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("stairs: largest foot-to-ground gap"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("not walked"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("warnings: 0, errors: 0"), std::string::npos) << r.out;
 }
 
 TEST_F(VeskRun, TheHubScriptWalksToTheGarageAndDrivesTheCarFromItsTouchPanel) {

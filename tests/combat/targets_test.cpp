@@ -99,6 +99,22 @@ TEST_P(BodyHits, AnyBodyFasterThanFiveMetresASecondBreaksIt) {
 
 INSTANTIATE_TEST_SUITE_P(Speeds, BodyHits, ::testing::Values(HitCase{6, true}, HitCase{4, false}));
 
+class Drops : public TargetsTest, public ::testing::WithParamInterface<HitCase> {};
+
+TEST_P(Drops, ABodyThatStopsDeadOnItCountsAtTheSpeedItCameIn) {
+  Physics::SetGravity(Vector3(0, -9.81f, 0));
+  Ground(0);
+  Crate(Vector3(0, 0.5f, 5));
+  Step(10);  // the crate settles on the ground
+  // A heavy block just above the crate, thrown down at the case's speed: it stops on the crate.
+  GameObject* block = Box("Block", Vector3(0, 1.56f, 5), Vector3(1, 1, 1), 400);
+  block->GetComponent<Rigidbody>()->SetVelocity(Vector3(0, -GetParam().speed, 0));
+  Step(20);
+  EXPECT_EQ(Count("Broken(Clone)"), GetParam().breaks ? 1 : 0) << GetParam().speed;
+}
+
+INSTANTIATE_TEST_SUITE_P(Speeds, Drops, ::testing::Values(HitCase{7, true}, HitCase{3.5f, false}));
+
 TEST_F(TargetsTest, ABreakCanSetOffSlowMotion) {
   auto* rig = Make("Rig", Vector3(0, 0, 0))->AddComponent<CamPivotController>();
   DestructibleObject* crate = Crate(Vector3(0, 0, 5));

@@ -1,11 +1,10 @@
 #pragma once
 // The playable test scene with the camera rig in it: the scene camera moved
 // under a pivot carrying CamPivotController, a character whose routines do
-// nothing (tests set its state flags as its routines would), a stand-in
-// weapon the player can aim with, and helpers for vehicles and walls.
-#include <cstring>
-
+// nothing (tests set its state flags as its routines would), a weapon the
+// player can aim with, and helpers for vehicles and walls.
 #include "camera/cam_pivot_controller.h"
+#include "combat/weapon.h"
 #include "game/game_fixture.h"
 #include "game/scripted_controller.h"
 #include "platform/core/layer_mask.h"
@@ -14,20 +13,6 @@
 #include "vehicles/vehicle.h"
 
 namespace vesk::test {
-
-/// Aim modes of the stand-in weapon, in the weapon's own order.
-enum class CameraTestAimMode { None = 0, CameraApproach = 1, Scope = 2 };
-
-/// A weapon as the camera rig sees it: its aim mode, aim offset and aim field of view.
-class CameraTestWeapon : public Behaviour {
-  VESK_COMPONENT(CameraTestWeapon, Behaviour)
-
- public:
-  static void Reflect(TypeBuilder<CameraTestWeapon>& t);
-  CameraTestAimMode AimMode = CameraTestAimMode::CameraApproach;
-  Vector3 CameraAimingPosition{0, 0.1f, -0.2f};
-  float CameraFOV = 30;
-};
 
 class CameraFixture : public GameFixture {
  protected:
@@ -71,17 +56,14 @@ class CameraFixture : public GameFixture {
     return p->position() - p->forward() * distance + p->right() * rig->X_adjust + p->up() * rig->Y_adjust;
   }
 
-  /// A held weapon on the player's right, at chest height.
-  CameraTestWeapon* GiveWeapon(CameraTestAimMode mode = CameraTestAimMode::CameraApproach) {
+  /// A held weapon on the player's right, at chest height, turned by `euler` degrees.
+  Weapon* GiveWeapon(WeaponAimMode mode = WeaponAimMode::CameraApproach, Vector3 euler = {}) {
     GameObject* go = scene().CreateGameObject("Rifle", playerObject->transform());
     go->transform()->SetLocalPosition({0.3f, 1.3f, 0.4f});
-    auto* weapon = go->AddComponent<CameraTestWeapon>();
+    go->transform()->SetLocalEulerAngles(euler);
+    auto* weapon = go->AddComponent<Weapon>();
     weapon->AimMode = mode;
-    // WeaponInUse refers to the weapon component type, which the stand-in is
-    // not; the handle is what the reference holds.
-    static_assert(sizeof(player->WeaponInUse) == sizeof(ObjectHandle));
-    const ObjectHandle h = weapon->handle();
-    std::memcpy(static_cast<void*>(&player->WeaponInUse), &h, sizeof h);
+    player->WeaponInUse = weapon;
     player->IsArmed = true;
     return weapon;
   }
@@ -93,6 +75,8 @@ class CameraFixture : public GameFixture {
     go->transform()->SetEulerAngles(euler);
     auto* vehicle = go->AddComponent<Vehicle>();
     vehicle->TypeOfVehicle = type;
+    // The camera reads only the vehicle's pose: it stays where the test puts it.
+    vehicle->SetEnabled(false);
     player->VehicleInArea = vehicle;
     player->IsDriving = true;
     return vehicle;
@@ -115,5 +99,3 @@ class CameraFixture : public GameFixture {
 };
 
 }  // namespace vesk::test
-
-VESK_ENUM(vesk::test::CameraTestAimMode, "None", "CameraApproach", "Scope")

@@ -15,14 +15,6 @@
 
 namespace vesk::test {
 
-VESK_REGISTER(CameraTestWeapon)
-
-void CameraTestWeapon::Reflect(TypeBuilder<CameraTestWeapon>& t) {
-  t.Field("AimMode", &CameraTestWeapon::AimMode)
-      .Field("CameraAimingPosition", &CameraTestWeapon::CameraAimingPosition)
-      .Field("CameraFOV", &CameraTestWeapon::CameraFOV);
-}
-
 namespace {
 
 void ExpectNear(Vector3 actual, Vector3 expected, float tolerance = 1e-3f) {
@@ -357,12 +349,18 @@ TEST_F(CameraFixture, ArmedDistanceEasesAndTheCameraUsesLastFramesDistance) {
 }
 
 TEST_F(CameraFixture, AimingPlacesTheCameraAtTheWeaponAndHoldsItOneFrameAfter) {
+  // A weapon turned off the pivot's axes, with an offset on each of its own
+  // axes: the x and y parts go along the weapon's right and up, the z part
+  // along the pivot's forward.
   BuildRig();
-  CameraTestWeapon* weapon = GiveWeapon();
+  Weapon* weapon = GiveWeapon(WeaponAimMode::CameraApproach, {20, 35, 10});
+  weapon->CameraAimingPosition = {0.15f, 0.1f, -0.2f};
   Settle();
   Transform* w = weapon->transform();
+  ASSERT_GT((w->right() - pivot()->right()).magnitude(), 0.3f);
+  ASSERT_GT((w->up() - pivot()->up()).magnitude(), 0.2f);
   auto aimPosition = [&] {
-    return w->position() + w->right() * 0 + w->up() * 0.1f + pivot()->forward() * -0.2f;
+    return w->position() + w->right() * 0.15f + w->up() * 0.1f + pivot()->forward() * -0.2f;
   };
 
   player->IsAiming = true;
@@ -399,7 +397,7 @@ class CameraNoAimTest : public CameraFixture, public ::testing::WithParamInterfa
 
 TEST_P(CameraNoAimTest, AimingWithoutAnAimCapableWeaponKeepsTheCameraBehind) {
   BuildRig();
-  if (GetParam().weapon) GiveWeapon(CameraTestAimMode::None);
+  if (GetParam().weapon) GiveWeapon(WeaponAimMode::None);
   Settle();
   player->IsAiming = true;
   for (int i = 0; i < 3; ++i) {

@@ -12,12 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "combat/weapon.h"
 #include "hud/game_manager_and_ui.h"
 #include "platform/animation/animator.h"
 #include "platform/animation/animator_controller.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/camera.h"
 #include "platform/core/game_object.h"
+#include "platform/core/layer_mask.h"
 #include "platform/core/scene.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
@@ -263,6 +265,37 @@ class GameFixture : public ::testing::Test {
     go->AddComponent<Image>();
     buttons[name] = go->AddComponent<ButtonVirtual>();
     centres[name] = pos + Vector2(30, 30);
+  }
+
+  // ---- arming ----
+  /// Puts an unlocked weapon in the character's only slot and selects it, as the next-weapon
+  /// control would (after the character's start-up, which puts the hand's weapons away), then
+  /// lets one frame pass so the character counts as armed when the next frame begins.
+  Weapon* Arm() {
+    if (!player->started()) Step();
+    GameObject* go = scene().CreateGameObject("Pistol", playerObject->transform());
+    auto* weapon = go->AddComponent<Weapon>();
+    weapon->Unlocked = true;
+    player->Weapons = {weapon};
+    World::CallByName(*player, "_NextWeapon");
+    Step();
+    return weapon;
+  }
+  /// Puts the weapon away, as the previous-weapon control would, and lets one frame pass.
+  void Disarm() {
+    World::CallByName(*player, "_PreviousWeapon");
+    Step();
+  }
+
+  /// Puts a box on the world weapons' layer right in front of the camera, so the character sees
+  /// something to pick up (it carries no weapon: a pickup press only warns).
+  GameObject* PickupUnderCrosshair() {
+    GameObject* go = scene().CreateGameObject("Weapon Crate");
+    go->SetLayer(LayerMask::NameToLayer("Weapon"));
+    Transform* view = camera->transform();
+    go->transform()->SetPosition(view->position() + view->forward() * 0.6f);
+    go->AddComponent<BoxCollider>()->SetSize({0.3f, 0.3f, 0.3f});
+    return go;
   }
 
   // ---- driving ----

@@ -299,18 +299,6 @@ TEST_F(GameFixture, RagdollWithoutAnAnimatorStaysInert) {
   EXPECT_FALSE(player->DisableAllMove);
 }
 
-TEST_F(HazardFixture, BadTuningIsReportedAndReplacedByTheDefault) {
-  BuildRagdollPlayer();
-  ragdoll->BlendSpeed = 0;
-  ragdoll->TimeToGetUp = -1;
-  LogCapture log;
-  Step();
-  EXPECT_EQ(log.Count("AdvancedRagdollController.BlendSpeed"), 1);
-  EXPECT_EQ(log.Count("AdvancedRagdollController.TimeToGetUp"), 1);
-  EXPECT_FLOAT_EQ(ragdoll->BlendSpeed, 2);
-  EXPECT_FLOAT_EQ(ragdoll->TimeToGetUp, 3);
-}
-
 TEST_F(HazardFixture, HipsWithoutARigidBodyAreReportedOnce) {
   Build();
   auto* ragdoll = playerObject->AddComponent<AdvancedRagdollController>();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "player_fixture.h"
+#include "vehicles/vehicle.h"
 
 namespace vesk::test {
 
@@ -134,7 +135,13 @@ TEST_P(FootstepsOffFeet, TheAccumulatorNeitherGrowsNorResets) {
   Run(1.0f);
   if (state == "airborne") Place({0, 30, 0});
   if (state == "rolling") player->roll();
-  if (state == "driving") player->IsDriving = true;
+  if (state == "driving") {
+    // Seated in a parked vehicle that stays where it is.
+    Vehicle* parked = scene().CreateGameObject("Car")->AddComponent<Vehicle>();
+    parked->SetEnabled(false);
+    player->VehicleInArea = parked;
+    player->IsDriving = true;
+  }
   TakePlays();
   for (float stick : {1.0f, 0.0f}) {
     Stick(0, stick);

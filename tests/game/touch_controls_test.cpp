@@ -6,6 +6,7 @@
 
 #include "game_fixture.h"
 #include "platform/core/register.h"
+#include "vehicles/vehicle.h"
 
 namespace vesk::test {
 
@@ -95,18 +96,18 @@ INSTANTIATE_TEST_SUITE_P(FrameRates, ButtonPulseTest,
 
 TEST_F(GameFixture, HidingAHeldButtonReleasesIt) {
   Build({.mobile = true});
-  player->IsArmed = true;  // the reload button shows while armed
+  Arm();  // the reload button shows while armed
   Step();
   Press("ReloadButton");
   Step();
   ButtonVirtual* reload = buttons["ReloadButton"];
   ASSERT_TRUE(reload->IsPressed);
   // Putting the weapon away hides the button under the finger; its release can never arrive.
-  player->IsArmed = false;
+  Disarm();
   Step();
   EXPECT_FALSE(reload->gameObject()->activeSelf());
   EXPECT_FALSE(reload->IsPressed || reload->IsPressedDown || reload->IsPressedUp);
-  player->IsArmed = true;
+  Arm();
   Step(2);
   EXPECT_TRUE(reload->gameObject()->activeSelf());
   EXPECT_FALSE(VeskInput::GetButton(VeskInput::Buttons::ReloadButton));
@@ -176,6 +177,9 @@ TEST_F(GameFixture, HidingTheStickCentresIt) {
   Step();
   ASSERT_GT(system->MoveHorizontal, 0.9f);
   // Getting into a vehicle hides the on-foot panel; the stick must not keep steering.
+  Vehicle* parked = scene().CreateGameObject("Car")->AddComponent<Vehicle>();
+  parked->SetEnabled(false);
+  player->VehicleInArea = parked;
   player->IsDriving = true;
   Step(2);
   EXPECT_FALSE(onFootPanel->activeSelf());
@@ -227,7 +231,7 @@ TEST_F(GameFixture, LiftingTheStickThumbDoesNotMakeTheLookJump) {
 
 TEST_F(GameFixture, DraggingTheFireButtonAlsoTurnsTheCamera) {
   Build({.mobile = true});
-  player->IsArmed = true;  // the fire button shows while armed
+  Arm();  // the fire button shows while armed
   Step();
   const Vector2 c = centres["ShotButton"];
   script.SetPointer(2, PointerPhase::Down, c.x, c.y);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game_fixture.h"
+#include "vehicles/vehicle.h"
 
 namespace vesk::test {
 
@@ -37,8 +38,8 @@ class MergedButtonTest : public GameFixture,
     // Off phones the HUD hides the touch panel after 0.1 s; leave it unmanaged so it stays pressable.
     hud->MobileUIPanel.Reset();
     // Let phone mode show every context button.
-    player->IsArmed = true;
-    player->ToPickupWeapon = true;
+    Arm();
+    PickupUnderCrosshair();
     player->ToEnterVehicle = true;
     Step();
   }
@@ -117,7 +118,7 @@ TEST_P(FireSourceTest, DesktopReadsOnlyTheMouseButton) {
 TEST_P(FireSourceTest, PhoneReadsOnlyTheTouchButton) {
   const FireCase& c = GetParam();
   Build({.mobile = true});
-  player->IsArmed = true;
+  Arm();
   Step();
   script.SetButton(c.engine, true);
   Step();
@@ -274,12 +275,15 @@ class TouchButtonVisibilityTest : public GameFixture, public ::testing::WithPara
 TEST_P(TouchButtonVisibilityTest, ContextButtonsFollowThePlayer) {
   const VisibilityCase& c = GetParam();
   Build({.mobile = true});
-  player->IsArmed = c.armed;
-  player->ToPickupWeapon = c.pickup;
+  if (c.armed) Arm();
+  if (c.pickup) PickupUnderCrosshair();
   player->ToEnterVehicle = c.nearVehicle;
   player->IsDriving = c.driving;
+  // A character drives only while it has a vehicle to sit in.
+  if (c.driving) player->VehicleInArea = scene().CreateGameObject("Car")->AddComponent<Vehicle>();
   player->EnabledPunchAttacks = c.punches;
-  Step();
+  // The input system runs before the character: it shows what the character saw last frame.
+  Step(2);
   for (auto [name, shown] : c.shown) EXPECT_EQ(buttons[name]->gameObject()->activeSelf(), shown) << name;
 }
 

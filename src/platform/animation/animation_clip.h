@@ -74,6 +74,8 @@ class AnimationClip : public Asset {
   /// ("file: /json/path: message" lines) when the text is not a valid clip.
   static std::shared_ptr<AnimationClip> FromJson(const std::string& text, const std::string& file,
                                                  std::string& error);
+  /// Reads a clip from a parsed file, as FromJson does.
+  static std::shared_ptr<AnimationClip> FromValue(const Value& json, const std::string& file, std::string& error);
 
   /// Name of the clip (the file's "name", else its file name).
   std::string name;

@@ -131,6 +131,9 @@ class AnimatorController : public Asset {
   /// ("file: /json/path: message" lines) when the text is not a valid controller.
   static std::shared_ptr<AnimatorController> FromJson(const std::string& text, const std::string& file,
                                                       std::string& error);
+  /// Reads a controller from a parsed file, as FromJson does.
+  static std::shared_ptr<AnimatorController> FromValue(const Value& json, const std::string& file,
+                                                       std::string& error);
 
   /// The parameters.
   std::vector<AnimatorControllerParameter> parameters;

@@ -20,22 +20,22 @@ struct ClipReader {
   }
 
   // Keys: [{"t": seconds, "p": [x, y, z]}, ...].
-  void PositionKeys(const Json& j, Vector3Curve& curve) {
+  void PositionKeys(const Value& j, Vector3Curve& curve) {
     if (!r.IsArray(j)) return;
     for (size_t i = 0; i < j.size(); ++i) {
       Reader::Scope s(r, i);
-      const Json& k = j[i];
+      const Value& k = j[i];
       if (!r.IsObject(k)) continue;
       r.CheckMembers(k, {"t", "p"});
       float t = 0;
       float v[3] = {0, 0, 0};
       bool ok = KeyTime(k, curve.times, t);
-      if (!k.contains("p")) {
+      if (!k.Find("p")) {
         r.Fail("missing \"p\" (the position)");
         ok = false;
       } else {
         Reader::Scope sp(r, "p");
-        ok = r.Floats(k["p"], v, 3, "a position") && ok;
+        ok = r.Floats(*k.Find("p"), v, 3, "a position") && ok;
       }
       if (!ok) continue;
       curve.times.push_back(t);
@@ -44,29 +44,29 @@ struct ClipReader {
   }
 
   // Keys: [{"t": seconds, "euler": [x, y, z]} or {"t": seconds, "q": [x, y, z, w]}, ...].
-  void RotationKeys(const Json& j, QuaternionCurve& curve) {
+  void RotationKeys(const Value& j, QuaternionCurve& curve) {
     if (!r.IsArray(j)) return;
     for (size_t i = 0; i < j.size(); ++i) {
       Reader::Scope s(r, i);
-      const Json& k = j[i];
+      const Value& k = j[i];
       if (!r.IsObject(k)) continue;
       r.CheckMembers(k, {"t", "euler", "q"});
       float t = 0;
       bool ok = KeyTime(k, curve.times, t);
       Quaternion q;
-      if (k.contains("euler") == k.contains("q")) {
+      if ((k.Find("euler") != nullptr) == (k.Find("q") != nullptr)) {
         r.Fail("a rotation key needs exactly one of \"euler\" (degrees) or \"q\" (x, y, z, w)");
         continue;
       }
-      if (k.contains("euler")) {
+      if (k.Find("euler")) {
         Reader::Scope se(r, "euler");
         float e[3];
-        if (!r.Floats(k["euler"], e, 3, "Euler angles in degrees")) continue;
+        if (!r.Floats(*k.Find("euler"), e, 3, "Euler angles in degrees")) continue;
         q = Quaternion::Euler(e[0], e[1], e[2]);
       } else {
         Reader::Scope sq(r, "q");
         float v[4];
-        if (!r.Floats(k["q"], v, 4, "a quaternion")) continue;
+        if (!r.Floats(*k.Find("q"), v, 4, "a quaternion")) continue;
         const float len2 = v[0] * v[0] + v[1] * v[1] + v[2] * v[2] + v[3] * v[3];
         if (len2 < 1e-8f) {
           r.Fail("a rotation of zero length");
@@ -83,15 +83,15 @@ struct ClipReader {
     }
   }
 
-  bool KeyTime(const Json& k, const std::vector<float>& times, float& t) {
-    if (!k.contains("t")) {
+  bool KeyTime(const Value& k, const std::vector<float>& times, float& t) {
+    if (!k.Find("t")) {
       r.Fail("missing \"t\" (the key time in seconds)");
       return false;
     }
     Reader::Scope s(r, "t");
-    if (!r.Number(k["t"], t)) return false;
+    if (!r.Number(*k.Find("t"), t)) return false;
     if (t < 0) {
-      r.Fail("key time must not be negative");
+      r.Fail(JsonReader::OutOfRange(t, 0));
       return false;
     }
     if (!times.empty() && t <= times.back()) {
@@ -102,83 +102,84 @@ struct ClipReader {
     return true;
   }
 
-  void Read(const Json& j) {
+  void Read(const Value& j) {
     r.CheckMembers(j, {"name", "length", "loop", "bones", "root", "events"});
     r.OptString(j, "name", clip.name);
     r.OptBool(j, "loop", clip.loop);
-    if (auto it = j.find("bones"); it != j.end()) {
+    if (const Value* it = j.Find("bones")) {
       Reader::Scope s(r, "bones");
       if (r.IsObject(*it)) {
-        for (auto b = it->begin(); b != it->end(); ++b) {
-          Reader::Scope sb(r, b.key());
+        for (const auto& [boneName, boneValue] : it->asObject()) {
+          const Value* b = &boneValue;
+          Reader::Scope sb(r, boneName);
           HumanBodyBones role;
-          if (!HumanBoneFromName(b.key(), role)) {
-            r.Fail("unknown bone role " + Quote(b.key()));
+          if (!HumanBoneFromName(boneName, role)) {
+            r.Fail("unknown bone role " + Quote(boneName));
             continue;
           }
           if (!r.IsObject(*b)) continue;
           r.CheckMembers(*b, {"rotation", "position"});
           const size_t idx = static_cast<size_t>(role);
-          if (auto rot = b->find("rotation"); rot != b->end()) {
+          if (const Value* rot = b->Find("rotation")) {
             Reader::Scope sr(r, "rotation");
             RotationKeys(*rot, clip.rotations[idx]);
           }
-          if (auto pos = b->find("position"); pos != b->end()) {
+          if (const Value* pos = b->Find("position")) {
             Reader::Scope sp(r, "position");
             PositionKeys(*pos, clip.positions[idx]);
           }
         }
       }
     }
-    if (auto it = j.find("root"); it != j.end()) {
+    if (const Value* it = j.Find("root")) {
       Reader::Scope s(r, "root");
       if (r.IsObject(*it)) {
         r.CheckMembers(*it, {"rotation", "position"});
-        if (auto rot = it->find("rotation"); rot != it->end()) {
+        if (const Value* rot = it->Find("rotation")) {
           Reader::Scope sr(r, "rotation");
           RotationKeys(*rot, clip.rootRotation);
         }
-        if (auto pos = it->find("position"); pos != it->end()) {
+        if (const Value* pos = it->Find("position")) {
           Reader::Scope sp(r, "position");
           PositionKeys(*pos, clip.rootPosition);
         }
       }
     }
-    if (auto it = j.find("events"); it != j.end()) {
+    if (const Value* it = j.Find("events")) {
       Reader::Scope s(r, "events");
       if (r.IsArray(*it)) {
         for (size_t i = 0; i < it->size(); ++i) {
           Reader::Scope se(r, i);
-          const Json& e = (*it)[i];
+          const Value& e = (*it)[i];
           if (!r.IsObject(e)) continue;
           r.CheckMembers(e, {"time", "function", "argument"});
           AnimationEvent ev;
-          if (!e.contains("time")) {
+          if (!e.Find("time")) {
             r.Fail("missing \"time\"");
             continue;
           }
           {
             Reader::Scope st(r, "time");
-            if (!r.Number(e["time"], ev.time)) continue;
+            if (!r.Number(*e.Find("time"), ev.time)) continue;
             if (ev.time < 0) {
-              r.Fail("event time must not be negative");
+              r.Fail(JsonReader::OutOfRange(ev.time, 0));
               continue;
             }
             NoteKeyTime(ev.time);
           }
           if (!r.ReqString(e, "function", ev.functionName)) continue;
-          if (auto a = e.find("argument"); a != e.end()) {
+          if (const Value* a = e.Find("argument")) {
             Reader::Scope sa(r, "argument");
-            if (a->is_boolean()) {
-              ev.argument = Value(a->get<bool>());
-            } else if (a->is_number()) {
+            if (a->isBool()) {
+              ev.argument = Value(a->asBool());
+            } else if (a->isNumber()) {
               float f;
               if (!r.Number(*a, f)) continue;
-              ev.argument = Value(a->get<double>());
-            } else if (a->is_string()) {
-              ev.argument = Value(a->get<std::string>());
-            } else if (!a->is_null()) {
-              r.Fail("an event argument is a number, a string or a bool, got " + Describe(*a));
+              ev.argument = Value(a->asNumber());
+            } else if (a->isString()) {
+              ev.argument = Value(a->asString());
+            } else if (!a->isNull()) {
+              r.Fail("an event argument is a number, a string or a bool, got " + a->Describe());
               continue;
             }
           }
@@ -189,7 +190,7 @@ struct ClipReader {
     float length = -1;
     if (r.OptNumber(j, "length", length)) {
       if (length <= 0) {
-        r.FailAt("length", "must be above 0 seconds");
+        r.FailAt("length", JsonReader::OutOfRange(length, 0, JsonReader::kNoLimit, true));
       } else if (lastKey > length + 1e-5f) {
         r.FailAt("length", "is shorter than the key or event at " + lastKeyPath + " (" +
                                std::to_string(lastKey) + " s)");
@@ -207,7 +208,7 @@ struct ClipReader {
 
 }  // namespace
 
-std::shared_ptr<AnimationClip> ReadClip(const Json& j, Reader& r, const std::string& defaultName) {
+std::shared_ptr<AnimationClip> ReadClip(const Value& j, Reader& r, const std::string& defaultName) {
   auto clip = std::make_shared<AnimationClip>();
   clip->name = defaultName;
   ClipReader cr{r, *clip, 0, {}};
@@ -221,8 +222,19 @@ using namespace animjson;
 
 std::shared_ptr<AnimationClip> AnimationClip::FromJson(const std::string& text, const std::string& file,
                                                        std::string& error) {
-  return ReadJsonAsset<AnimationClip>(text, file, error,
-                                      [&file](const Json& j, Reader& r) { return ReadClip(j, r, FileStem(file)); });
+  Value j;
+  std::string parseError;
+  if (!ParseJson(text, j, parseError)) {
+    error = file + ": " + parseError;
+    return nullptr;
+  }
+  return FromValue(j, file, error);
+}
+
+std::shared_ptr<AnimationClip> AnimationClip::FromValue(const Value& json, const std::string& file,
+                                                        std::string& error) {
+  return ReadParsedAsset<AnimationClip>(
+      json, file, error, [&file](const Value& j, Reader& r) { return ReadClip(j, r, FileStem(file)); });
 }
 
 const AssetType& AnimationClip::StaticAssetType() {

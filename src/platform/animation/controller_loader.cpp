@@ -14,16 +14,19 @@ using namespace animjson;
 
 namespace {
 
+// Largest float that converts to an int: the bound of an Int parameter's threshold.
+constexpr double kLargestIntThreshold = 2147483520.0;
+
 struct ControllerReader {
   Reader& r;
   AnimatorController& ctrl;
   std::map<std::string, std::shared_ptr<const AnimationClip>> clips;
 
-  void Parameters(const Json& j) {
+  void Parameters(const Value& j) {
     if (!r.IsArray(j)) return;
     for (size_t i = 0; i < j.size(); ++i) {
       Reader::Scope s(r, i);
-      const Json& p = j[i];
+      const Value& p = j[i];
       if (!r.IsObject(p)) continue;
       r.CheckMembers(p, {"name", "type", "default"});
       AnimatorControllerParameter param;
@@ -46,25 +49,20 @@ struct ControllerReader {
         r.FailAt("type", "unknown parameter type " + Quote(type) + " (Float, Int, Bool or Trigger)");
         continue;
       }
-      if (auto d = p.find("default"); d != p.end()) {
+      if (const Value* d = p.Find("default")) {
         Reader::Scope sd(r, "default");
         switch (param.type) {
           case AnimatorControllerParameterType::Float:
             r.Number(*d, param.defaultFloat);
             break;
-          case AnimatorControllerParameterType::Int: {
-            float f = 0;
-            if (r.Number(*d, f)) {
-              if (f != std::floor(f)) r.Fail("an Int default must be a whole number");
-              param.defaultInt = static_cast<int>(f);
-            }
+          case AnimatorControllerParameterType::Int:
+            r.Int(*d, param.defaultInt);
             break;
-          }
           case AnimatorControllerParameterType::Bool:
-            if (d->is_boolean()) {
-              param.defaultBool = d->get<bool>();
+            if (d->isBool()) {
+              param.defaultBool = d->asBool();
             } else {
-              r.Fail("expected true or false, got " + Describe(*d));
+              r.Fail("expected true or false, got " + d->Describe());
             }
             break;
           case AnimatorControllerParameterType::Trigger:
@@ -76,16 +74,17 @@ struct ControllerReader {
     }
   }
 
-  void ClipTable(const Json& j) {
+  void ClipTable(const Value& j) {
     if (!r.IsObject(j)) return;
-    for (auto it = j.begin(); it != j.end(); ++it) {
-      Reader::Scope s(r, it.key());
-      if (it->is_string()) {
-        if (auto c = LoadClipFile(it->get<std::string>())) clips[it.key()] = c;
-      } else if (it->is_object()) {
-        clips[it.key()] = ReadClip(*it, r, it.key());
+    for (const auto& [key, entry] : j.asObject()) {
+      const Value* it = &entry;
+      Reader::Scope s(r, key);
+      if (it->isString()) {
+        if (auto c = LoadClipFile(it->asString())) clips[key] = c;
+      } else if (it->isObject()) {
+        clips[key] = ReadClip(*it, r, key);
       } else {
-        r.Fail("expected a clip file path or an inline clip, got " + Describe(*it));
+        r.Fail("expected a clip file path or an inline clip, got " + it->Describe());
       }
     }
   }
@@ -97,9 +96,9 @@ struct ControllerReader {
     return clip;
   }
 
-  int FloatParameter(const Json& obj, const char* key, bool required) {
+  int FloatParameter(const Value& obj, const char* key, bool required) {
     std::string name;
-    if (!obj.contains(key)) {
+    if (!obj.Find(key)) {
       if (required) r.Fail("missing " + Quote(key));
       return -1;
     }
@@ -116,10 +115,10 @@ struct ControllerReader {
     return idx;
   }
 
-  Motion ReadMotion(const Json& j) {
+  Motion ReadMotion(const Value& j) {
     Motion m;
-    if (j.is_string()) {
-      const std::string name = j.get<std::string>();
+    if (j.isString()) {
+      const std::string name = j.asString();
       if (auto it = clips.find(name); it != clips.end()) {
         m.clip = it->second;
       } else if (name.size() > 5 && name.compare(name.size() - 5, 5, ".json") == 0) {
@@ -129,17 +128,17 @@ struct ControllerReader {
       }
       return m;
     }
-    if (!j.is_object()) {
-      r.Fail("expected a clip name, a clip file, {\"clip\": {...}} or a blend tree, got " + Describe(j));
+    if (!j.isObject()) {
+      r.Fail("expected a clip name, a clip file, {\"clip\": {...}} or a blend tree, got " + j.Describe());
       return m;
     }
-    if (j.contains("clip")) {
+    if (j.Find("clip")) {
       r.CheckMembers(j, {"clip"});
       Reader::Scope s(r, "clip");
-      if (r.IsObject(j["clip"])) m.clip = ReadClip(j["clip"], r, "");
+      if (r.IsObject(*j.Find("clip"))) m.clip = ReadClip(*j.Find("clip"), r, "");
       return m;
     }
-    if (!j.contains("blendTree")) {
+    if (!j.Find("blendTree")) {
       r.Fail("a motion object needs \"clip\" or \"blendTree\"");
       return m;
     }
@@ -165,53 +164,53 @@ struct ControllerReader {
     }
     if (!twoD) {
       tree->parameter = FloatParameter(j, "parameter", true);
-    } else if (!j.contains("parameters")) {
+    } else if (!j.Find("parameters")) {
       r.Fail("missing \"parameters\" (the x and y parameter names)");
     } else {
       Reader::Scope s(r, "parameters");
-      const Json& p = j["parameters"];
-      if (!p.is_array() || p.size() != 2) {
-        r.Fail("expected two parameter names [x, y], got " + Describe(p));
+      const Value& p = *j.Find("parameters");
+      if (!p.isArray() || p.size() != 2) {
+        r.Fail("expected two parameter names [x, y], got " + p.Describe());
       } else {
-        Json pair = Json::object();
-        pair["0"] = p[0];
-        pair["1"] = p[1];
+        Value pair = Value::MakeObject();
+        pair.Set("0", p[0]);
+        pair.Set("1", p[1]);
         tree->parameter = FloatParameter(pair, "0", true);
         tree->parameterY = FloatParameter(pair, "1", true);
       }
     }
-    if (!j.contains("children")) {
+    if (!j.Find("children")) {
       r.Fail("missing \"children\"");
       return m;
     }
     Reader::Scope sc(r, "children");
-    const Json& children = j["children"];
+    const Value& children = *j.Find("children");
     if (!r.IsArray(children)) return m;
-    if (children.empty()) {
+    if (children.size() == 0) {
       r.Fail("a blend tree needs at least one child");
       return m;
     }
     for (size_t i = 0; i < children.size(); ++i) {
       Reader::Scope s(r, i);
-      const Json& c = children[i];
+      const Value& c = children[i];
       if (!r.IsObject(c)) continue;
       r.CheckMembers(c, {"motion", "threshold", "position", "timeScale"});
       BlendTreeChild child;
-      if (!c.contains("motion")) {
+      if (!c.Find("motion")) {
         r.Fail("missing \"motion\"");
       } else {
         Reader::Scope sm(r, "motion");
-        child.motion = ReadMotion(c["motion"]);
+        child.motion = ReadMotion(*c.Find("motion"));
       }
       if (twoD) {
-        if (!c.contains("position")) {
+        if (!c.Find("position")) {
           r.Fail("missing \"position\" ([x, y] in parameter space)");
         } else {
           Reader::Scope sp(r, "position");
           float v[2] = {0, 0};
-          if (r.Floats(c["position"], v, 2, "a point")) child.position = Vector2(v[0], v[1]);
+          if (r.Floats(*c.Find("position"), v, 2, "a point")) child.position = Vector2(v[0], v[1]);
         }
-      } else if (!c.contains("threshold")) {
+      } else if (!c.Find("threshold")) {
         r.Fail("missing \"threshold\"");
       } else {
         r.OptNumber(c, "threshold", child.threshold);
@@ -219,7 +218,7 @@ struct ControllerReader {
           r.FailAt("threshold", "thresholds must not decrease");
       }
       if (r.OptNumber(c, "timeScale", child.timeScale) && child.timeScale <= 0) {
-        r.FailAt("timeScale", "must be above 0");
+        r.FailAt("timeScale", JsonReader::OutOfRange(child.timeScale, 0, JsonReader::kNoLimit, true));
         child.timeScale = 1;
       }
       tree->children.push_back(std::move(child));
@@ -238,11 +237,11 @@ struct ControllerReader {
     return m;
   }
 
-  void Conditions(const Json& j, AnimatorStateTransition& t) {
+  void Conditions(const Value& j, AnimatorStateTransition& t) {
     if (!r.IsArray(j)) return;
     for (size_t i = 0; i < j.size(); ++i) {
       Reader::Scope s(r, i);
-      const Json& c = j[i];
+      const Value& c = j[i];
       if (!r.IsObject(c)) continue;
       r.CheckMembers(c, {"parameter", "mode", "threshold"});
       AnimatorCondition cond;
@@ -288,25 +287,31 @@ struct ControllerReader {
         continue;
       }
       const bool compares = cond.mode != M::If && cond.mode != M::IfNot;
-      if (compares && !c.contains("threshold")) {
+      if (compares && !c.Find("threshold")) {
         r.Fail("missing \"threshold\"");
         continue;
       }
-      if (!compares && c.contains("threshold")) {
+      if (!compares && c.Find("threshold")) {
         r.FailAt("threshold", "mode " + Quote(mode) + " takes no threshold");
         continue;
       }
-      r.OptNumber(c, "threshold", cond.threshold);
+      if (r.OptNumber(c, "threshold", cond.threshold) && type == T::Int &&
+          std::fabs(cond.threshold) > kLargestIntThreshold) {
+        // An Int parameter compares with the threshold as a whole number: it must fit one.
+        r.FailAt("threshold",
+                 JsonReader::OutOfRange(cond.threshold, -kLargestIntThreshold, kLargestIntThreshold));
+        continue;
+      }
       t.conditions.push_back(cond);
     }
   }
 
-  void Transitions(const Json& j, const AnimatorControllerLayer& layer,
+  void Transitions(const Value& j, const AnimatorControllerLayer& layer,
                    std::vector<AnimatorStateTransition>& out, bool fromAny) {
     if (!r.IsArray(j)) return;
     for (size_t i = 0; i < j.size(); ++i) {
       Reader::Scope s(r, i);
-      const Json& tj = j[i];
+      const Value& tj = j[i];
       if (!r.IsObject(tj)) continue;
       if (fromAny) {
         r.CheckMembers(tj, {"to", "conditions", "hasExitTime", "exitTime", "duration", "fixedDuration",
@@ -322,27 +327,28 @@ struct ControllerReader {
         if (t.destination < 0)
           r.FailAt("to", "unknown state " + Quote(to) + " in layer " + Quote(layer.name));
       }
-      if (auto c = tj.find("conditions"); c != tj.end()) {
+      if (const Value* c = tj.Find("conditions")) {
         Reader::Scope sc(r, "conditions");
         Conditions(*c, t);
       }
-      t.hasExitTime = tj.contains("exitTime");
+      t.hasExitTime = tj.Find("exitTime") != nullptr;
       r.OptBool(tj, "hasExitTime", t.hasExitTime);
       if (r.OptNumber(tj, "exitTime", t.exitTime) && t.exitTime < 0)
-        r.FailAt("exitTime", "must not be negative");
+        r.FailAt("exitTime", JsonReader::OutOfRange(t.exitTime, 0));
       if (r.OptNumber(tj, "duration", t.duration) && t.duration < 0)
-        r.FailAt("duration", "must not be negative");
+        r.FailAt("duration", JsonReader::OutOfRange(t.duration, 0));
       r.OptBool(tj, "fixedDuration", t.hasFixedDuration);
       if (r.OptNumber(tj, "offset", t.offset) && (t.offset < 0 || t.offset > 1))
-        r.FailAt("offset", "must lie in [0, 1] (normalised time of the destination)");
+        r.FailAt("offset", JsonReader::OutOfRange(t.offset, 0, 1) + " (normalised time of the destination)");
       r.OptBool(tj, "canTransitionToSelf", t.canTransitionToSelf);
-      if (!t.hasExitTime && t.conditions.empty() && (!tj.contains("conditions") || tj["conditions"].empty()))
+      if (!t.hasExitTime && t.conditions.empty() &&
+          (!tj.Find("conditions") || tj.Find("conditions")->size() == 0))
         r.Fail("a transition needs conditions or an exit time, or it would fire every frame");
       if (t.destination >= 0) out.push_back(std::move(t));
     }
   }
 
-  void Layer(const Json& j, size_t index) {
+  void Layer(const Value& j, size_t index) {
     AnimatorControllerLayer layer;
     if (!r.IsObject(j)) return;
     r.CheckMembers(
@@ -352,7 +358,7 @@ struct ControllerReader {
     for (const auto& other : ctrl.layers)
       if (other.name == layer.name) r.FailAt("name", "a second layer named " + Quote(layer.name));
     if (r.OptNumber(j, "weight", layer.defaultWeight) && (layer.defaultWeight < 0 || layer.defaultWeight > 1))
-      r.FailAt("weight", "must lie in [0, 1]");
+      r.FailAt("weight", JsonReader::OutOfRange(layer.defaultWeight, 0, 1));
     std::string blending;
     if (r.OptString(j, "blending", blending)) {
       if (blending == "Override") {
@@ -363,7 +369,7 @@ struct ControllerReader {
         r.FailAt("blending", "unknown blending " + Quote(blending) + " (Override or Additive)");
       }
     }
-    if (auto m = j.find("mask"); m != j.end()) {
+    if (const Value* m = j.Find("mask")) {
       Reader::Scope sm(r, "mask");
       if (r.IsArray(*m)) {
         layer.boneMask = 0;
@@ -371,28 +377,28 @@ struct ControllerReader {
         for (size_t i = 0; i < m->size(); ++i) {
           Reader::Scope si(r, i);
           HumanBodyBones role;
-          if (!(*m)[i].is_string()) {
-            r.Fail("expected a bone role name, got " + Describe((*m)[i]));
-          } else if ((*m)[i].get<std::string>() == "Root") {
+          if (!(*m)[i].isString()) {
+            r.Fail("expected a bone role name, got " + (*m)[i].Describe());
+          } else if ((*m)[i].asString() == "Root") {
             layer.rootMask = true;
-          } else if (HumanBoneFromName((*m)[i].get<std::string>(), role)) {
+          } else if (HumanBoneFromName((*m)[i].asString(), role)) {
             layer.boneMask |= 1u << static_cast<int>(role);
           } else {
-            r.Fail("unknown bone role " + Describe((*m)[i]));
+            r.Fail("unknown bone role " + (*m)[i].Describe());
           }
         }
       }
     }
     r.OptBool(j, "ikPass", layer.ikPass);
-    const Json* states = nullptr;
-    if (auto s = j.find("states"); s != j.end()) states = &*s;
+    const Value* states = nullptr;
+    if (const Value* s = j.Find("states")) states = &*s;
     // States first (names only), so transitions may point forward.
     if (states) {
       Reader::Scope ss(r, "states");
       if (r.IsArray(*states)) {
         for (size_t i = 0; i < states->size(); ++i) {
           Reader::Scope si(r, i);
-          const Json& sj = (*states)[i];
+          const Value& sj = (*states)[i];
           AnimatorState st;
           if (r.IsObject(sj) && r.ReqString(sj, "name", st.name)) {
             if (layer.FindState(st.name) >= 0) r.FailAt("name", "a second state named " + Quote(st.name));
@@ -401,8 +407,8 @@ struct ControllerReader {
         }
         for (size_t i = 0; i < states->size(); ++i) {
           Reader::Scope si(r, i);
-          const Json& sj = (*states)[i];
-          if (!sj.is_object()) continue;
+          const Value& sj = (*states)[i];
+          if (!sj.isObject()) continue;
           State(sj, layer, layer.states[i]);
         }
       }
@@ -413,48 +419,48 @@ struct ControllerReader {
       if (layer.defaultState < 0) r.FailAt("defaultState", "unknown state " + Quote(def));
     }
     if (layer.states.empty()) layer.defaultState = -1;
-    if (auto a = j.find("anyStateTransitions"); a != j.end()) {
+    if (const Value* a = j.Find("anyStateTransitions")) {
       Reader::Scope sa(r, "anyStateTransitions");
       Transitions(*a, layer, layer.anyStateTransitions, true);
     }
     ctrl.layers.push_back(std::move(layer));
   }
 
-  void State(const Json& j, const AnimatorControllerLayer& layer, AnimatorState& st) {
+  void State(const Value& j, const AnimatorControllerLayer& layer, AnimatorState& st) {
     r.CheckMembers(j, {"name", "tag", "motion", "speed", "speedParameter", "loop", "transitions"});
     r.OptString(j, "tag", st.tag);
-    if (auto m = j.find("motion"); m != j.end()) {
+    if (const Value* m = j.Find("motion")) {
       Reader::Scope sm(r, "motion");
       st.motion = ReadMotion(*m);
     }
     r.OptNumber(j, "speed", st.speed);
-    if (j.contains("speedParameter")) st.speedParameter = FloatParameter(j, "speedParameter", false);
+    if (j.Find("speedParameter")) st.speedParameter = FloatParameter(j, "speedParameter", false);
     bool loop = false;
     if (r.OptBool(j, "loop", loop)) st.loop = loop ? 1 : 0;
-    if (auto t = j.find("transitions"); t != j.end()) {
+    if (const Value* t = j.Find("transitions")) {
       Reader::Scope stt(r, "transitions");
       Transitions(*t, layer, st.transitions, false);
     }
   }
 
-  void Read(const Json& j) {
+  void Read(const Value& j) {
     r.CheckMembers(j, {"parameters", "clips", "layers"});
-    if (auto p = j.find("parameters"); p != j.end()) {
+    if (const Value* p = j.Find("parameters")) {
       Reader::Scope s(r, "parameters");
       Parameters(*p);
     }
-    if (auto c = j.find("clips"); c != j.end()) {
+    if (const Value* c = j.Find("clips")) {
       Reader::Scope s(r, "clips");
       ClipTable(*c);
     }
-    auto l = j.find("layers");
-    if (l == j.end()) {
+    const Value* l = j.Find("layers");
+    if (!l) {
       r.Fail("missing \"layers\"");
       return;
     }
     Reader::Scope s(r, "layers");
     if (!r.IsArray(*l)) return;
-    if (l->empty()) r.Fail("a controller needs at least one layer");
+    if (l->size() == 0) r.Fail("a controller needs at least one layer");
     for (size_t i = 0; i < l->size(); ++i) {
       Reader::Scope si(r, i);
       Layer((*l)[i], i);
@@ -467,7 +473,18 @@ struct ControllerReader {
 std::shared_ptr<AnimatorController> AnimatorController::FromJson(const std::string& text,
                                                                  const std::string& file,
                                                                  std::string& error) {
-  return ReadJsonAsset<AnimatorController>(text, file, error, [](const Json& j, Reader& r) {
+  Value j;
+  std::string parseError;
+  if (!ParseJson(text, j, parseError)) {
+    error = file + ": " + parseError;
+    return nullptr;
+  }
+  return FromValue(j, file, error);
+}
+
+std::shared_ptr<AnimatorController> AnimatorController::FromValue(const Value& json, const std::string& file,
+                                                                  std::string& error) {
+  return ReadParsedAsset<AnimatorController>(json, file, error, [](const Value& j, Reader& r) {
     auto ctrl = std::make_shared<AnimatorController>();
     ControllerReader cr{r, *ctrl, {}};
     cr.Read(j);
@@ -481,16 +498,10 @@ const AssetType& AnimatorController::StaticAssetType() {
 }
 
 bool CheckAnimationFile(const std::string& fullPath, std::string& error) {
-  std::string text;
-  if (!ReadFile(fullPath, text, error)) return false;
-  Reader r(fullPath);
-  Json j;
-  if (!ParseText(text, r, j)) {
-    error = r.Errors();
-    return false;
-  }
-  if (j.contains("layers")) return AnimatorController::FromJson(text, fullPath, error) != nullptr;
-  return AnimationClip::FromJson(text, fullPath, error) != nullptr;
+  Value j;
+  if (!ReadJsonFile(fullPath, j, error, FileLimits::kAnimation)) return false;
+  if (j.Find("layers")) return AnimatorController::FromValue(j, fullPath, error) != nullptr;
+  return AnimationClip::FromValue(j, fullPath, error) != nullptr;
 }
 
 int AnimatorController::FindParameter(std::string_view paramName) const {

@@ -2,8 +2,8 @@
 
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+
+#include "platform/core/json.h"
 
 namespace vesk {
 namespace {
@@ -12,7 +12,9 @@ constexpr uint16_t kFormatPcm = 1;
 constexpr uint16_t kFormatFloat = 3;
 constexpr uint16_t kFormatExtensible = 0xFFFE;
 
-uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint16_t Le16(const uint8_t* p) {
+  return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 uint32_t Le32(const uint8_t* p) {
   return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
 }
@@ -33,7 +35,8 @@ float SampleAt(const uint8_t* p, const Format& f) {
     case 16:
       return static_cast<float>(static_cast<int16_t>(Le16(p))) / 32768.0f;
     case 24: {
-      int32_t v = static_cast<int32_t>(uint32_t{p[0]} << 8 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 24) >> 8;
+      int32_t v =
+          static_cast<int32_t>(uint32_t{p[0]} << 8 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 24) >> 8;
       return static_cast<float>(v) / 8388608.0f;
     }
     case 32:
@@ -58,20 +61,17 @@ float SampleAt(const uint8_t* p, const Format& f) {
 }  // namespace
 
 const AssetType& AudioClip::StaticAssetType() {
-  static const AssetType type{"AudioClip", [](const std::string& fullPath, std::string& error) -> std::shared_ptr<Asset> {
+  static const AssetType type{"AudioClip",
+                              [](const std::string& fullPath, std::string& error) -> std::shared_ptr<Asset> {
                                 return AudioClip::Load(fullPath, error);
                               }};
   return type;
 }
 
 std::shared_ptr<AudioClip> AudioClip::Load(const std::string& fullPath, std::string& error) {
-  std::ifstream in(fullPath, std::ios::binary);
-  if (!in) {
-    error = fullPath + ": sound file not found or not readable";
-    return nullptr;
-  }
-  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return Decode(bytes.data(), bytes.size(), fullPath, error);
+  std::string bytes;
+  if (!ReadFileText(fullPath, bytes, error, FileLimits::kBinary)) return nullptr;
+  return Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), fullPath, error);
 }
 
 std::shared_ptr<AudioClip> AudioClip::Decode(const uint8_t* bytes, size_t size, const std::string& name,
@@ -108,8 +108,9 @@ std::shared_ptr<AudioClip> AudioClip::Decode(const uint8_t* bytes, size_t size, 
       }
       haveFmt = true;
     } else if (std::memcmp(chunk, "data", 4) == 0) {
-      if (chunkSize > available) return fail("data chunk is truncated (" + std::to_string(chunkSize) + " bytes declared, " +
-                                              std::to_string(available) + " present)");
+      if (chunkSize > available)
+        return fail("data chunk is truncated (" + std::to_string(chunkSize) + " bytes declared, " +
+                    std::to_string(available) + " present)");
       data = bytes + bodyAt;
       dataSize = chunkSize;
     }
@@ -122,14 +123,16 @@ std::shared_ptr<AudioClip> AudioClip::Decode(const uint8_t* bytes, size_t size, 
     return fail("unsupported sample format " + std::to_string(fmt.code) + " (PCM or float only)");
   if (fmt.channels != 1 && fmt.channels != 2)
     return fail(std::to_string(fmt.channels) + " channels (mono or stereo only)");
-  if (fmt.rate == 0 || fmt.rate > 384000) return fail("sample rate " + std::to_string(fmt.rate) + " Hz is out of range");
-  const bool bitsOk = fmt.code == kFormatFloat ? (fmt.bits == 32 || fmt.bits == 64)
-                                               : (fmt.bits == 8 || fmt.bits == 16 || fmt.bits == 24 || fmt.bits == 32);
+  if (fmt.rate == 0 || fmt.rate > 384000)
+    return fail("sample rate " + std::to_string(fmt.rate) + " Hz is out of range");
+  const bool bitsOk = fmt.code == kFormatFloat
+                          ? (fmt.bits == 32 || fmt.bits == 64)
+                          : (fmt.bits == 8 || fmt.bits == 16 || fmt.bits == 24 || fmt.bits == 32);
   if (!bitsOk) return fail(std::to_string(fmt.bits) + "-bit samples are not supported for this format");
   const int bytesPerSample = fmt.bits / 8;
   if (fmt.blockAlign != bytesPerSample * fmt.channels)
-    return fail("block align " + std::to_string(fmt.blockAlign) + " does not match " + std::to_string(fmt.channels) +
-                " channels of " + std::to_string(fmt.bits) + " bits");
+    return fail("block align " + std::to_string(fmt.blockAlign) + " does not match " +
+                std::to_string(fmt.channels) + " channels of " + std::to_string(fmt.bits) + " bits");
 
   auto clip = std::make_shared<AudioClip>();
   clip->name_ = name;
@@ -146,7 +149,8 @@ std::shared_ptr<AudioClip> AudioClip::Decode(const uint8_t* bytes, size_t size, 
   return clip;
 }
 
-std::shared_ptr<AudioClip> AudioClip::Create(std::string name, int channels, int frequency, std::vector<float> samples) {
+std::shared_ptr<AudioClip> AudioClip::Create(std::string name, int channels, int frequency,
+                                             std::vector<float> samples) {
   auto clip = std::make_shared<AudioClip>();
   clip->name_ = std::move(name);
   clip->channels_ = channels == 2 ? 2 : 1;

@@ -7,21 +7,6 @@
 
 namespace vesk {
 
-std::string ReadContext::Path() const {
-  std::string p;
-  for (const auto& s : path_) {
-    p += '/';
-    p += s;
-  }
-  return p.empty() ? "/" : p;
-}
-
-void ReadContext::Fail(const std::string& message) {
-  if (failed_) return;
-  failed_ = true;
-  error_ = (file_.empty() ? std::string() : file_ + ": ") + Path() + ": " + message;
-}
-
 Object* ReadContext::ResolveObject(const Value&, const TypeInfo*) {
   Fail("object references can only be read from a scene or template file");
   return nullptr;
@@ -34,25 +19,87 @@ std::shared_ptr<Asset> ReadContext::LoadAsset(const Value& v, const AssetType& t
   }
   std::string error;
   auto asset = Assets::Load(type, v.asString(), error);
-  if (!asset) Fail(error);
+  if (!asset) {
+    // The asset's own problems, one per line, each under the field that names it.
+    size_t start = 0;
+    while (start < error.size()) {
+      size_t end = error.find('\n', start);
+      if (end == std::string::npos) end = error.size();
+      if (end > start) Fail(error.substr(start, end - start));
+      start = end + 1;
+    }
+  }
   return asset;
+}
+
+bool ReadContext::CheckSceneName(const std::string& name) {
+  if (name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
+      name.find("..") != std::string::npos || name.find('\0') != std::string::npos) {
+    Fail("scene name " + Quote(name) + " is refused: scenes are named without folders");
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
+bool CheckNumber(double d, const FieldLimits& l, ReadContext& ctx) {
+  const bool inside = std::isfinite(d) && (l.minExclusive ? d > l.min : d >= l.min) && d <= l.max;
+  if (!inside) ctx.Fail(JsonReader::OutOfRange(d, l.min, l.max, l.minExclusive));
+  return inside;
+}
+
+bool CheckValue(const TypeDesc& d, const FieldLimits& l, const void* p, ReadContext& ctx) {
+  switch (d.kind) {
+    case TypeDesc::Kind::Int:
+      return !l.bounded() || CheckNumber(*static_cast<const int*>(p), l, ctx);
+    case TypeDesc::Kind::Float:
+      return CheckNumber(static_cast<double>(*static_cast<const float*>(p)), l, ctx);
+    case TypeDesc::Kind::Double:
+      return CheckNumber(*static_cast<const double*>(p), l, ctx);
+    case TypeDesc::Kind::Vector2:
+    case TypeDesc::Kind::Vector3: {
+      const bool two = d.kind == TypeDesc::Kind::Vector2;
+      bool ok = true;
+      for (int i = 0; i < (two ? 2 : 3); ++i) {
+        PathScope s(ctx, static_cast<size_t>(i));
+        const float f = two ? (*static_cast<const Vector2*>(p))[i] : (*static_cast<const Vector3*>(p))[i];
+        ok = CheckNumber(static_cast<double>(f), l, ctx) && ok;
+      }
+      return ok;
+    }
+    case TypeDesc::Kind::String:
+      return !l.sceneName || ctx.CheckSceneName(*static_cast<const std::string*>(p));
+    case TypeDesc::Kind::List: {
+      const TypeDesc& e = *d.element();
+      bool ok = true;
+      size_t n = d.size(p);
+      for (size_t i = 0; i < n; ++i) {
+        PathScope s(ctx, i);
+        ok = CheckValue(e, l, d.at(const_cast<void*>(p), i), ctx) && ok;
+      }
+      return ok;
+    }
+    default:
+      return true;
+  }
+}
+
+}  // namespace
+
+bool CheckFieldLimits(const FieldInfo& field, const void* value, ReadContext& ctx) {
+  return CheckValue(*field.type, field.limits, value, ctx);
 }
 
 namespace detail {
 namespace {
 
+// Longest list a field reads from a file: far above any scene's needs, and it
+// keeps a short file from asking for a huge allocation.
+constexpr size_t kMaxListLength = 1u << 16;
+
 bool ReadFloat(const Value& v, float& out, ReadContext& ctx) {
-  if (!v.isNumber()) {
-    ctx.Fail("expected a number, got " + v.Describe());
-    return false;
-  }
-  double d = v.asNumber();
-  if (!std::isfinite(d)) {
-    ctx.Fail("expected a finite number");
-    return false;
-  }
-  out = static_cast<float>(d);
-  return true;
+  return ctx.Float(v, out);
 }
 
 // Vectors read from [x, y, z] or {"x":..,"y":..,"z":..}.
@@ -64,13 +111,15 @@ bool ReadFloats(const Value& v, float* out, int n, const char* const* names, Rea
                std::to_string(v.size()));
       return false;
     }
+    bool ok = true;
     for (int i = 0; i < n; ++i) {
       PathScope s(ctx, std::to_string(i));
-      if (!ReadFloat(v.asArray()[static_cast<size_t>(i)], out[i], ctx)) return false;
+      ok = ReadFloat(v.asArray()[static_cast<size_t>(i)], out[i], ctx) && ok;
     }
-    return true;
+    return ok;
   }
   if (v.isObject()) {
+    bool ok = true;
     for (const auto& [k, e] : v.asObject()) {
       int idx = -1;
       for (int i = 0; i < n; ++i)
@@ -78,11 +127,12 @@ bool ReadFloats(const Value& v, float* out, int n, const char* const* names, Rea
       PathScope s(ctx, k);
       if (idx < 0) {
         ctx.Fail(std::string("unknown component of ") + what);
-        return false;
+        ok = false;
+        continue;
       }
-      if (!ReadFloat(e, out[idx], ctx)) return false;
+      ok = ReadFloat(e, out[idx], ctx) && ok;
     }
-    return true;
+    return ok;
   }
   ctx.Fail(std::string("expected ") + what + " (an array of numbers), got " + v.Describe());
   return false;
@@ -108,12 +158,7 @@ const TypeDesc& BoolDesc() {
     TypeDesc t = Scalar(TypeDesc::Kind::Bool, "bool");
     t.toValue = [](const TypeDesc&, const void* p) { return Value(*static_cast<const bool*>(p)); };
     t.fromValue = [](const TypeDesc&, void* p, const Value& v, ReadContext& ctx) {
-      if (!v.isBool()) {
-        ctx.Fail("expected true or false, got " + v.Describe());
-        return false;
-      }
-      *static_cast<bool*>(p) = v.asBool();
-      return true;
+      return ctx.Bool(v, *static_cast<bool*>(p));
     };
     t.copy = &CopyAs<bool>;
     return t;
@@ -126,13 +171,7 @@ const TypeDesc& IntDesc() {
     TypeDesc t = Scalar(TypeDesc::Kind::Int, "int");
     t.toValue = [](const TypeDesc&, const void* p) { return Value(*static_cast<const int*>(p)); };
     t.fromValue = [](const TypeDesc&, void* p, const Value& v, ReadContext& ctx) {
-      if (!v.isNumber() || v.asNumber() != std::floor(v.asNumber()) ||
-          std::fabs(v.asNumber()) > 2147483647.0) {
-        ctx.Fail("expected a whole number, got " + v.Describe());
-        return false;
-      }
-      *static_cast<int*>(p) = static_cast<int>(v.asNumber());
-      return true;
+      return ctx.Int(v, *static_cast<int*>(p));
     };
     t.copy = &CopyAs<int>;
     return t;
@@ -158,12 +197,7 @@ const TypeDesc& DoubleDesc() {
     TypeDesc t = Scalar(TypeDesc::Kind::Double, "double");
     t.toValue = [](const TypeDesc&, const void* p) { return Value(*static_cast<const double*>(p)); };
     t.fromValue = [](const TypeDesc&, void* p, const Value& v, ReadContext& ctx) {
-      if (!v.isNumber() || !std::isfinite(v.asNumber())) {
-        ctx.Fail("expected a number, got " + v.Describe());
-        return false;
-      }
-      *static_cast<double*>(p) = v.asNumber();
-      return true;
+      return ctx.Double(v, *static_cast<double*>(p));
     };
     t.copy = &CopyAs<double>;
     return t;
@@ -176,12 +210,7 @@ const TypeDesc& StringDesc() {
     TypeDesc t = Scalar(TypeDesc::Kind::String, "string");
     t.toValue = [](const TypeDesc&, const void* p) { return Value(*static_cast<const std::string*>(p)); };
     t.fromValue = [](const TypeDesc&, void* p, const Value& v, ReadContext& ctx) {
-      if (!v.isString()) {
-        ctx.Fail("expected a string, got " + v.Describe());
-        return false;
-      }
-      *static_cast<std::string*>(p) = v.asString();
-      return true;
+      return ctx.String(v, *static_cast<std::string*>(p));
     };
     t.copy = &CopyAs<std::string>;
     return t;
@@ -295,22 +324,25 @@ const TypeDesc& LayerMaskDesc() {
       }
       if (v.isArray()) {
         int mask = 0;
+        bool ok = true;
         for (size_t i = 0; i < v.size(); ++i) {
           PathScope s(ctx, std::to_string(i));
           const Value& e = v.asArray()[i];
           if (!e.isString()) {
             ctx.Fail("expected a layer name, got " + e.Describe());
-            return false;
+            ok = false;
+            continue;
           }
           int layer = LayerMask::NameToLayer(e.asString());
           if (layer < 0) {
             ctx.Fail("unknown layer \"" + e.asString() + "\"");
-            return false;
+            ok = false;
+            continue;
           }
           mask |= 1 << layer;
         }
-        out->value = mask;
-        return true;
+        if (ok) out->value = mask;
+        return ok;
       }
       ctx.Fail("expected a layer mask (a number or a list of layer names), got " + v.Describe());
       return false;
@@ -375,14 +407,20 @@ bool ListFromValue(const TypeDesc& d, void* p, const Value& v, ReadContext& ctx)
     ctx.Fail("expected an array, got " + v.Describe());
     return false;
   }
+  if (v.size() > kMaxListLength) {
+    ctx.Fail("a list of " + std::to_string(v.size()) + " entries is longer than the " +
+             std::to_string(kMaxListLength) + " a field may hold");
+    return false;
+  }
   const TypeDesc& e = *d.element();
   d.resize(p, 0);
   d.resize(p, v.size());
+  bool ok = true;
   for (size_t i = 0; i < v.size(); ++i) {
     PathScope s(ctx, std::to_string(i));
-    if (!e.fromValue(e, d.at(p, i), v.asArray()[i], ctx)) return false;
+    ok = e.fromValue(e, d.at(p, i), v.asArray()[i], ctx) && ok;
   }
-  return true;
+  return ok;
 }
 
 Value RecordToValue(const TypeDesc& d, const void* p) {
@@ -399,6 +437,7 @@ bool RecordFromValue(const TypeDesc& d, void* p, const Value& v, ReadContext& ct
     return false;
   }
   const auto& fields = *d.recordFields();
+  bool ok = true;
   for (const auto& [k, e] : v.asObject()) {
     PathScope s(ctx, k);
     const FieldInfo* found = nullptr;
@@ -406,11 +445,13 @@ bool RecordFromValue(const TypeDesc& d, void* p, const Value& v, ReadContext& ct
       if (f.name == k) found = &f;
     if (!found) {
       ctx.Fail("unknown field");
-      return false;
+      ok = false;
+      continue;
     }
-    if (!found->type->fromValue(*found->type, found->access(p), e, ctx)) return false;
+    void* at = found->access(p);
+    ok = found->type->fromValue(*found->type, at, e, ctx) && CheckFieldLimits(*found, at, ctx) && ok;
   }
-  return true;
+  return ok;
 }
 
 Value EnumToValue(const TypeDesc& d, const void* p) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/asset.h"
+#include "platform/core/json_reader.h"
 #include "platform/core/layer_mask.h"
 #include "platform/core/object.h"
 #include "platform/core/value.h"
@@ -26,22 +27,10 @@ class Component;
 
 /// Where a value being read came from, for error messages, and how its
 /// references resolve. The scene loader supplies a context that knows the
-/// objects of the file being loaded.
-class ReadContext {
+/// objects of the file being loaded. Every problem is collected (JsonReader).
+class ReadContext : public JsonReader {
  public:
-  explicit ReadContext(std::string file = {}) : file_(std::move(file)) {}
-  virtual ~ReadContext() = default;
-
-  void Push(std::string segment) { path_.push_back(std::move(segment)); }
-  void Pop() { path_.pop_back(); }
-  /// The JSON pointer of the value being read, e.g. `/objects/3/components/1/Speed`.
-  std::string Path() const;
-  /// Records an error at the current path (the first one is kept).
-  void Fail(const std::string& message);
-  bool failed() const { return failed_; }
-  /// `file: /path: message` of the first error.
-  const std::string& error() const { return error_; }
-  const std::string& file() const { return file_; }
+  explicit ReadContext(std::string file = {}) : JsonReader(std::move(file)) {}
 
   /// Resolves a reference value to an object: a GameObject when `wanted` is
   /// null, else a component of (a type derived from) `wanted`. Calls Fail and
@@ -49,23 +38,25 @@ class ReadContext {
   virtual Object* ResolveObject(const Value& v, const TypeInfo* wanted);
   /// Loads an asset named by `v` (a path relative to the assets folder).
   virtual std::shared_ptr<Asset> LoadAsset(const Value& v, const AssetType& type);
-
- private:
-  std::string file_;
-  std::vector<std::string> path_;
-  bool failed_ = false;
-  std::string error_;
-};
-
-/// RAII path segment for ReadContext.
-struct PathScope {
-  PathScope(ReadContext& c, std::string seg) : ctx(c) { ctx.Push(std::move(seg)); }
-  ~PathScope() { ctx.Pop(); }
-  ReadContext& ctx;
+  /// Checks a field value that names a scene (a level to load); the default
+  /// refuses names that are not plain scene names.
+  virtual bool CheckSceneName(const std::string& name);
 };
 
 /// Maps references into a template onto the matching objects of its copy.
 using RefRemap = std::function<Object*(Object*)>;
+
+/// The range a number field must keep (for a vector or a list, each of its
+/// numbers), declared at registration and checked when a file is read and when
+/// a tool sets the field. Every number read from a file is finite already.
+struct FieldLimits {
+  double min = -JsonReader::kNoLimit;
+  double max = JsonReader::kNoLimit;
+  bool minExclusive = false;  // "above min" rather than "min or more"
+  /// The field names a scene to load: checked by the rule scene names follow.
+  bool sceneName = false;
+  bool bounded() const { return min > -JsonReader::kNoLimit || max < JsonReader::kNoLimit; }
+};
 
 /// One reflected field of a component or of a plain record.
 struct FieldInfo {
@@ -78,6 +69,44 @@ struct FieldInfo {
   bool hidden = false;
   /// Editor group title the field sits under.
   std::string group;
+  FieldLimits limits;
+};
+
+/// Checks the value a field holds (at `value`, the field's address) against its
+/// limits; false with one problem per number out of range recorded in `ctx`.
+bool CheckFieldLimits(const FieldInfo& field, const void* value, ReadContext& ctx);
+
+/// The limit setters shared by TypeBuilder and RecordBuilder: each applies to
+/// the field registered just before it, e.g. `.Field("Speed", &T::Speed).Min(0)`.
+template <class Builder>
+class FieldLimitSetters {
+ public:
+  /// The field must be `lo` or more.
+  Builder& Min(double lo) {
+    return Set([lo](FieldLimits& l) { l.min = lo, l.minExclusive = false; });
+  }
+  /// The field must be above `lo` (a speed that divides, a rate that must advance).
+  Builder& Above(double lo) {
+    return Set([lo](FieldLimits& l) { l.min = lo, l.minExclusive = true; });
+  }
+  /// The field must be `hi` or less.
+  Builder& Max(double hi) {
+    return Set([hi](FieldLimits& l) { l.max = hi; });
+  }
+  /// The field must lie from `lo` to `hi`.
+  Builder& Range(double lo, double hi) { return Min(lo).Max(hi); }
+  /// The field is the name of a scene to load (a level transition's target).
+  Builder& SceneName() {
+    return Set([](FieldLimits& l) { l.sceneName = true; });
+  }
+
+ private:
+  template <class Fn>
+  Builder& Set(Fn fn) {
+    auto& self = static_cast<Builder&>(*this);
+    if (!self.fieldList().empty()) fn(self.fieldList().back().limits);
+    return self;
+  }
 };
 
 struct TypeDesc {
@@ -148,9 +177,10 @@ const TypeDesc& TypeDescOf();
 
 /// Builds the field list of a plain record type (struct with `static void Reflect(RecordBuilder<S>&)`).
 template <class S>
-class RecordBuilder {
+class RecordBuilder : public FieldLimitSetters<RecordBuilder<S>> {
  public:
   explicit RecordBuilder(std::vector<FieldInfo>& fields) : fields_(fields) {}
+  std::vector<FieldInfo>& fieldList() { return fields_; }
   template <class F>
   RecordBuilder& Field(std::string name, F S::*member) {
     FieldInfo f;

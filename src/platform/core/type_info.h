@@ -92,9 +92,10 @@ class TypeRegistry {
 
 /// Fills a TypeInfo from a component's static Reflect(TypeBuilder<T>&).
 template <class T>
-class TypeBuilder {
+class TypeBuilder : public FieldLimitSetters<TypeBuilder<T>> {
  public:
   explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+  std::vector<FieldInfo>& fieldList() { return info_.fields; }
 
   /// A tuning field read from scene files.
   template <class F>

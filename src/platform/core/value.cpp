@@ -1,5 +1,6 @@
 #include "platform/core/value.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 
@@ -78,6 +79,15 @@ void AppendNumber(std::string& out, double d) {
   } else {
     // Shortest text that reads back as the same float: values are 32-bit floats in the game.
     std::snprintf(buf, sizeof buf, "%.9g", d);
+    if (std::fabs(d) > static_cast<double>(FLT_MAX)) {
+      // Beyond float range: the shortest text that reads back as the same double.
+      for (int prec = 6; prec <= 17; ++prec) {
+        std::snprintf(buf, sizeof buf, "%.*g", prec, d);
+        if (std::strtod(buf, nullptr) == d) break;
+      }
+      out += buf;
+      return;
+    }
     float f = static_cast<float>(d);
     for (int prec = 6; prec <= 9; ++prec) {
       char shorter[40];
@@ -147,8 +157,13 @@ std::string Value::Describe() const {
       return asBool() ? "true" : "false";
     case Kind::Number:
       return ToJson();
-    case Kind::String:
-      return ToJson();
+    case Kind::String: {
+      // A message quotes the start of a long text, not all of it.
+      std::string text = ToJson();
+      if (text.size() > 80)
+        text = text.substr(0, 72) + "...\" (" + std::to_string(asString().size()) + " bytes)";
+      return text;
+    }
     case Kind::Array:
       return "an array";
     case Kind::Object:

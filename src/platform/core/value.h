@@ -50,6 +50,8 @@ class Value {
   const Object& asObject() const { return std::get<Object>(data_); }
   Object& asObject() { return std::get<Object>(data_); }
 
+  /// Element `i` of an array value (which must be an array with more than `i` elements).
+  const Value& operator[](size_t i) const { return asArray()[i]; }
   /// Member lookup on an object value; null when absent or not an object.
   const Value* Find(std::string_view key) const;
   /// Sets (or adds) a member; turns a null value into an object first.

@@ -1,56 +1,41 @@
 #include "platform/input/input_bindings.h"
 
-#include <cctype>
+#include <cfloat>
 #include <cmath>
-#include <fstream>
-#include <nlohmann/json.hpp>
-#include <sstream>
+
+#include "platform/core/json.h"
+#include "platform/core/json_reader.h"
 
 namespace vesk {
 namespace {
 
-using Json = nlohmann::json;
-
-std::string Describe(const Json& j) {
-  switch (j.type()) {
-    case Json::value_t::null:
-      return "null";
-    case Json::value_t::boolean:
-      return j.get<bool>() ? "true" : "false";
-    case Json::value_t::string:
-      return j.dump();
-    case Json::value_t::array:
-      return "an array";
-    case Json::value_t::object:
-      return "an object";
-    default:
-      return "the number " + j.dump();
-  }
-}
-
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
-
 // Validates one file; every message carries the file name and the JSON path.
 class EntryReader {
  public:
-  EntryReader(const std::string& file, std::vector<std::string>& errors) : file_(file), errors_(errors) {}
+  explicit EntryReader(const std::string& file) : reader_(file) {}
 
+  JsonReader& reader() { return reader_; }
+
+  // `path` is a JSON pointer below the file's root.
   void Error(const std::string& path, const std::string& what) {
-    errors_.push_back(file_ + ": " + path + ": " + what);
+    size_t pushed = 0;
+    for (size_t start = 1; start < path.size();) {
+      size_t slash = path.find('/', start);
+      if (slash == std::string::npos) slash = path.size();
+      reader_.Push(path.substr(start, slash - start));
+      ++pushed;
+      start = slash + 1;
+    }
+    reader_.Fail(what);
+    for (size_t i = 0; i < pushed; ++i) reader_.Pop();
     ok_ = false;
   }
 
   // Reads one entry; false (with the errors recorded) when it cannot be used.
-  bool ReadEntry(const Json& j, const std::string& path, InputAxis& out) {
+  bool ReadEntry(const Value& j, const std::string& path, InputAxis& out) {
     ok_ = true;
-    if (!j.is_object()) {
-      Error(path, "expected an object, got " + Describe(j));
+    if (!j.isObject()) {
+      Error(path, "expected an object, got " + j.Describe());
       return false;
     }
     out = InputAxis();
@@ -58,13 +43,13 @@ class EntryReader {
     if (!ReadType(j, path, out)) return false;
     ApplyTypeDefaults(out);
 
-    for (const auto& [key, v] : j.items()) {
+    for (const auto& [key, v] : j.asObject()) {
       const std::string at = path + "/" + key;
       if (key == "name") {
-        if (!v.is_string() || v.get<std::string>().empty())
-          Error(at, "expected a non-empty name, got " + Describe(v));
+        if (!v.isString() || v.asString().empty())
+          Error(at, "expected a non-empty name, got " + v.Describe());
         else
-          out.name = v.get<std::string>();
+          out.name = v.asString();
       } else if (key == "type" || key == "comment") {
         // "type" was read first; "comment" is for the people who edit the file.
       } else if (key == "positive" || key == "negative") {
@@ -81,10 +66,11 @@ class EntryReader {
         else
           ReadNonNegative(v, at, out.gravity);
       } else if (key == "deadZone") {
-        if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < 0 || v.get<double>() >= 1)
-          Error(at, "expected a number from 0 up to (not including) 1, got " + Describe(v));
+        if (!v.isNumber() || !std::isfinite(v.asNumber()) || v.asNumber() < 0 || v.asNumber() >= 1)
+          Error(at, v.isNumber() ? JsonReader::OutOfRange(v.asNumber(), 0, 1, false, true)
+                                 : JsonReader::Expected("a number from 0 up to (not including) 1", v));
         else
-          out.deadZone = v.get<float>();
+          out.deadZone = static_cast<float>(v.asNumber());
       } else if (key == "snap") {
         if (out.type != InputAxisType::Button)
           Error(at, "snap applies only to entries of type \"button\"");
@@ -101,28 +87,28 @@ class EntryReader {
       }
     }
 
-    if (!j.contains("name")) Error(path, "missing \"name\"");
-    if (out.type == InputAxisType::Button && !j.contains("positive") && !j.contains("negative"))
+    if (!j.Find("name")) Error(path, "missing \"name\"");
+    if (out.type == InputAxisType::Button && !j.Find("positive") && !j.Find("negative"))
       Error(path, "binds no key (give \"positive\" and/or \"negative\")");
-    if (out.type != InputAxisType::Button && !j.contains("axis"))
+    if (out.type != InputAxisType::Button && !j.Find("axis"))
       Error(path, "missing \"axis\" (which motion or stick this entry reads)");
     return ok_;
   }
 
  private:
-  bool ReadType(const Json& j, const std::string& path, InputAxis& out) {
-    auto it = j.find("type");
-    if (it == j.end()) return true;
+  bool ReadType(const Value& j, const std::string& path, InputAxis& out) {
+    const Value* it = j.Find("type");
+    if (!it) return true;
     static const std::pair<const char*, InputAxisType> kTypes[] = {
         {"button", InputAxisType::Button},
         {"mouseMotion", InputAxisType::MouseMotion},
         {"gamepadAxis", InputAxisType::GamepadAxis}};
     for (const auto& [name, type] : kTypes)
-      if (it->is_string() && it->get<std::string>() == name) {
+      if (it->isString() && it->asString() == name) {
         out.type = type;
         return true;
       }
-    Error(path + "/type", "expected \"button\", \"mouseMotion\" or \"gamepadAxis\", got " + Describe(*it));
+    Error(path + "/type", "expected \"button\", \"mouseMotion\" or \"gamepadAxis\", got " + it->Describe());
     return false;
   }
 
@@ -139,59 +125,60 @@ class EntryReader {
     }
   }
 
-  void ReadKeys(const Json& v, const std::string& at, std::vector<KeyCode>& out) {
-    auto one = [&](const Json& k, const std::string& kat) {
-      auto code = k.is_string() ? KeyCodeFromName(k.get<std::string>()) : std::nullopt;
+  void ReadKeys(const Value& v, const std::string& at, std::vector<KeyCode>& out) {
+    auto one = [&](const Value& k, const std::string& kat) {
+      auto code = k.isString() ? KeyCodeFromName(k.asString()) : std::nullopt;
       if (!code || *code == KeyCode::None)
-        Error(kat, "unknown key " + Describe(k) + " (key names as in docs/input-format.md)");
+        Error(kat, "unknown key " + k.Describe() + " (key names as in docs/input-format.md)");
       else
         out.push_back(*code);
     };
-    if (v.is_string()) return one(v, at);
-    if (!v.is_array()) return Error(at, "expected a key name or an array of key names, got " + Describe(v));
+    if (v.isString()) return one(v, at);
+    if (!v.isArray()) return Error(at, "expected a key name or an array of key names, got " + v.Describe());
     for (size_t i = 0; i < v.size(); ++i) one(v[i], at + "/" + std::to_string(i));
   }
 
-  void ReadNonNegative(const Json& v, const std::string& at, float& out) {
-    if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < 0)
-      return Error(at, "expected a number of 0 or more, got " + Describe(v));
-    out = v.get<float>();
+  void ReadNonNegative(const Value& v, const std::string& at, float& out) {
+    if (!v.isNumber()) return Error(at, JsonReader::Expected("a number of 0 or more", v));
+    if (v.asNumber() < 0) return Error(at, JsonReader::OutOfRange(v.asNumber(), 0));
+    if (v.asNumber() > static_cast<double>(FLT_MAX))
+      return Error(at, "number out of range: " + v.ToJson() + " does not fit a 32-bit float");
+    out = static_cast<float>(v.asNumber());
   }
 
-  void ReadBool(const Json& v, const std::string& at, bool& out) {
-    if (!v.is_boolean()) return Error(at, "expected true or false, got " + Describe(v));
-    out = v.get<bool>();
+  void ReadBool(const Value& v, const std::string& at, bool& out) {
+    if (!v.isBool()) return Error(at, "expected true or false, got " + v.Describe());
+    out = v.asBool();
   }
 
-  void ReadAxis(const Json& v, const std::string& at, InputAxis& out) {
-    const std::string s = v.is_string() ? v.get<std::string>() : std::string();
+  void ReadAxis(const Value& v, const std::string& at, InputAxis& out) {
+    const std::string s = v.isString() ? v.asString() : std::string();
     if (out.type == InputAxisType::MouseMotion) {
       static const std::pair<const char*, MouseAxis> kMouse[] = {
           {"x", MouseAxis::X}, {"y", MouseAxis::Y}, {"wheel", MouseAxis::Wheel}};
       for (const auto& [name, axis] : kMouse)
-        if (v.is_string() && EqualsIgnoreCase(s, name)) {
+        if (v.isString() && EqualsIgnoreCase(s, name)) {
           out.mouseAxis = axis;
           return;
         }
-      return Error(at, "expected \"x\", \"y\" or \"wheel\", got " + Describe(v));
+      return Error(at, "expected \"x\", \"y\" or \"wheel\", got " + v.Describe());
     }
     if (out.type == InputAxisType::GamepadAxis) {
       for (int i = 0; i < kGamepadAxisCount; ++i) {
         const auto axis = static_cast<GamepadAxis>(i);
-        if ((v.is_number_integer() && v.get<int64_t>() == i) ||
-            (v.is_string() && EqualsIgnoreCase(s, GamepadAxisName(axis)))) {
+        if ((v.isNumber() && v.asNumber() == static_cast<double>(i)) ||
+            (v.isString() && EqualsIgnoreCase(s, GamepadAxisName(axis)))) {
           out.gamepadAxis = axis;
           return;
         }
       }
-      return Error(
-          at, "expected LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger or 0..5, got " + Describe(v));
+      return Error(at, "expected LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger or 0..5, got " +
+                           v.Describe());
     }
     Error(at, "axis applies only to entries of type \"mouseMotion\" or \"gamepadAxis\"");
   }
 
-  const std::string& file_;
-  std::vector<std::string>& errors_;
+  JsonReader reader_;
   bool ok_ = true;
 };
 
@@ -205,51 +192,48 @@ bool InputBindings::Has(std::string_view name) const {
 
 bool InputBindings::Parse(std::string_view text, const std::string& fileName, InputBindings& out,
                           std::vector<std::string>& errors) {
-  const size_t before = errors.size();
-  Json root;
-  try {
-    root = Json::parse(text.begin(), text.end());
-  } catch (const Json::parse_error& e) {
-    // nlohmann prefixes its id ("[json.exception.parse_error.101] "); the position is what helps.
-    std::string what = e.what();
-    if (auto p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);
-    errors.push_back(fileName + ": /: not valid JSON: " + what);
+  Value root;
+  std::string parseError;
+  if (!ParseJson(text, root, parseError)) {
+    errors.push_back(fileName + ": " + parseError);
     return false;
   }
-  EntryReader reader(fileName, errors);
-  if (!root.is_object()) {
-    reader.Error("/", "expected an object with an \"axes\" array, got " + Describe(root));
-    return false;
+  EntryReader reader(fileName);
+  auto done = [&] {
+    const auto& found = reader.reader().errors();
+    errors.insert(errors.end(), found.begin(), found.end());
+    return found.empty();
+  };
+  if (!root.isObject()) {
+    reader.Error("/", "expected an object with an \"axes\" array, got " + root.Describe());
+    return done();
   }
-  auto axesIt = root.find("axes");
-  if (axesIt == root.end()) {
+  const Value* axes = root.Find("axes");
+  if (!axes) {
     reader.Error("/", "missing \"axes\" (the array of bindings)");
-    return false;
+    return done();
   }
-  if (!axesIt->is_array()) {
-    reader.Error("/axes", "expected an array of bindings, got " + Describe(*axesIt));
-    return false;
+  if (!axes->isArray()) {
+    reader.Error("/axes", "expected an array of bindings, got " + axes->Describe());
+    return done();
   }
-  for (size_t i = 0; i < axesIt->size(); ++i) {
+  for (size_t i = 0; i < axes->size(); ++i) {
     InputAxis axis;
-    if (reader.ReadEntry((*axesIt)[i], "/axes/" + std::to_string(i), axis))
-      out.axes.push_back(std::move(axis));
+    if (reader.ReadEntry((*axes)[i], "/axes/" + std::to_string(i), axis)) out.axes.push_back(std::move(axis));
   }
-  for (const auto& [key, v] : root.items())
+  for (const auto& [key, v] : root.asObject())
     if (key != "axes" && key != "comment")
       reader.Error("/" + key, "unknown member (expected axes or comment)");
-  return errors.size() == before;
+  return done();
 }
 
 bool InputBindings::Load(const std::string& path, InputBindings& out, std::vector<std::string>& errors) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    errors.push_back(path + ": cannot open the input bindings file");
+  std::string text, error;
+  if (!ReadFileText(path, text, error, FileLimits::kSettings)) {
+    errors.push_back(error);
     return false;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return Parse(text.str(), path, out, errors);
+  return Parse(text, path, out, errors);
 }
 
 }  // namespace vesk

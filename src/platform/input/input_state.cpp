@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/core/json_reader.h"
+
 namespace vesk {
 namespace {
 
@@ -26,18 +28,19 @@ class Reader {
     if (error_.empty()) error_ = path + ": " + what;
     return false;
   }
+  // The message of a scratch reader's one problem, without its "/: " place.
+  static std::string Message(const JsonReader& r) {
+    return r.errors().empty() ? "" : r.errors()[0].substr(3);
+  }
 
+  // Numbers go through the engine's reader, so they are bounded and worded as in every file.
   bool Number(const Value& v, const std::string& path, float& out) {
-    if (!v.isNumber() || !std::isfinite(v.asNumber()))
-      return Fail(path, "expected a number, got " + v.Describe());
-    out = static_cast<float>(v.asNumber());
-    return true;
+    JsonReader r;
+    return r.Float(v, out) || Fail(path, Message(r));
   }
   bool Int(const Value& v, const std::string& path, int& out) {
-    if (!v.isNumber() || v.asNumber() != std::floor(v.asNumber()) || std::fabs(v.asNumber()) > 1e9)
-      return Fail(path, "expected a whole number, got " + v.Describe());
-    out = static_cast<int>(v.asNumber());
-    return true;
+    JsonReader r;
+    return r.Int(v, out, -1000000000, 1000000000) || Fail(path, Message(r));
   }
   bool Vec(const Value& v, const std::string& path, Vector2& out) {
     if (!v.isArray() || v.size() != 2) return Fail(path, "expected [x, y], got " + v.Describe());

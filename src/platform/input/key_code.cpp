@@ -1,8 +1,9 @@
 #include "platform/input/key_code.h"
 
 #include <array>
-#include <cctype>
 #include <string>
+
+#include "platform/core/json.h"
 
 namespace vesk {
 namespace {
@@ -29,14 +30,6 @@ constexpr std::array<std::string_view, kCount + 1> kNames = {
 static_assert(kNames[static_cast<int>(KeyCode::Mouse0)] == "Mouse0");
 static_assert(kNames[static_cast<int>(KeyCode::JoystickButton19)] == "JoystickButton19");
 static_assert(kNames[kCount] == "None");
-
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
 
 }  // namespace
 

@@ -10,7 +10,7 @@ namespace vesk {
 
 bool ProjectFile::Load(const std::string& path, std::string& error) {
   Value doc;
-  if (!ReadJsonFile(path, doc, error)) return false;
+  if (!ReadJsonFile(path, doc, error, FileLimits::kSettings)) return false;
   ReadContext ctx(path);
   ProjectSettings next = ProjectSettings::Get();
   next.ResetToDefaults();
@@ -19,49 +19,67 @@ bool ProjectFile::Load(const std::string& path, std::string& error) {
     error = ctx.error();
     return false;
   }
-  auto fail = [&](const std::string& m) {
-    ctx.Fail(m);
-    error = ctx.error();
-    return false;
-  };
   for (const auto& [key, value] : doc.asObject()) {
     PathScope s(ctx, key);
     if (key == "comment") continue;
     if (key == "layers") {
-      if (!value.isObject()) return fail("expected an object of layer index → name");
+      if (!value.isObject()) {
+        ctx.Fail("expected an object of layer index → name");
+        continue;
+      }
       for (const auto& [idx, name] : value.asObject()) {
         PathScope si(ctx, idx);
         char* end = nullptr;
         long i = std::strtol(idx.c_str(), &end, 10);
-        if (idx.empty() || *end || i < 0 || i > 31) return fail("layer index must be 0..31");
-        if (!name.isString()) return fail("expected a layer name, got " + name.Describe());
+        if (idx.empty() || *end || i < 0 || i > 31) {
+          ctx.Fail("layer index must be 0..31");
+          continue;
+        }
+        if (!name.isString()) {
+          ctx.Fail("expected a layer name, got " + name.Describe());
+          continue;
+        }
         next.layers[static_cast<size_t>(i)] = name.asString();
       }
     } else if (key == "tags") {
-      if (!value.isArray()) return fail("expected an array of tag names");
+      if (!value.isArray()) {
+        ctx.Fail("expected an array of tag names");
+        continue;
+      }
       for (size_t i = 0; i < value.size(); ++i) {
         PathScope si(ctx, std::to_string(i));
         const Value& t = value.asArray()[i];
-        if (!t.isString() || t.asString().empty()) return fail("expected a tag name, got " + t.Describe());
+        if (!t.isString() || t.asString().empty()) {
+          ctx.Fail("expected a tag name, got " + t.Describe());
+          continue;
+        }
         if (!next.IsTag(t.asString())) next.tags.push_back(t.asString());
       }
     } else if (key == "ignoreCollisions") {
-      if (!value.isArray()) return fail("expected an array of [layer, layer] pairs");
-      // Names resolve against the layers of this file, which may come later in it.
-      (void)0;
+      if (!value.isArray()) {
+        ctx.Fail("expected an array of [layer, layer] pairs");
+        continue;
+      }
+      // Read below: names resolve against the layers of this file, which may come later in it.
     } else if (key == "defaultScene") {
-      if (!value.isString()) return fail("expected a scene name, got " + value.Describe());
+      if (!value.isString()) {
+        ctx.Fail("expected a scene name, got " + value.Describe());
+        continue;
+      }
       next.defaultScene = value.asString();
     } else {
-      return fail("unknown key \"" + key + "\"");
+      ctx.Fail("unknown key \"" + key + "\"");
     }
   }
-  if (const Value* pairs = doc.Find("ignoreCollisions")) {
+  if (const Value* pairs = doc.Find("ignoreCollisions"); pairs && pairs->isArray()) {
     PathScope s(ctx, "ignoreCollisions");
     for (size_t i = 0; i < pairs->size(); ++i) {
       PathScope si(ctx, std::to_string(i));
       const Value& p = pairs->asArray()[i];
-      if (!p.isArray() || p.size() != 2) return fail("expected a pair of layer names");
+      if (!p.isArray() || p.size() != 2) {
+        ctx.Fail("expected a pair of layer names");
+        continue;
+      }
       int ab[2];
       for (int k = 0; k < 2; ++k) {
         const Value& n = p.asArray()[static_cast<size_t>(k)];
@@ -74,11 +92,15 @@ bool ProjectFile::Load(const std::string& path, std::string& error) {
         }
         if (ab[k] < 0) {
           PathScope sk(ctx, std::to_string(k));
-          return fail("unknown layer " + n.Describe());
+          ctx.Fail("unknown layer " + n.Describe());
         }
       }
-      next.SetLayersCollide(ab[0], ab[1], false);
+      if (ab[0] >= 0 && ab[1] >= 0) next.SetLayersCollide(ab[0], ab[1], false);
     }
+  }
+  if (ctx.failed()) {
+    error = ctx.error();
+    return false;
   }
   ProjectSettings::Get() = next;
   return true;

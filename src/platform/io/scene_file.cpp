@@ -1,5 +1,6 @@
 #include "platform/io/scene_file.h"
 
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -51,6 +52,16 @@ class SceneReadContext : public ReadContext {
  public:
   SceneReadContext(const std::string& file, Scene& scene) : ReadContext(file), scene_(scene) {}
   GameObject* templateRoot = nullptr;
+  /// `vesk check`: a scene name must also name a scene that exists, as LoadScene requires.
+  bool resolveSceneNames = false;
+
+  bool CheckSceneName(const std::string& name) override {
+    if (!resolveSceneNames) return ReadContext::CheckSceneName(name);
+    std::string path, error;
+    if (SceneFile::ResolveSceneName(name, path, error)) return true;
+    Fail(error);
+    return false;
+  }
 
   Object* ResolveObject(const Value& v, const TypeInfo* wanted) override {
     std::string path;
@@ -141,9 +152,14 @@ struct PendingComponent {
   std::vector<std::string> path;
 };
 
+// Set while `vesk check` reads a file: names of scenes must then name one that exists.
+bool g_checking = false;
+
 class Builder {
  public:
-  Builder(const std::string& file, Scene& scene) : ctx_(file, scene), scene_(scene) {}
+  Builder(const std::string& file, Scene& scene) : ctx_(file, scene), scene_(scene) {
+    ctx_.resolveSceneNames = g_checking;
+  }
 
   SceneReadContext& ctx() { return ctx_; }
 
@@ -171,9 +187,11 @@ class Builder {
     } else {
       go = scene_.CreateGameObject("GameObject", parent);
     }
+    // A bad key is reported and the rest of the object still read, so one
+    // check lists every problem; the build as a whole fails on any of them.
     for (const auto& [key, value] : v.asObject()) {
       PathScope s(ctx_, key);
-      if (!ApplyKey(go, key, value)) return nullptr;
+      ApplyKey(go, key, value);
     }
     return go;
   }
@@ -183,28 +201,28 @@ class Builder {
       ctx_.Fail("expected an array of objects, got " + list.Describe());
       return false;
     }
+    bool ok = true;
     for (size_t i = 0; i < list.size(); ++i) {
       PathScope s(ctx_, std::to_string(i));
-      if (!BuildObject(list.asArray()[i], parent)) return false;
+      ok = BuildObject(list.asArray()[i], parent) != nullptr && ok;
     }
-    return true;
+    return ok;
   }
 
   // Second pass: fields, once every object of the file exists so references resolve.
   bool ReadFields() {
+    bool ok = true;
     for (const PendingComponent& p : pending_) {
       for (const auto& seg : p.path) ctx_.Push(seg);
-      bool ok = ReadComponentFields(*p.component, *p.json);
+      ok = ReadComponentFields(*p.component, *p.json) && ok;
       for (size_t i = 0; i < p.path.size(); ++i) ctx_.Pop();
-      if (!ok) return false;
     }
     for (const auto& o : overrides_) {
       for (const auto& seg : o.path) ctx_.Push(seg);
-      bool ok = ApplyOverride(o.root, *o.json);
+      ok = ApplyOverride(o.root, *o.json) && ok;
       for (size_t i = 0; i < o.path.size(); ++i) ctx_.Pop();
-      if (!ok) return false;
     }
-    return true;
+    return ok;
   }
 
  private:
@@ -214,18 +232,7 @@ class Builder {
     std::vector<std::string> path;
   };
 
-  std::vector<std::string> CurrentPath() const {
-    std::vector<std::string> segs;
-    std::string p = ctx_.Path();
-    size_t start = 1;
-    while (start <= p.size()) {
-      size_t slash = p.find('/', start);
-      if (slash == std::string::npos) slash = p.size();
-      if (slash > start) segs.push_back(p.substr(start, slash - start));
-      start = slash + 1;
-    }
-    return segs;
-  }
+  std::vector<std::string> CurrentPath() const { return ctx_.segments(); }
 
   bool ApplyKey(GameObject* go, const std::string& key, const Value& value) {
     if (IsCommentKey(key) || key == "prefab") return true;
@@ -240,7 +247,7 @@ class Builder {
     } else if (key == "layer") {
       int layer = -1;
       if (value.isNumber() && value.asNumber() >= 0 && value.asNumber() <= 31 &&
-          value.asNumber() == static_cast<int>(value.asNumber())) {
+          value.asNumber() == std::floor(value.asNumber())) {
         layer = static_cast<int>(value.asNumber());
       } else if (value.isString()) {
         layer = LayerMask::NameToLayer(value.asString());
@@ -267,10 +274,12 @@ class Builder {
     } else if (key == "components") {
       if (!value.isArray())
         return ctx_.Fail("expected an array of components, got " + value.Describe()), false;
+      bool ok = true;
       for (size_t i = 0; i < value.size(); ++i) {
         PathScope s(ctx_, std::to_string(i));
-        if (!AddComponent(go, value.asArray()[i])) return false;
+        ok = AddComponent(go, value.asArray()[i]) && ok;
       }
+      return ok;
     } else if (key == "children") {
       return BuildObjectList(value, go->transform());
     } else if (key == "overrides") {
@@ -317,29 +326,43 @@ class Builder {
 
   bool ReadComponentFields(Component& c, const Value& v) {
     const TypeInfo& type = c.GetType();
+    bool ok = true;
     for (const auto& [key, value] : v.asObject()) {
       if (key == "type" || IsCommentKey(key)) continue;
       PathScope s(ctx_, key);
-      if (key == "enabled") {
-        auto* b = dynamic_cast<Behaviour*>(&c);
-        if (!b) return ctx_.Fail(type.name + " has no enabled switch"), false;
-        if (!value.isBool()) return ctx_.Fail("expected true or false, got " + value.Describe()), false;
-        b->SetEnabled(value.asBool());
-        continue;
-      }
-      const FieldInfo* f = type.FindField(key);
-      if (!f) return ctx_.Fail("unknown field of " + type.name), false;
-      if (f->hidden)
-        return ctx_.Fail(key + " is runtime state of " + type.name + " and is not read from files"), false;
-      if (!f->type->fromValue(*f->type, f->access(&c), value, ctx_)) return false;
+      ok = ReadComponentField(c, type, key, value) && ok;
     }
-    return true;
+    return ok;
+  }
+
+  bool ReadComponentField(Component& c, const TypeInfo& type, const std::string& key, const Value& value) {
+    if (key == "enabled") {
+      auto* b = dynamic_cast<Behaviour*>(&c);
+      if (!b) return ctx_.Fail(type.name + " has no enabled switch"), false;
+      bool on = true;
+      if (!ctx_.Bool(value, on)) return false;
+      b->SetEnabled(on);
+      return true;
+    }
+    const FieldInfo* f = type.FindField(key);
+    if (!f) return ctx_.Fail("unknown field of " + type.name), false;
+    if (f->hidden)
+      return ctx_.Fail(key + " is runtime state of " + type.name + " and is not read from files"), false;
+    void* at = f->access(&c);
+    return f->type->fromValue(*f->type, at, value, ctx_) && CheckFieldLimits(*f, at, ctx_);
   }
 
   bool ApplyOverride(GameObject* root, const Value& list) {
+    bool ok = true;
     for (size_t i = 0; i < list.size(); ++i) {
       PathScope s(ctx_, std::to_string(i));
-      const Value& o = list.asArray()[i];
+      ok = ApplyOneOverride(root, list.asArray()[i]) && ok;
+    }
+    return ok;
+  }
+
+  bool ApplyOneOverride(GameObject* root, const Value& o) {
+    {
       if (!o.isObject()) return ctx_.Fail("expected an override {\"path\", \"component\", fields...}"), false;
       std::string path = ".";
       std::string componentName;
@@ -349,8 +372,10 @@ class Builder {
           path = value.asString();
         else if (key == "component" && value.isString())
           componentName = value.asString();
-        else if (key == "index" && value.isNumber())
-          index = static_cast<int>(value.asNumber());
+        else if (key == "index") {
+          PathScope p(ctx_, "index");
+          if (!ctx_.Int(value, index, 0, 1 << 16)) return false;
+        }
       }
       GameObject* target = path == "." || path.empty() ? root : nullptr;
       if (!target) {
@@ -376,12 +401,15 @@ class Builder {
                false;
       }
       Component* c = matches[static_cast<size_t>(index)];
-      Value fields = Value::MakeObject();
-      for (const auto& [key, value] : o.asObject())
-        if (key != "path" && key != "component" && key != "index") fields.Set(key, value);
-      if (!ReadComponentFields(*c, fields)) return false;
+      bool ok = true;
+      for (const auto& [key, value] : o.asObject()) {
+        if (key == "path" || key == "component" || key == "index" || key == "type" || IsCommentKey(key))
+          continue;
+        PathScope p(ctx_, key);
+        ok = ReadComponentField(*c, c->GetType(), key, value) && ok;
+      }
+      return ok;
     }
-    return true;
   }
 
   SceneReadContext ctx_;
@@ -406,14 +434,12 @@ bool SceneFile::Build(const Value& doc, const std::string& file, Scene& scene, s
   for (const auto& [key, value] : doc.asObject()) {
     PathScope s(b.ctx(), key);
     if (IsCommentKey(key) || key == "name") continue;
-    if (key == "objects") {
-      if (!b.BuildObjectList(value, nullptr)) break;
-    } else {
+    if (key == "objects")
+      b.BuildObjectList(value, nullptr);
+    else
       b.ctx().Fail("unknown key \"" + key + "\" of a scene");
-      break;
-    }
   }
-  if (!b.ctx().failed()) b.ReadFields();
+  b.ReadFields();
   if (b.ctx().failed()) {
     error = b.ctx().error();
     return false;
@@ -425,7 +451,7 @@ const AssetType& Prefab::StaticAssetType() {
   static const AssetType type{
       "Prefab", [](const std::string& fullPath, std::string& error) -> std::shared_ptr<Asset> {
         Value doc;
-        if (!ReadJsonFile(fullPath, doc, error)) return nullptr;
+        if (!ReadJsonFile(fullPath, doc, error, FileLimits::kScene)) return nullptr;
         if (!TemplatesInProgress().insert(fullPath).second) {
           error = fullPath + ": the template places itself (directly or through other templates)";
           return nullptr;
@@ -462,8 +488,12 @@ bool SceneFile::LoadIntoWorld(World& world, const std::string& path, const std::
 }
 
 bool SceneFile::Check(const std::string& path, std::string& error) {
+  struct Checking {
+    Checking() { g_checking = true; }
+    ~Checking() { g_checking = false; }
+  } checking;
   Value doc;
-  if (!ReadJsonFile(path, doc, error)) return false;
+  if (!ReadJsonFile(path, doc, error, FileLimits::kScene)) return false;
   bool isScene = doc.isObject() && doc.Find("objects") != nullptr;
   if (isScene) {
     Scene scratch(Stem(path));

@@ -166,7 +166,8 @@ void PhysicsWorldImpl::ComputeSprungMasses(BodyState& b) {
     szz += zs[i] * zs[i];
     sxz += xs[i] * zs[i];
   }
-  double even = total / static_cast<double>(n);
+  const double mass = static_cast<double>(total);
+  double even = mass / static_cast<double>(n);
   // Normal equations (A·Aᵀ)·λ = b − A·even, with a small ridge for wheels in a line.
   double A[3][3] = {{static_cast<double>(n), sx, sz}, {sx, sxx, sxz}, {sz, sxz, szz}};
   double rhs[3] = {0, -even * sx, -even * sz};
@@ -198,7 +199,7 @@ void PhysicsWorldImpl::ComputeSprungMasses(BodyState& b) {
     sum += m[i];
   }
   for (size_t i = 0; i < n; ++i)
-    b.wheels[i]->wheelState().sprungMass = static_cast<float>(sum > 0 ? m[i] * total / sum : even);
+    b.wheels[i]->wheelState().sprungMass = static_cast<float>(sum > 0 ? m[i] * mass / sum : even);
 }
 
 // One step of every wheel of a body: suspension ray, spring and damper, then the tyre
@@ -256,6 +257,13 @@ void PhysicsWorldImpl::StepWheels(BodyState& b, float dt) {
       ws.omega += motor / inertia * dt;
       float slow = (brake + w->wheelDampingRate() * std::fabs(ws.omega)) * dt / inertia;
       ws.omega = std::fabs(ws.omega) <= slow ? 0.0f : ws.omega - std::copysign(slow, ws.omega);
+      // In the air too the spin stays within the tyre's slip range of the body's speed.
+      const Quaternion steer = rot * Quaternion::AngleAxis(w->steerAngle(), Vector3::up);
+      const float along = body->getVelocityInLocalPoint(origin - body->getCenterOfMassPosition())
+                              .dot(ToBt(steer * Vector3::forward));
+      const float airLimit =
+          (std::fabs(along) + w->forwardFriction().asymptoteSlip * std::max(std::fabs(along), 1.0f)) / radius;
+      ws.omega = std::clamp(ws.omega, -airLimit, airLimit);
       ws.spinDegrees = std::fmod(ws.spinDegrees + ws.omega * dt * Mathf::Rad2Deg, 360.0f);
       ws.hit = WheelHit();
       continue;
@@ -297,7 +305,9 @@ void PhysicsWorldImpl::StepWheels(BodyState& b, float dt) {
     btVector3 side = normal.cross(forward).normalized();
     // The tyre holds against what gravity will add in this step too, so a braked car on a
     // slope ends each step at rest instead of creeping by a step's worth of gravity.
-    btVector3 vEnd = v + gravity * dt;
+    // So does the part of this wheel's own spring push that lies along the ground (the body's
+    // up is not quite the ground's normal when it stands on a slope).
+    btVector3 vEnd = v + gravity * dt + up * (force * dt / mass);
     float vLong = vEnd.dot(forward);
     float vLat = vEnd.dot(side);
 
@@ -319,6 +329,13 @@ void PhysicsWorldImpl::StepWheels(BodyState& b, float dt) {
     }
     ws.omega += (brakeImpulse - tyreImpulse * radius) / inertia;
     float roadSpeed = vLong + tyreImpulse / mass;
+    // Past the slip where the tyre's grip stops changing, more spin drives nothing: an engine
+    // torque above the grip revs the wheel there and no further, so the wheel never stores
+    // the spare torque as spin to hand back once the throttle drops.
+    const float spinLimit =
+        (std::fabs(roadSpeed) + w->forwardFriction().asymptoteSlip * std::max(std::fabs(roadSpeed), 1.0f)) /
+        radius;
+    ws.omega = std::clamp(ws.omega, -spinLimit, spinLimit);
     float sideImpulse = std::clamp(-vLat * mass, -maxLat, maxLat);
     if (w->wheelDampingRate() > 0)
       ws.omega -= ws.omega * std::min(1.0f, w->wheelDampingRate() * dt / inertia);

@@ -10,7 +10,8 @@ VESK_REGISTER(Image)
 
 void Image::Reflect(TypeBuilder<Image>& t) {
   t.Field("sprite", &Image::sprite)
-      .Field("type", &Image::type)
+      // Files say "imageType": "type" names the component itself there.
+      .Field("imageType", &Image::type)
       .Field("fillMethod", &Image::fillMethod)
       .Field("fillAmount", &Image::fillAmount)
       .Field("fillOrigin", &Image::fillOrigin)

@@ -22,13 +22,14 @@ class Image : public Graphic {
 
   /// Picture drawn; none draws a plain rectangle of the colour. Scene data, swapped by gameplay.
   std::shared_ptr<Sprite> sprite;
-  /// Simple or Filled; scene data.
+  /// Simple or Filled; scene data (the files' key is "imageType").
   ImageType type = ImageType::Simple;
   /// Direction of the fill; scene data.
   FillMethod fillMethod = FillMethod::Horizontal;
   /// Fraction shown of a filled image, 0..1 (values outside are clamped when drawn); gameplay writes it.
   float fillAmount = 1.0f;
-  /// Start side of the fill: 0 left/bottom, 1 right/top for linear fills; corner or side index for radial ones.
+  /// Start side of the fill: 0 left/bottom, 1 right/top for linear fills; corner or side index for radial
+  /// ones.
   int fillOrigin = 0;
   /// Radial fills run clockwise.
   bool fillClockwise = true;

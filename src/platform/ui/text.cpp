@@ -8,14 +8,23 @@ namespace vesk {
 VESK_REGISTER(Text)
 
 // Labels start dark grey, readable on the light panels of a fresh layout.
-Text::Text() { color = Color(50.0f / 255.0f, 50.0f / 255.0f, 50.0f / 255.0f, 1.0f); }
-
-void Text::Reflect(TypeBuilder<Text>& t) {
-  t.Field("text", &Text::text).Field("fontSize", &Text::fontSize).Field("alignment", &Text::alignment);
+Text::Text() {
+  color = Color(50.0f / 255.0f, 50.0f / 255.0f, 50.0f / 255.0f, 1.0f);
 }
 
-std::u32string Text::codePoints() const { return Utf8::Decode(text); }
+void Text::Reflect(TypeBuilder<Text>& t) {
+  t.Field("text", &Text::text)
+      .Field("font", &Text::font)
+      .Field("fontSize", &Text::fontSize)
+      .Field("alignment", &Text::alignment);
+}
 
-bool Text::isValidUtf8() const { return Utf8::IsValid(text); }
+std::u32string Text::codePoints() const {
+  return Utf8::Decode(text);
+}
+
+bool Text::isValidUtf8() const {
+  return Utf8::IsValid(text);
+}
 
 }  // namespace vesk

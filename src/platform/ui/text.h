@@ -4,13 +4,26 @@
 // order, and are drawn left to right exactly as stored.
 #include <string>
 
+#include <memory>
+
 #include "platform/core/reflect.h"
+#include "platform/ui/font.h"
 #include "platform/ui/graphic.h"
 
 namespace vesk {
 
 /// Where the text sits in its rectangle.
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class TextAnchor {
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight
+};
 
 class Text : public Graphic {
   VESK_COMPONENT(Text, Graphic)
@@ -21,6 +34,8 @@ class Text : public Graphic {
 
   /// The label, UTF-8; scene data, written by gameplay.
   std::string text;
+  /// Typeface the label is drawn in; none leaves the choice to the renderer. Scene data.
+  std::shared_ptr<Font> font;
   /// Font size in canvas units; scene data.
   int fontSize = 14;
   /// Placement in the rectangle; scene data.
@@ -34,5 +49,5 @@ class Text : public Graphic {
 
 }  // namespace vesk
 
-VESK_ENUM(vesk::TextAnchor, "UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter", "MiddleRight",
-          "LowerLeft", "LowerCenter", "LowerRight")
+VESK_ENUM(vesk::TextAnchor, "UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
+          "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight")

@@ -10,6 +10,7 @@
 
 namespace vesk {
 
+class Font;
 class Graphic;
 class Sprite;
 
@@ -33,6 +34,8 @@ struct UIDrawItem {
   /// Text: the UTF-8 label, its size in screen pixels and its placement.
   std::string text;
   float fontPixels = 0;
+  /// Text: the label's typeface (null when the label names none).
+  const Font* font = nullptr;
   TextAnchor alignment = TextAnchor::UpperLeft;
   /// Sorting order of the root canvas it is drawn on.
   int sortingOrder = 0;

@@ -32,7 +32,9 @@ constexpr int kUISubsystemOrder = 300;
   return true;
 }();
 
-bool IsLive(const GameObject* go) { return go && go->activeInHierarchy() && !go->IsDestroyPending(); }
+bool IsLive(const GameObject* go) {
+  return go && go->activeInHierarchy() && !go->IsDestroyPending();
+}
 
 bool IsActiveHandler(const Component* c) {
   if (!IsLive(c->gameObject()) || c->IsDestroyPending()) return false;
@@ -71,7 +73,9 @@ void Execute(GameObject* go, PointerEventData& data, void (I::*fn)(PointerEventD
   }
 }
 
-bool IsGraphic(const Component& c) { return c.GetType().IsA(Graphic::StaticType()); }
+bool IsGraphic(const Component& c) {
+  return c.GetType().IsA(Graphic::StaticType());
+}
 
 // Depth-first over the drawn part of a canvas tree in hierarchy (draw) order.
 template <class Fn>
@@ -285,7 +289,8 @@ void UISystem::Release(PointerState& p) {
 
 void UISystem::UpdateHover(PointerState& p, GameObject* over) {
   std::vector<GameObject*> chain;
-  for (Transform* t = over ? over->transform() : nullptr; t; t = t->parent()) chain.push_back(t->gameObject());
+  for (Transform* t = over ? over->transform() : nullptr; t; t = t->parent())
+    chain.push_back(t->gameObject());
   std::vector<GameObject*> old;
   for (const auto& r : p.hovered)
     if (GameObject* g = r.get()) old.push_back(g);
@@ -299,7 +304,8 @@ void UISystem::UpdateHover(PointerState& p, GameObject* over) {
   p.hovered.assign(chain.begin(), chain.end());
   p.data.pointerEnter = over;
   for (const auto& g : exits) Execute<IPointerExitHandler>(g, p.data, &IPointerExitHandler::OnPointerExit);
-  for (const auto& g : enters) Execute<IPointerEnterHandler>(g, p.data, &IPointerEnterHandler::OnPointerEnter);
+  for (const auto& g : enters)
+    Execute<IPointerEnterHandler>(g, p.data, &IPointerEnterHandler::OnPointerEnter);
 }
 
 void UISystem::BuildDrawList(std::vector<UIDrawItem>& out) const {
@@ -330,6 +336,7 @@ void UISystem::BuildDrawList(std::vector<UIDrawItem>& out) const {
         item.text = txt.text;
         item.fontPixels = static_cast<float>(txt.fontSize) * f.axisY.magnitude();
         item.alignment = txt.alignment;
+        item.font = txt.font.get();
       } else {
         return;
       }

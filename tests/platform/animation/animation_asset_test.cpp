@@ -102,7 +102,7 @@ TEST_P(BadControllerTest, IsRefusedWithFileAndJsonPath) {
 INSTANTIATE_TEST_SUITE_P(
     Messages, BadControllerTest,
     ::testing::Values(
-        BadFile{"{", "assets/animation/player.json: /: not valid JSON"},
+        BadFile{"{", "assets/animation/player.json: line 1, column 2: not valid JSON"},
         BadFile{R"({"layers": []})", "/layers: a controller needs at least one layer"},
         BadFile{R"({"layers": [{"states": [{"name": "A", "motion": "rol"}]}]})",
                 "player.json: /layers/0/states/0/motion: unknown clip \"rol\""},
@@ -117,6 +117,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{R"({"parameters": [{"name": "v", "type": "Number"}], "layers": [{}]})",
                 "/parameters/0/type: unknown parameter type \"Number\""},
         BadFile{R"({"layers": [{"stats": []}]})", "/layers/0/stats: unknown member \"stats\""},
+        BadFile{R"({"parameters": [{"name": "n", "type": "Int", "default": 1e30}], "layers": [{}]})",
+                "/parameters/0/default: expected a whole number from -2147483648 to 2147483647, got 1e+30"},
+        BadFile{
+            R"({"parameters": [{"name": "n", "type": "Int"}], "layers": [{"states": [{"name": "A",
+                  "transitions": [{"to": "A", "conditions": [{"parameter": "n", "mode": "Equals", "threshold": 3e9}]}]}]}]})",
+            "/layers/0/states/0/transitions/0/conditions/0/threshold: expected a number from -2147483520 to "
+            "2147483520, got 3000000000"},
         BadFile{R"({"layers": [{"mask": ["Spine", "Tail"]}]})",
                 "/layers/0/mask/1: unknown bone role \"Tail\""},
         BadFile{R"({"parameters": [{"name": "s", "type": "Bool"}], "layers": [{"states": [{"name": "A",
@@ -133,6 +140,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{
             R"({"clips": {"c": {"bones": {"Hips": {"rotation": [{"t": 0, "q": [0, 0, 0, 0]}]}}}}, "layers": [{}]})",
             "/clips/c/bones/Hips/rotation/0/q: a rotation of zero length"},
+        BadFile{
+            R"({"clips": {"c": {"bones": {"Hips": {"rotation": [{"t": 0, "euler": [0, 0, 0], "q": [0, 0, 0, 1]}]}}}},
+                  "layers": [{}]})",
+            "/clips/c/bones/Hips/rotation/0: a rotation key needs exactly one of \"euler\""},
         BadFile{R"({"clips": {"c": "animation/none.json"}, "layers": [{}]})",
                 "/clips/c: cannot load clip \"animation/none.json\""}));
 
@@ -141,7 +152,7 @@ TEST(AnimationClipFile, ReportsEveryProblemNotJustTheFirst) {
   EXPECT_FALSE(AnimationClip::FromJson(
       R"({"lenght": 1, "bones": {"Hips": {"position": [{"t": -1, "p": [0, 0]}]}}})", "clip.json", error));
   EXPECT_NE(error.find("clip.json: /lenght: unknown member"), std::string::npos) << error;
-  EXPECT_NE(error.find("clip.json: /bones/Hips/position/0/t: key time must not be negative"),
+  EXPECT_NE(error.find("clip.json: /bones/Hips/position/0/t: expected a number of 0 or more, got -"),
             std::string::npos)
       << error;
   EXPECT_NE(error.find("clip.json: /bones/Hips/position/0/p: expected a position"), std::string::npos)

@@ -246,15 +246,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadRead{"HitMask", Value(Value::Array{"Default", "Lava"}), "/HitMask/1: unknown layer \"Lava\""},
         BadRead{"Tint", Value(Value::Array{1, 1}), "/Tint: expected a colour of 4 numbers, got 2"}));
 
-TEST_F(Reflection, ReadContextPrefixesTheFile) {
+TEST_F(Reflection, ReadContextPrefixesTheFileAndKeepsEveryProblem) {
   ReadContext ctx("scenes/Arena.json");
   {
     PathScope objects(ctx, "objects");
     PathScope index(ctx, "3");
     ctx.Fail("broken");
-    ctx.Fail("second problem is not kept");
+    PathScope key(ctx, "a/b~c");
+    ctx.Fail("second problem");
   }
-  EXPECT_EQ(ctx.error(), "scenes/Arena.json: /objects/3: broken");
+  EXPECT_EQ(ctx.error(), "scenes/Arena.json: /objects/3: broken\nscenes/Arena.json: /objects/3/a~1b~0c: second problem");
   EXPECT_EQ(ctx.Path(), "/");
 }
 

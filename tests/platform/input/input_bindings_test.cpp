@@ -44,7 +44,7 @@ TEST(InputBindingsTest, EveryProblemNamesFileAndPath) {
   EXPECT_FALSE(InputBindings::Load(file, b, errors));
   const std::vector<std::string> expected = {
       "/axes/0/positive/1: unknown key \"Spacebar\"",
-      "/axes/1/sensitivity: expected a number of 0 or more, got the number -1",
+      "/axes/1/sensitivity: expected a number of 0 or more, got -1",
       "/axes/2: missing \"name\"",
       "/axes/3: missing \"axis\"",
       "/axes/4/axis: expected LeftX",
@@ -74,11 +74,13 @@ TEST(InputBindingsTest, BrokenJsonAndMissingFile) {
     const char* text;
     const char* message;
   };
-  for (Case c :
-       {Case{"{\"axes\": [ {\"name\": \"Jump\",, } ]}", "t.json: /: not valid JSON: parse error at line 1"},
-        Case{"[1, 2]", "t.json: /: expected an object with an \"axes\" array, got an array"},
-        Case{"{}", "t.json: /: missing \"axes\""},
-        Case{"{\"axes\": {}}", "t.json: /axes: expected an array of bindings, got an object"}}) {
+  for (Case c : {Case{"{\"axes\": [ {\"name\": \"Jump\",, } ]}", "t.json: line 1, column 28: not valid JSON"},
+                 Case{"{\"axes\": [{\"name\": \"Look\", \"type\": \"mouseMotion\", \"axis\": \"x\",\n  "
+                      "\"sensitivity\": 1e999}]}",
+                      "t.json: line 2, column 18: number out of range"},
+                 Case{"[1, 2]", "t.json: /: expected an object with an \"axes\" array, got an array"},
+                 Case{"{}", "t.json: /: missing \"axes\""},
+                 Case{"{\"axes\": {}}", "t.json: /axes: expected an array of bindings, got an object"}}) {
     InputBindings b;
     std::vector<std::string> errors;
     EXPECT_FALSE(InputBindings::Parse(c.text, "t.json", b, errors));

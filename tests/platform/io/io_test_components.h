@@ -13,7 +13,9 @@ enum class Mood { Calm, Angry };
 struct Loot {
   std::string item;
   int count = 1;
-  static void Reflect(RecordBuilder<Loot>& r) { r.Field("item", &Loot::item).Field("count", &Loot::count); }
+  static void Reflect(RecordBuilder<Loot>& r) {
+    r.Field("item", &Loot::item).Field("count", &Loot::count).Min(1);
+  }
 };
 
 class Crate : public Behaviour {

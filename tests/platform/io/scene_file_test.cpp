@@ -8,6 +8,7 @@
 #include "platform/core/register.h"
 #include "platform/core/world.h"
 #include "platform/io/json_file.h"
+#include "platform/io/project_file.h"
 #include "platform/io/scene_file.h"
 #include "platform/io/scene_manager.h"
 
@@ -17,7 +18,9 @@ VESK_REGISTER(Crate)
 
 void Crate::Reflect(TypeBuilder<Crate>& t) {
   t.Field("Speed", &Crate::Speed)
+      .Min(0)
       .Field("Hits", &Crate::Hits)
+      .Range(0, 10)
       .Field("Label", &Crate::Label)
       .Field("Offset", &Crate::Offset)
       .Field("Turn", &Crate::Turn)
@@ -30,6 +33,16 @@ void Crate::Reflect(TypeBuilder<Crate>& t) {
       .Field("Spawn", &Crate::Spawn)
       .Hidden("runtimeOnly", &Crate::runtimeOnly);
 }
+
+// A level exit: its field names the scene to load.
+class SceneSign : public Behaviour {
+  VESK_COMPONENT(SceneSign, Behaviour)
+
+ public:
+  static void Reflect(TypeBuilder<SceneSign>& t) { t.Field("Next", &SceneSign::Next).SceneName(); }
+  std::string Next = "Hub";
+};
+VESK_REGISTER(SceneSign)
 
 namespace {
 
@@ -150,10 +163,91 @@ INSTANTIATE_TEST_SUITE_P(
                 "/objects/1/layer: expected a layer (0..31 or a layer name), got -1"},
         BadFile{"UnknownKey", R"({"objects": [{"nmae": "x"}]})",
                 "/objects/0/nmae: unknown key \"nmae\" of an object"},
+        BadFile{"BelowMinimum", R"({"objects": [{"components": [{"type": "Crate", "Speed": -0.5}]}]})",
+                "/objects/0/components/0/Speed: expected a number of 0 or more, got -0.5"},
+        BadFile{"AboveMaximum", R"({"objects": [{"components": [{"type": "Crate", "Hits": 11}]}]})",
+                "/objects/0/components/0/Hits: expected a number from 0 to 10, got 11"},
+        BadFile{
+            "RecordFieldLimit",
+            R"({"objects": [{"components": [{"type": "Crate", "Contents": [{"item": "a", "count": 0}]}]}]})",
+            "/objects/0/components/0/Contents/0/count: expected a number of 1 or more, got 0"},
+        BadFile{"BeyondFloat",
+                R"({"objects": [{"components": [{"type": "Crate", "Offset": [0, 1e39, 0]}]}]})",
+                "/objects/0/components/0/Offset/1: number out of range: 1e+39 does not fit a 32-bit float"},
+        BadFile{"BeyondInt", R"({"objects": [{"components": [{"type": "Crate", "Hits": 1e300}]}]})",
+                "/objects/0/components/0/Hits: expected a whole number from -2147483648 to 2147483647, got "
+                "1e+300"},
+        BadFile{"BeyondDouble",
+                "{\"objects\": [{\"components\": [{\"type\": \"Crate\",\n \"Speed\": -1e999}]}]}",
+                "line 2, column 11: number out of range (number overflow parsing '-1e999')"},
+        BadFile{"OverrideIndex",
+                R"({"objects": [{"name": "x", "overrides": [{"component": "Crate", "index": 1e300}]}]})",
+                "/objects/0/overrides/0/index: expected a whole number from 0 to 65536, got "
+                "1e+300"},
         BadFile{"NotJson", "{\"objects\": [\n  {\"name\": }\n]}",
                 "line 2, column 12: not valid JSON (syntax error while parsing value - unexpected '}'; "
                 "expected '[', '{', or a literal)"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SceneFileTest, EveryProblemOfAFileIsListedInFileOrder) {
+  Write("scenes/Many.json", R"({"objects": [
+      {"name": "a", "tag": "Nope", "components": [{"type": "Crate", "Speed": "fast", "Hits": 12}]},
+      {"name": "b", "components": [{"type": "Crat"}, {"type": "Crate", "Target": "Nobody"}]},
+      {"name": "c", "active": 1}]})");
+  const std::string file = (dir_ / "scenes/Many.json").string();
+  std::string error;
+  EXPECT_FALSE(SceneFile::Check(file, error));
+  const std::vector<std::string> expected = {
+      "/objects/0/tag: unknown tag \"Nope\"",
+      "/objects/1/components/0/type: unknown component type \"Crat\"",
+      "/objects/2/active: expected true or false, got 1",
+      "/objects/0/components/0/Speed: expected a number, got \"fast\"",
+      "/objects/0/components/0/Hits: expected a number from 0 to 10, got 12",
+      "/objects/1/components/1/Target: dangling reference: no object at \"Nobody\"",
+  };
+  size_t at = 0, lines = 0;
+  for (const std::string& e : expected) {
+    size_t found = error.find(file + ": " + e, at);
+    EXPECT_NE(found, std::string::npos) << e << "\n" << error;
+    if (found != std::string::npos) at = found;
+  }
+  for (char c : error) lines += c == '\n';
+  EXPECT_EQ(lines + 1, expected.size()) << error;
+}
+
+TEST_F(SceneFileTest, NestingBeyondTheLimitIsRefusedInEveryFileKind) {
+  auto nested = [](int depth) {
+    return R"({"objects": [{"components": [{"type": "Crate", "Label": )" + std::string(depth, '[') +
+           std::string(depth, ']') + "}]}]}";
+  };
+  // 5 levels of the scene around the value: 251 of the value's own reach the limit exactly.
+  Write("scenes/AtLimit.json", nested(251));
+  Write("scenes/Deep.json", nested(200000));
+  Write("prefabs/Deep.json", std::string(200000, '[') + std::string(200000, ']'));
+  std::string error;
+  EXPECT_FALSE(SceneFile::Check((dir_ / "scenes/AtLimit.json").string(), error));
+  EXPECT_NE(error.find("Label: expected a string, got an array"), std::string::npos) << error;
+  for (const char* file : {"scenes/Deep.json", "prefabs/Deep.json"}) {
+    EXPECT_FALSE(SceneFile::Check((dir_ / file).string(), error));
+    EXPECT_NE(error.find("nested deeper than 256 levels"), std::string::npos) << error;
+  }
+  Write("project.json", std::string(100000, '{') + "\"a\":" + std::string(100000, '}'));
+  EXPECT_FALSE(ProjectFile::Load((dir_ / "project.json").string(), error));
+  EXPECT_NE(error.find("line 1, column 257: nested deeper than 256 levels"), std::string::npos) << error;
+}
+
+TEST_F(SceneFileTest, SceneNameFieldsFollowTheSceneRule) {
+  Write("scenes/Exit.json",
+        R"({"objects": [{"components": [{"type": "SceneSign", "Next": "../../etc/passwd"}]}]})");
+  Write("scenes/Lost.json", R"({"objects": [{"components": [{"type": "SceneSign", "Next": "Nowhere"}]}]})");
+  EXPECT_NE(Load("Exit").find("/objects/0/components/0/Next: scene name \"../../etc/passwd\" is refused"),
+            std::string::npos);
+  // A scene that does not exist is only a failed transition when the game runs, but check names it.
+  EXPECT_EQ(Load("Lost"), "");
+  std::string error;
+  EXPECT_FALSE(SceneFile::Check((dir_ / "scenes/Lost.json").string(), error));
+  EXPECT_NE(error.find("Next: unknown scene \"Nowhere\""), std::string::npos) << error;
+}
 
 TEST_F(SceneFileTest, ErrorsDoNotWakeTheHalfBuiltScene) {
   Write("scenes/Half.json", R"({"objects": [{"name": "Early", "components": [{"type": "Crate"}]},

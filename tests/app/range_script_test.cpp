@@ -1,0 +1,110 @@
+// The shipped shooting-range script played whole by the vesk program: the
+// character picks up the four weapons from the table, switches through them,
+// aims, fires each fire mode into the targets, empties a magazine and
+// reloads, and ends unarmed; the summary tells the shots, bullets, hits,
+// holes and reloads.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// The whole number written right after `label` in `text`, or -1.
+int Number(const std::string& text, const std::string& label) {
+  const size_t at = text.find(label);
+  if (at == std::string::npos) return -1;
+  size_t i = at + label.size();
+  if (i >= text.size() || text[i] < '0' || text[i] > '9') return -1;
+  int n = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) n = n * 10 + (text[i] - '0');
+  return n;
+}
+
+TEST(RangeScript, TheShippedRangePlayedWholeFiresEveryModeAndReloads) {
+  const fs::path tmp = fs::temp_directory_path() / "vesk-range-script";
+  fs::remove_all(tmp);
+  fs::create_directories(tmp);
+  const std::string repo = VESK_SOURCE_DIR;
+  const std::string weapon = "Player/PivotWeapons/";
+  std::string cmd = "cd '" + repo + "' && '" + VESK_EXE +
+                    "' run Playground --script assets/scripts/range.json --seconds 35 --seed 7 --prefs '" +
+                    (tmp / "prefs.json").string() + "' --watch Player:ThirdPersonController.WeaponID" +
+                    " --watch 'Player:ThirdPersonController.IsReloading'" + " --watch '" + weapon +
+                    "Rifle Grip/Assault Rifle:Weapon.BulletsAmounts'" + " --watch '" + weapon +
+                    "Rifle Grip/Shotgun:Weapon.BulletsAmounts'" + " --watch '" + weapon +
+                    "Rifle Grip/Shotgun:Weapon.TotalBullets' >'" + (tmp / "out").string() + "' 2>'" +
+                    (tmp / "err").string() + "'";
+  const int status = std::system(cmd.c_str());
+  const std::string out = Slurp(tmp / "out");
+  fs::remove_all(tmp);
+  ASSERT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << out;
+
+  EXPECT_NE(out.find("2100 frames"), std::string::npos) << "the script was not played to its end\n" << out;
+  EXPECT_NE(out.find("weapons picked up: 4 (Assault Rifle, Pistol, Bolt-Action Rifle, Shotgun)"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("IsAiming"), std::string::npos) << out;
+  EXPECT_NE(out.find("IsReloading"), std::string::npos) << out;
+
+  // The rifle's trigger was held through a whole magazine, its reload and more.
+  const int rifle = Number(out, "Assault Rifle ");
+  EXPECT_GT(rifle, 30) << out;
+  EXPECT_EQ(Number(out, "Pistol "), 6) << "one shot per press\n" << out;
+  EXPECT_EQ(Number(out, "Bolt-Action Rifle "), 2) << out;
+  EXPECT_EQ(Number(out, "Shotgun "), 2) << out;
+  // Six pellets per shotgun shot.
+  const int bullets = Number(out, "bullets spawned: ");
+  EXPECT_EQ(bullets, rifle + 6 + 2 + 2 * 6) << out;
+  // Most shots hit the targets, the crates or the backstop; the pistol's physics bullets leave no
+  // holes.
+  const int hits = Number(out, "hits: ");
+  EXPECT_GE(hits, bullets * 8 / 10) << out;
+  const int holes = Number(out, "bullet holes left: ");
+  EXPECT_GT(holes, 0) << out;
+  EXPECT_LE(holes, hits - 5) << out;
+  // The emptied rifle magazine and the shotgun's reload button.
+  EXPECT_EQ(Number(out, "reloads: "), 2) << out;
+  EXPECT_NE(out.find("warnings: 0, errors: 0"), std::string::npos) << out;
+
+  // It ends unarmed, not reloading, the shotgun's magazine full again from its reserve.
+  EXPECT_NE(out.find("WeaponID = -1"), std::string::npos) << out;
+  EXPECT_NE(out.find("IsReloading = false"), std::string::npos) << out;
+  EXPECT_NE(out.find("Shotgun:Weapon.BulletsAmounts = 6"), std::string::npos) << out;
+}
+
+TEST(RangeScript, SameSeedGivesTheSameShotsAndAnotherSeedOtherOnes) {
+  // Spread, pellet scatter and shot pitch all draw from the game's seeded random source.
+  const fs::path tmp = fs::temp_directory_path() / "vesk-range-seed";
+  fs::remove_all(tmp);
+  fs::create_directories(tmp);
+  auto trace = [&](int seed, const std::string& name) {
+    const std::string file = (tmp / name).string();
+    std::string cmd = "cd '" + std::string(VESK_SOURCE_DIR) + "' && '" + VESK_EXE +
+                      "' run Playground --script assets/scripts/range.json --seconds 27 --seed " +
+                      std::to_string(seed) + " --prefs '" + (tmp / "prefs.json").string() +
+                      "' --watch 'Bullet Impact(Clone):Transform.position' --trace '" + file +
+                      "' >/dev/null 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    return Slurp(file);
+  };
+  const std::string first = trace(11, "a"), again = trace(11, "b"), other = trace(12, "c");
+  fs::remove_all(tmp);
+  ASSERT_FALSE(first.empty());
+  EXPECT_TRUE(first == again) << "the same seed gave different shots";
+  EXPECT_FALSE(first == other) << "another seed gave the same shots";
+}
+
+}  // namespace

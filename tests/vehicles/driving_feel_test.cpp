@@ -1,0 +1,178 @@
+// How the shipped car feels in the shipped driving area (assets/scenes/Roads.json),
+// measured the way a player would notice it: parked cars that stay put, the
+// launch to 20 m/s, staying upright round the road loop at 15 m/s, and a car
+// rolled onto its roof getting back on its wheels. Each figure is printed too.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "game/shipped_assets.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/time.h"
+#include "platform/core/transform.h"
+#include "platform/core/world.h"
+#include "platform/input/input_system.h"
+#include "platform/input/scripted_input_device.h"
+#include "platform/io/scene_file.h"
+#include "platform/math/mathf.h"
+#include "platform/physics/rigidbody.h"
+#include "player/third_person_controller.h"
+#include "vehicles/vehicle.h"
+
+namespace vesk::test {
+namespace {
+
+class DrivingFeelTest : public ::testing::Test {
+ protected:
+  static constexpr float kDt = 1.0f / 60.0f;
+
+  void SetUp() override {
+    ASSERT_TRUE(project.loaded) << project.error;
+    ASSERT_TRUE(UseShippedBindings(world));
+    SceneFile::RegisterPath("Roads", VESK_SOURCE_DIR "/assets/scenes/Roads.json");
+    std::string error;
+    ASSERT_TRUE(world.LoadSceneNow("Roads", &error)) << error;
+    Simulate(0.1f);
+    car = Find("Car");
+    parked = Find("Parked Car");
+    player = FindObjectOfType<ThirdPersonController>();
+    ASSERT_TRUE(car && parked && player);
+  }
+
+  Vehicle* Find(const char* name) {
+    GameObject* go = GameObject::Find(name);
+    return go ? go->GetComponent<Vehicle>() : nullptr;
+  }
+  void Step() { world.Tick(kDt); }
+  void Simulate(float seconds) {
+    for (int i = 0; i < static_cast<int>(seconds / kDt + 0.5f); ++i) Step();
+  }
+  ScriptedInputDevice& script() { return *world.GetSubsystem<InputSystem>()->scripted(); }
+  static float Speed(const Vehicle* v) { return v->GetComponent<Rigidbody>()->velocity().magnitude(); }
+
+  /// Walks the player up to the car's left side and presses the enter key.
+  void GetIn() {
+    player->transform()->SetPosition({-41.7f, 0.05f, -59.5f});
+    Simulate(0.2f);
+    player->transform()->SetPosition(car->transform()->TransformPoint({-1.7f, 0.05f, 0}));
+    Simulate(0.2f);
+    script().SetKey(KeyCode::F, true);
+    Step();
+    script().SetKey(KeyCode::F, false);
+    Simulate(0.2f);
+    ASSERT_TRUE(player->IsDriving);
+    ASSERT_TRUE(car->IsOn);
+  }
+
+  LogCapture log{true};
+  ShippedProject project;
+  World world;
+  Vehicle* car = nullptr;
+  Vehicle* parked = nullptr;
+  ThirdPersonController* player = nullptr;
+};
+
+TEST_F(DrivingFeelTest, ParkedCarsStayPutOnTheFlatAndOnTheTenDegreeSlope) {
+  Simulate(3);  // settled on their springs
+  const Vector3 flatStart = car->transform()->position();
+  const Vector3 slopeStart = parked->transform()->position();
+  float lowest = flatStart.y, highest = flatStart.y;
+  for (int i = 0; i < 60 * 60; ++i) {
+    Step();
+    lowest = std::min(lowest, car->transform()->position().y);
+    highest = std::max(highest, car->transform()->position().y);
+  }
+  const float flat = (car->transform()->position() - flatStart).magnitude();
+  const float slope = (parked->transform()->position() - slopeStart).magnitude();
+  std::printf("parked 60 s: flat %.3f mm (bounce %.3f mm), 10 degree slope %.3f mm\n",
+              static_cast<double>(flat * 1000), static_cast<double>((highest - lowest) * 1000),
+              static_cast<double>(slope * 1000));
+  EXPECT_LT(flat, 0.001f);
+  EXPECT_LT(highest - lowest, 0.0005f) << "no visible suspension jitter";
+  EXPECT_LT(slope, 0.01f);
+  EXPECT_FALSE(log.Count(LogLevel::Error));
+}
+
+TEST_F(DrivingFeelTest, FullThrottleReachesTwentyMetresASecondInUnderSixSeconds) {
+  Simulate(1);
+  GetIn();
+  script().SetKey(KeyCode::W, true);
+  float t = 0;
+  while (Speed(car) < 20.0f && t < 10.0f) {
+    Step();
+    t += kDt;
+  }
+  std::printf("0 to 20 m/s at full throttle: %.2f s\n", static_cast<double>(t));
+  EXPECT_LT(t, 6.0f);
+}
+
+// A driver who follows the painted loop (two 150 m straights at x = ±40 joined by half
+// circles of radius 40 m about z = ±75), clockwise, holding 15 m/s.
+TEST_F(DrivingFeelTest, TheCarStaysUprightRoundTheRoadLoopAtFifteenMetresASecond) {
+  Simulate(1);
+  GetIn();
+  auto pathPoint = [](float s) -> Vector3 {  // s: metres along the loop from (-40, -55) northward
+    const float L = 150.0f, R = 40.0f, arc = Mathf::PI * R;
+    s = std::fmod(s + 20.0f, 2 * L + 2 * arc);
+    if (s < L) return {-40, 0, -75 + s};
+    s -= L;
+    if (s < arc) return {-R * std::cos(s / R), 0, 75 + R * std::sin(s / R)};
+    s -= arc;
+    if (s < L) return {40, 0, 75 - s};
+    s -= L;
+    return {R * std::cos(s / R), 0, -75 - R * std::sin(s / R)};
+  };
+  Transform* t = car->transform();
+  float along = 0, worstTilt = 0, worstSpeedError = 0, worstOffPath = 0;
+  Vector3 last = t->position();
+  for (int i = 0; i < 60 * 60 && along < 560.0f; ++i) {
+    // Steer toward a point 12 m ahead on the path; throttle holds 15 m/s.
+    const Vector3 aim = pathPoint(along + 12.0f) - t->position();
+    const float heading = Vector3::SignedAngle(Vector3(t->forward().x, 0, t->forward().z), aim, Vector3::up);
+    script().SetAxis("Horizontal", Mathf::Clamp(heading / 20.0f, -1.0f, 1.0f));
+    const float speed = Speed(car);
+    script().SetAxis("Vertical", Mathf::Clamp((15.0f - speed) * 0.5f, -1.0f, 1.0f) + 0.05f);
+    Step();
+    const Vector3 p = t->position();
+    along += (Vector3(p.x, 0, p.z) - Vector3(last.x, 0, last.z)).magnitude();
+    last = p;
+    if (along > 60.0f) {
+      worstTilt = std::max(worstTilt, Vector3::Angle(t->up(), Vector3::up));
+      worstSpeedError = std::max(worstSpeedError, std::fabs(speed - 15.0f));
+      float nearest = 1e9f;
+      for (float s = along - 30.0f; s < along + 30.0f; s += 0.5f)
+        nearest = std::min(nearest, (pathPoint(s) - Vector3(p.x, 0, p.z)).magnitude());
+      worstOffPath = std::max(worstOffPath, nearest);
+    }
+  }
+  std::printf(
+      "road loop at 15 m/s: %.0f m driven, worst tilt %.1f degrees, %.1f m off the road, speed within %.1f "
+      "m/s\n",
+      static_cast<double>(along), static_cast<double>(worstTilt), static_cast<double>(worstOffPath),
+      static_cast<double>(worstSpeedError));
+  EXPECT_GT(along, 551.0f);
+  EXPECT_LT(worstTilt, 10.0f) << "upright through the curves";
+  EXPECT_LT(worstOffPath, 4.0f) << "on the 8 m road";
+  EXPECT_LT(worstSpeedError, 2.0f);
+}
+
+TEST_F(DrivingFeelTest, ACarRolledOntoItsRoofNearTheGroundIsBackOnItsWheelsWithinTenSeconds) {
+  Simulate(2);
+  Transform* t = car->transform();
+  t->SetPositionAndRotation(t->position() + Vector3(0, 1.6f, 0), Quaternion::Euler(0, 15, 178));
+  float time = 0;
+  Step();
+  while (time < 15.0f && (car->IsOverturned || Vector3::Angle(t->up(), Vector3::up) > 5.0f)) {
+    Step();
+    time += kDt;
+  }
+  std::printf("rolled onto its roof: upright again after %.2f s\n", static_cast<double>(time));
+  EXPECT_LT(time, 10.0f);
+}
+
+}  // namespace
+}  // namespace vesk::test
