@@ -11,6 +11,7 @@
 
 #include "platform/core/layer_mask.h"
 #include "platform/core/log.h"
+#include "platform/core/renderer.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/physics/box_collider.h"
@@ -36,7 +37,8 @@ Vector3 BoxPlace(int i, int count) {
 
 struct LayerWorld {
   std::unique_ptr<World> world;
-  explicit LayerWorld(int boxes, bool dynamic = true) {
+  /// `drawn`: each box also carries a MeshFilter and MeshRenderer, as the crate template does.
+  explicit LayerWorld(int boxes, bool dynamic = true, bool drawn = false) {
     Log::SetEcho(false);
     ProjectSettings::Get().ResetToDefaults();
     world = std::make_unique<World>();
@@ -50,6 +52,10 @@ struct LayerWorld {
       go->transform()->SetPosition(BoxPlace(i, boxes));
       go->AddComponent<BoxCollider>();
       if (dynamic) go->AddComponent<Rigidbody>();
+      if (drawn) {
+        go->AddComponent<MeshFilter>();
+        go->AddComponent<MeshRenderer>();
+      }
     }
   }
 };
@@ -111,12 +117,25 @@ void BM_LayerBoxes(benchmark::State& state) {
   for (auto _ : state) w.world->Tick(kDt);
 }
 
+// The same boxes as drawn crates: behaviours without physics callbacks cost the step nothing.
+void BM_LayerDrawnBoxes(benchmark::State& state) {
+  LayerWorld w(static_cast<int>(state.range(0)), true, true);
+  for (auto _ : state) w.world->Tick(kDt);
+}
+
 void BM_RawBulletBoxes(benchmark::State& state) {
   RawWorld w(static_cast<int>(state.range(0)));
   for (auto _ : state) w.world.stepSimulation(kDt, 1, kDt);
 }
 
 BENCHMARK(BM_LayerBoxes)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Iterations(kSteps)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LayerDrawnBoxes)
     ->Arg(100)
     ->Arg(1000)
     ->Iterations(kSteps)

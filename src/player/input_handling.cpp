@@ -25,6 +25,7 @@ namespace vesk {
 namespace {
 
 using Button = VeskInput::Buttons;
+const InputName kScrollWheel("Mouse ScrollWheel");
 using Anim = ThirdPersonAnimation;
 
 /// Seconds a jump keeps the ground check from reporting ground.
@@ -112,15 +113,10 @@ void ThirdPersonController::GroundCheck() {
   Transform* t = transform();
   const Vector3 centre = t->position() + t->up() * GroundCheckHeighOfsset;
   const Vector3 halfExtents(GroundCheckRadious, GroundCheckSize, GroundCheckRadious);
-  bool found = false;
-  for (Collider* c : Physics::OverlapBox(centre, halfExtents, t->rotation(), WhatIsGround.value)) {
-    // The character's own capsule and limbs sit inside the box whenever
-    // their layer counts as ground; they are never the ground it stands on.
-    if (!IsOwnCollider(c)) {
-      found = true;
-      break;
-    }
-  }
+  // The character's own capsule and limbs sit inside the box whenever
+  // their layer counts as ground; they are never the ground it stands on.
+  const bool found = Physics::CheckBox(centre, halfExtents, t->rotation(), WhatIsGround.value,
+                                       QueryTriggerInteraction::UseGlobal, rb);
   // A step lift carries the feet up the step's edge, clear of the ground
   // below for a moment: the character is still on its feet.
   IsGrounded = (found || AdjustHeight) && !IsJumping;
@@ -175,12 +171,11 @@ void ThirdPersonController::AttackTimer(float dt) {
 
 void ThirdPersonController::WeaponSwitchInput() {
   const int slots = static_cast<int>(Weapons.size());
-  if (Input::GetAxis("Mouse ScrollWheel") >= 0.05f && WeaponID < slots - 1) {
+  if (Input::GetAxis(kScrollWheel) >= 0.05f && WeaponID < slots - 1) {
     SwitchWeapons(SwitchDirection::Forward);
     InverseKinematics = true;
   }
-  if (Input::GetAxis("Mouse ScrollWheel") <= -0.05f && WeaponID >= 0)
-    SwitchWeapons(SwitchDirection::Backward);
+  if (Input::GetAxis(kScrollWheel) <= -0.05f && WeaponID >= 0) SwitchWeapons(SwitchDirection::Backward);
   if (VeskInput::GetButtonDown(Button::NextWeaponButton)) SwitchWeapons(SwitchDirection::Forward);
   if (VeskInput::GetButtonDown(Button::PreviousWeaponButton)) SwitchWeapons(SwitchDirection::Backward);
 }
@@ -212,12 +207,9 @@ bool ThirdPersonController::ProbeGround(Vector3 origin, Vector3 direction, float
                                         RaycastHit& hit) const {
   hit = RaycastHit{};
   if (!(length > 0.0f)) return false;
-  for (const RaycastHit& h : Physics::RaycastAll(origin, direction, length, WhatIsGround.value)) {
-    if (IsOwnCollider(h.collider.get())) continue;
-    hit = h;
-    return true;
-  }
-  return false;
+  // The nearest hit past the character's own capsule and limbs.
+  return Physics::Raycast(origin, direction, hit, length, WhatIsGround.value,
+                          QueryTriggerInteraction::UseGlobal, rb);
 }
 
 }  // namespace vesk

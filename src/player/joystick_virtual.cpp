@@ -10,6 +10,11 @@ namespace vesk {
 
 VESK_REGISTER(JoystickVirtual)
 
+namespace {
+const InputName kHorizontal("Horizontal");
+const InputName kVertical("Vertical");
+}  // namespace
+
 void JoystickVirtual::Reflect(TypeBuilder<JoystickVirtual>& t) {
   t.Field("JoystickMaxDistance", &JoystickVirtual::JoystickMaxDistance)
       .Field("BackgroundImage", &JoystickVirtual::BackgroundImage)
@@ -19,11 +24,11 @@ void JoystickVirtual::Reflect(TypeBuilder<JoystickVirtual>& t) {
 }
 
 float JoystickVirtual::Horizontal() const {
-  return inputVector.x != 0.0f ? inputVector.x : Input::GetAxis("Horizontal");
+  return inputVector.x != 0.0f ? inputVector.x : Input::GetAxis(kHorizontal);
 }
 
 float JoystickVirtual::Vertical() const {
-  return inputVector.z != 0.0f ? inputVector.z : Input::GetAxis("Vertical");
+  return inputVector.z != 0.0f ? inputVector.z : Input::GetAxis(kVertical);
 }
 
 void JoystickVirtual::OnPointerDown(PointerEventData& eventData) {

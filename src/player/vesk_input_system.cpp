@@ -139,8 +139,26 @@ void VeskInputSystem::Update() {
   UpdateTouchButtonVisibility();
 }
 
+namespace {
+// The engine's virtual inputs the facade reads every frame, resolved once.
+const InputName kFire1("Fire1");
+const InputName kFire2("Fire2");
+const InputName kJump("Jump");
+const InputName kRun("Run");
+const InputName kRoll("Roll");
+const InputName kCrouch("Crouch");
+const InputName kReload("Reload");
+const InputName kInteract("Interact");
+const InputName kNext("Next");
+const InputName kPrevious("Previous");
+const InputName kHorizontal("Horizontal");
+const InputName kVertical("Vertical");
+const InputName kMouseX("Mouse X");
+const InputName kMouseY("Mouse Y");
+}  // namespace
+
 void VeskInputSystem::ComputeButtons(Edge edge) {
-  auto engine = [edge](std::string_view name) {
+  auto engine = [edge](const InputName& name) {
     switch (edge) {
       case Edge::Down:
         return Input::GetButtonDown(name);
@@ -171,23 +189,22 @@ void VeskInputSystem::ComputeButtons(Edge edge) {
   // Firing and aiming come from the touch buttons in phone mode only, so a
   // desktop click on the fire button's area never fires twice.
   const bool mobile = IsMobile();
-  pick(PressedShooting, PressedShootingDown, PressedShootingUp) =
-      mobile ? touch(ShotButton) : engine("Fire1");
-  pick(PressedAiming, PressedAimingDown, PressedAimingUp) = mobile ? touch(AimingButton) : engine("Fire2");
+  pick(PressedShooting, PressedShootingDown, PressedShootingUp) = mobile ? touch(ShotButton) : engine(kFire1);
+  pick(PressedAiming, PressedAimingDown, PressedAimingUp) = mobile ? touch(AimingButton) : engine(kFire2);
 
-  pick(PressedJump, PressedJumpDown, PressedJumpUp) = engine("Jump") || touch(JumpButton);
-  pick(PressedRun, PressedRunDown, PressedRunUp) = engine("Run") || touch(RunButton) || touch(RunButtonRight);
-  pick(PressedRoll, PressedRollDown, PressedRollUp) = engine("Roll") || touch(RollButton);
-  pick(PressedCrouch, PressedCrouchDown, PressedCrouchUp) = engine("Crouch") || touch(CrouchButton);
-  pick(PressedReload, PressedReloadDown, PressedReloadUp) = engine("Reload") || touch(ReloadButton);
+  pick(PressedJump, PressedJumpDown, PressedJumpUp) = engine(kJump) || touch(JumpButton);
+  pick(PressedRun, PressedRunDown, PressedRunUp) = engine(kRun) || touch(RunButton) || touch(RunButtonRight);
+  pick(PressedRoll, PressedRollDown, PressedRollUp) = engine(kRoll) || touch(RollButton);
+  pick(PressedCrouch, PressedCrouchDown, PressedCrouchUp) = engine(kCrouch) || touch(CrouchButton);
+  pick(PressedReload, PressedReloadDown, PressedReloadUp) = engine(kReload) || touch(ReloadButton);
   pick(PressedPickupWeapon, PressedPickupWeaponDown, PressedPickupWeaponUp) =
-      engine("Interact") || touch(PickWeaponButton);
+      engine(kInteract) || touch(PickWeaponButton);
   pick(PressedEnterVehicle, PressedEnterVehicleDown, PressedEnterVehicleUp) =
-      engine("Interact") || touch(EnterVehicleButton);
+      engine(kInteract) || touch(EnterVehicleButton);
   pick(PressedNextWeapon, PressedNextWeaponDown, PressedNextWeaponUp) =
-      engine("Next") || touch(NextWeaponButton);
+      engine(kNext) || touch(NextWeaponButton);
   pick(PressedPreviousWeapon, PressedPreviousWeaponDown, PressedPreviousWeaponUp) =
-      engine("Previous") || touch(PreviousWeaponButton);
+      engine(kPrevious) || touch(PreviousWeaponButton);
 }
 
 void VeskInputSystem::ComputeAxes() {
@@ -196,8 +213,8 @@ void VeskInputSystem::ComputeAxes() {
   // half a pad stick would already give full speed.
   Vector3 stick;
   if (const JoystickVirtual* j = MovementJoystick) stick = j->InputVector();
-  MoveHorizontal = Mathf::Clamp(Input::GetAxis("Horizontal") + stick.x, -1.0f, 1.0f);
-  MoveVertical = Mathf::Clamp(Input::GetAxis("Vertical") + stick.z, -1.0f, 1.0f);
+  MoveHorizontal = Mathf::Clamp(Input::GetAxis(kHorizontal) + stick.x, -1.0f, 1.0f);
+  MoveVertical = Mathf::Clamp(Input::GetAxis(kVertical) + stick.z, -1.0f, 1.0f);
 
   auto held = [](const Ref<ButtonVirtual>& button) {
     const ButtonVirtual* b = button;
@@ -224,16 +241,16 @@ void VeskInputSystem::ComputeAxes() {
     RotateHorizontal = drag.x;
     RotateVertical = drag.y;
   } else {
-    RotateHorizontal = Input::GetAxis("Mouse X");
-    RotateVertical = Input::GetAxis("Mouse Y");
+    RotateHorizontal = Input::GetAxis(kMouseX);
+    RotateVertical = Input::GetAxis(kMouseY);
   }
 
   // A pad's crouch axis gives a held crouch (down) and a stand-up (up) every
   // frame it is pushed; the crouch buttons keep only their down pulse, and
   // holding one cancels the axis's held state.
-  const double crouchAxis = static_cast<double>(Input::GetAxis("Crouch"));
+  const double crouchAxis = static_cast<double>(Input::GetAxis(kCrouch));
   PressedCrouch = crouchAxis < -0.9 && !PressedCrouch;
-  const double crouchAxisAgain = static_cast<double>(Input::GetAxis("Crouch"));
+  const double crouchAxisAgain = static_cast<double>(Input::GetAxis(kCrouch));
   PressedCrouchUp = crouchAxisAgain > 0.9 && !PressedCrouch;
   // A crouch held by the axis ends like a held button: letting go stands the
   // character up, instead of leaving it crouched until the crouch button

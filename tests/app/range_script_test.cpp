@@ -11,6 +11,8 @@
 #include <sstream>
 #include <string>
 
+#include <unistd.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -34,7 +36,7 @@ int Number(const std::string& text, const std::string& label) {
 }
 
 TEST(RangeScript, TheShippedRangePlayedWholeFiresEveryModeAndReloads) {
-  const fs::path tmp = fs::temp_directory_path() / "vesk-range-script";
+  const fs::path tmp = fs::temp_directory_path() / ("vesk-range-script-" + std::to_string(getpid()));
   fs::remove_all(tmp);
   fs::create_directories(tmp);
   const std::string repo = VESK_SOURCE_DIR;
@@ -87,7 +89,7 @@ TEST(RangeScript, TheShippedRangePlayedWholeFiresEveryModeAndReloads) {
 
 TEST(RangeScript, SameSeedGivesTheSameShotsAndAnotherSeedOtherOnes) {
   // Spread, pellet scatter and shot pitch all draw from the game's seeded random source.
-  const fs::path tmp = fs::temp_directory_path() / "vesk-range-seed";
+  const fs::path tmp = fs::temp_directory_path() / ("vesk-range-seed-" + std::to_string(getpid()));
   fs::remove_all(tmp);
   fs::create_directories(tmp);
   auto trace = [&](int seed, const std::string& name) {

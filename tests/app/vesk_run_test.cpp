@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "platform/io/json_file.h"
 
 namespace {
@@ -31,7 +33,8 @@ class VeskRun : public ::testing::Test {
  protected:
   void SetUp() override {
     tmp_ = fs::temp_directory_path() /
-           ("vesk-app-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("vesk-app-" + std::to_string(getpid()) + "-" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(tmp_);
     fs::create_directories(tmp_);
   }
@@ -391,7 +394,8 @@ TEST_F(VeskRun, HugeNumbersInScriptsAndArgumentsAreRefused) {
       WriteFile("f.json", R"({"steps": [{"frame": 1e300, "do": "key", "key": "P", "state": "down"}]})");
   Result r = Run("run Yard --frames 1 --script '" + frame + "'");
   EXPECT_EQ(r.code, 3);
-  EXPECT_NE(r.err.find("/steps/0/frame: expected a whole number from 0 to 1000000000000"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("/steps/0/frame: expected a whole number from 0 to 1000000000000"), std::string::npos)
+      << r.err;
   std::string pointer = WriteFile(
       "p.json", R"({"steps": [{"at": 0, "do": "pointer", "id": 1e30, "phase": "down", "x": 1, "y": 1}]})");
   r = Run("run Yard --frames 1 --script '" + pointer + "'");

@@ -48,7 +48,11 @@ class BulletTest : public CombatFixture {
     ASSERT_EQ(taken, n) << "a frame took more fixed steps than asked for";
   }
 
-  static bool Gone(Bullet* b) { return !b || b->gameObject()->IsDestroyPending(); }
+  /// The bullet is destroyed or about to be (the reference reads null once it is gone).
+  static bool Gone(const Ref<Bullet>& ref) {
+    Bullet* b = ref.get();
+    return !b || b->gameObject()->IsDestroyPending();
+  }
 };
 
 TEST_F(BulletTest, CalculatedBulletReachesItsAimedPointAfterHalfASecondThenGoes) {
@@ -92,7 +96,7 @@ TEST_P(BulletFreeFlightTest, WithoutATargetPointItFliesAlongItsForward) {
   const Vector3 from(3, 4, -2);
   const Vector3 euler(-10, 30, 0);
   // An aimed point at the world origin counts as none.
-  Bullet* b = Fire(c.type, from, euler, Vector3::zero);
+  Ref<Bullet> b = Fire(c.type, from, euler, Vector3::zero);
   FixedSteps(25);
   const Vector3 forward = Quaternion::Euler(euler) * Vector3::forward;
   ExpectNear(b->transform()->position(), from + forward * (100.0f * 0.5f * c.speedFactor), 1e-2f);
@@ -108,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(BulletTest, TeleportBulletIsAtItsAimedPointOnItsFirstFrame) {
   const Vector3 target(-20, 3, 40);
-  Bullet* b = Fire(BulletMovementType::Teleport, {3, 4, -2}, {0, 10, 0}, target);
+  Ref<Bullet> b = Fire(BulletMovementType::Teleport, {3, 4, -2}, {0, 10, 0}, target);
   FixedSteps(1);
   // Put on the point at start-up, then pushed on by one step of its speed.
   ExpectNear(b->transform()->position(), target + b->transform()->forward() * 2.0f, 1e-3f);
@@ -141,7 +145,7 @@ TEST_P(BulletImpactTest, ContactLeavesEffectAndHoleTurnedToTheSurface) {
 
   const Vector3 from(1, 3, 2);
   const Quaternion toward = Quaternion::LookRotation(aimed - from);
-  Bullet* b = Fire(c.type, from, toward.eulerAngles(), aimed, normal);
+  Ref<Bullet> b = Fire(c.type, from, toward.eulerAngles(), aimed, normal);
   const Quaternion own = b->transform()->rotation();
   Simulate(0.5f);
 
@@ -175,7 +179,7 @@ TEST_P(BulletIgnoresTest, ContactWithABulletOrThePlayerLeavesNothingAndTheBullet
   box->SetTag(GetParam());
   box->transform()->SetPosition({0, 5, 4});
   box->AddComponent<BoxCollider>()->SetSize({2, 2, 0.5f});
-  Bullet* b = Fire(BulletMovementType::Calculated, {0, 5, 0}, {0, 0, 0});
+  Ref<Bullet> b = Fire(BulletMovementType::Calculated, {0, 5, 0}, {0, 0, 0});
   Simulate(0.3f);
   EXPECT_FALSE(Gone(b));
   EXPECT_EQ(Count("Impact"), 0);
@@ -217,7 +221,7 @@ TEST_F(BulletTest, FastBulletDoesNotPassThroughAThinWallBetweenTwoSteps) {
   GameObject* wall = scene().CreateGameObject("Thin Wall");
   wall->transform()->SetPosition({0, 5, 9});
   wall->AddComponent<BoxCollider>()->SetSize({4, 4, 0.1f});
-  Bullet* b = Fire(BulletMovementType::Calculated, {0, 5, 0}, {0, 0, 0});
+  Ref<Bullet> b = Fire(BulletMovementType::Calculated, {0, 5, 0}, {0, 0, 0});
   Simulate(0.2f);
   EXPECT_TRUE(Gone(b));
   ASSERT_EQ(Count("Hole"), 1);

@@ -110,7 +110,7 @@ TEST_P(PickupTest, CopyUnderTheCrosshairAddsItsMagazineToTheSlotAndGoes) {
   b->Unlocked = alreadyOwned;
   StartArmed();
   ASSERT_EQ(Selected(), "A");
-  Weapon* copy = WorldCopy(1, 12);
+  Ref<Weapon> copy = WorldCopy(1, 12);
   const int reserve = b->TotalBullets;
   Step(2);
   EXPECT_TRUE(player->ToPickupWeapon);

@@ -38,7 +38,9 @@ AudioSubsystem* AudioSubsystem::Get() {
   return world ? world->GetSubsystem<AudioSubsystem>() : nullptr;
 }
 
-void AudioSubsystem::SetDefaultBackendFactory(BackendFactory factory) { DefaultFactory() = std::move(factory); }
+void AudioSubsystem::SetDefaultBackendFactory(BackendFactory factory) {
+  DefaultFactory() = std::move(factory);
+}
 
 void AudioSubsystem::SetBackend(std::unique_ptr<AudioBackend> backend) {
   if (backend_) backend_->StopAll();
@@ -46,7 +48,9 @@ void AudioSubsystem::SetBackend(std::unique_ptr<AudioBackend> backend) {
   backend_->SetMasterVolume(volume_);
 }
 
-NullAudioBackend* AudioSubsystem::nullBackend() const { return dynamic_cast<NullAudioBackend*>(backend_.get()); }
+NullAudioBackend* AudioSubsystem::nullBackend() const {
+  return dynamic_cast<NullAudioBackend*>(backend_.get());
+}
 
 void AudioSubsystem::SetVolume(float volume) {
   volume_ = Mathf::Clamp01(volume);
@@ -61,7 +65,8 @@ void AudioSubsystem::RemoveSource(AudioSource* s) {
   std::erase_if(sources_, [s](const Ref<AudioSource>& r) { return !r || r.get() == s; });
 }
 void AudioSubsystem::AddListener(AudioListener* l) {
-  if (std::none_of(listeners_.begin(), listeners_.end(), [l](const Ref<AudioListener>& r) { return r.get() == l; }))
+  if (std::none_of(listeners_.begin(), listeners_.end(),
+                   [l](const Ref<AudioListener>& r) { return r.get() == l; }))
     listeners_.emplace_back(l);
 }
 void AudioSubsystem::RemoveListener(AudioListener* l) {
@@ -80,9 +85,9 @@ void AudioSubsystem::EndOfFrame() {
       break;
     }
   }
-  const auto sources = sources_;
-  for (const auto& s : sources)
-    if (AudioSource* source = s.get()) source->RefreshVoices();
+  // By index, without a copy: refreshing a source's voices neither adds nor removes sources.
+  for (size_t i = 0; i < sources_.size(); ++i)
+    if (AudioSource* source = sources_[i].get()) source->RefreshVoices();
 }
 
 void AudioSubsystem::SceneUnloading(Scene&) {

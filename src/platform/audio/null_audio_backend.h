@@ -1,7 +1,7 @@
 #pragma once
 // The silent backend: keeps each voice's play head in real time so sources
 // know when they have finished, and records every play.
-#include <map>
+#include <cstdint>
 #include <vector>
 
 #include "platform/audio/audio_backend.h"
@@ -14,6 +14,8 @@ class NullAudioBackend : public AudioBackend {
   /// Every play since the start (or ClearPlays), oldest first.
   const std::vector<AudioPlayRecord>& plays() const { return plays_; }
   void ClearPlays() { plays_.clear(); }
+  /// Whether plays are recorded (on by default; a long run that reads no records turns it off).
+  void SetRecording(bool on) { recording_ = on; }
 
   void Play(const AudioPlayRequest& request) override;
   void Stop(uint64_t voice) override;
@@ -28,14 +30,20 @@ class NullAudioBackend : public AudioBackend {
 
  private:
   struct Voice {
+    uint64_t id = 0;
     double position = 0;  // seconds of clip played
     double length = 0;
     float pitch = 1;
     bool loop = false;
     bool paused = false;
   };
-  std::map<uint64_t, Voice> voices_;
+  Voice* Find(uint64_t voice);
+  const Voice* Find(uint64_t voice) const;
+
+  // In the order they started; a flat list reused as voices come and go.
+  std::vector<Voice> voices_;
   std::vector<AudioPlayRecord> plays_;
+  bool recording_ = true;
 };
 
 }  // namespace vesk

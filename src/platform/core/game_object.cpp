@@ -415,6 +415,7 @@ GameObject* GameObject::CloneInto(const GameObject* original, Scene& scene, Tran
     ct->localPosition_ = st->localPosition_;
     ct->localRotation_ = st->localRotation_;
     ct->localScale_ = st->localScale_;
+    Transform::InvalidateWorldPoses(ct);
     ct->hideFlags = st->hideFlags;
     map[src] = copy;
     map[st] = ct;

@@ -23,6 +23,14 @@ uint32_t TypeAccess<T>::Callbacks() {
     if (!std::is_same_v<decltype(&T::LateUpdate), void (Behaviour::*)()>) bits |= kCbLateUpdate;
     if (!std::is_same_v<decltype(&T::OnAnimatorMove), void (Behaviour::*)()>) bits |= kCbAnimatorMove;
     if (!std::is_same_v<decltype(&T::OnAnimatorIK), void (Behaviour::*)(int)>) bits |= kCbAnimatorIK;
+    using TriggerCall = void (Behaviour::*)(Collider*);
+    using CollisionCall = void (Behaviour::*)(const Collision&);
+    if (!std::is_same_v<decltype(&T::OnTriggerEnter), TriggerCall>) bits |= kCbTriggerEnter;
+    if (!std::is_same_v<decltype(&T::OnTriggerStay), TriggerCall>) bits |= kCbTriggerStay;
+    if (!std::is_same_v<decltype(&T::OnTriggerExit), TriggerCall>) bits |= kCbTriggerExit;
+    if (!std::is_same_v<decltype(&T::OnCollisionEnter), CollisionCall>) bits |= kCbCollisionEnter;
+    if (!std::is_same_v<decltype(&T::OnCollisionStay), CollisionCall>) bits |= kCbCollisionStay;
+    if (!std::is_same_v<decltype(&T::OnCollisionExit), CollisionCall>) bits |= kCbCollisionExit;
   }
   return bits;
 }

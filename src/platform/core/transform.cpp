@@ -23,27 +23,6 @@ void Transform::Reflect(TypeBuilder<Transform>& t) {
 }
 
 namespace {
-struct Pose {
-  Vector3 position;
-  Quaternion rotation = Quaternion::identity();
-  Vector3 scale = Vector3::one;
-};
-
-// World pose by walking from the root down: one pass, no recursion.
-Pose WorldPose(const Transform* t) {
-  const Transform* chain[64];
-  int n = 0;
-  for (const Transform* p = t; p && n < 64; p = p->parent()) chain[n++] = p;
-  Pose pose;
-  for (int i = n - 1; i >= 0; --i) {
-    const Transform* c = chain[i];
-    pose.position = pose.position + pose.rotation * Vector3::Scale(pose.scale, c->localPosition());
-    pose.rotation = pose.rotation * c->localRotation();
-    pose.scale = Vector3::Scale(pose.scale, c->localScale());
-  }
-  return pose;
-}
-
 float SafeInverse(float s) {
   return Mathf::Abs(s) < 1e-12f ? 0.0f : 1.0f / s;
 }
@@ -52,9 +31,22 @@ Vector3 InverseScale(Vector3 s) {
 }
 }  // namespace
 
+const Transform::Pose& Transform::WorldPose() const {
+  if (!worldStale_) return world_;
+  // The parent's pose composed with this one's local pose: the same arithmetic, step for step,
+  // as walking down from the root.
+  static const Pose kRoot;
+  const Pose& up = parent_ ? parent_->WorldPose() : kRoot;
+  world_.position = up.position + up.rotation * Vector3::Scale(up.scale, localPosition_);
+  world_.rotation = up.rotation * localRotation_;
+  world_.scale = Vector3::Scale(up.scale, localScale_);
+  worldStale_ = false;
+  return world_;
+}
+
 Vector3 Transform::position() const {
   if (!parent_) return localPosition_;
-  return WorldPose(this).position;
+  return WorldPose().position;
 }
 
 void Transform::SetPosition(Vector3 p) {
@@ -77,7 +69,7 @@ void Transform::SetLocalPosition(Vector3 p) {
 
 Quaternion Transform::rotation() const {
   if (!parent_) return localRotation_;
-  return WorldPose(this).rotation;
+  return WorldPose().rotation;
 }
 
 void Transform::SetRotation(Quaternion q) {
@@ -101,7 +93,7 @@ void Transform::SetLocalScale(Vector3 s) {
 }
 
 Vector3 Transform::lossyScale() const {
-  return WorldPose(this).scale;
+  return WorldPose().scale;
 }
 
 void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {
@@ -124,6 +116,12 @@ void Transform::DetachFromParent() {
   auto& siblings = parent_->children_;
   siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
   parent_ = nullptr;
+  InvalidateWorldPoses(this);
+}
+
+void Transform::InvalidateWorldPoses(Transform* t) {
+  t->worldStale_ = true;
+  for (Transform* c : t->children_) InvalidateWorldPoses(c);
 }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
@@ -137,13 +135,13 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
                "\" are in different scenes");
     return;
   }
-  Pose world = WorldPose(this);
+  Pose world = WorldPose();
   DetachFromParent();
   parent_ = newParent;
   if (newParent) newParent->children_.push_back(this);
   if (worldPositionStays) {
     if (newParent) {
-      Pose p = WorldPose(newParent);
+      Pose p = newParent->WorldPose();
       localPosition_ = Vector3::Scale(InverseScale(p.scale),
                                       Quaternion::Inverse(p.rotation) * (world.position - p.position));
       localRotation_ = Quaternion::NormalizeSafe(Quaternion::Inverse(p.rotation) * world.rotation);
@@ -267,27 +265,28 @@ void Transform::LookAt(const Transform* target, Vector3 worldUp) {
 }
 
 Vector3 Transform::TransformPoint(Vector3 p) const {
-  Pose w = WorldPose(this);
+  const Pose& w = WorldPose();
   return w.position + w.rotation * Vector3::Scale(w.scale, p);
 }
 
 Vector3 Transform::TransformVector(Vector3 v) const {
-  Pose w = WorldPose(this);
+  const Pose& w = WorldPose();
   return w.rotation * Vector3::Scale(w.scale, v);
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 p) const {
-  Pose w = WorldPose(this);
+  const Pose& w = WorldPose();
   return Vector3::Scale(InverseScale(w.scale), Quaternion::Inverse(w.rotation) * (p - w.position));
 }
 
 Vector3 Transform::InverseTransformVector(Vector3 v) const {
-  Pose w = WorldPose(this);
+  const Pose& w = WorldPose();
   return Vector3::Scale(InverseScale(w.scale), Quaternion::Inverse(w.rotation) * v);
 }
 
 void Transform::MarkChanged() {
   hasChanged = true;
+  worldStale_ = true;
   ++poseVersion_;
   for (Transform* c : children_) c->MarkChanged();
 }

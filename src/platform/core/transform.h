@@ -85,9 +85,18 @@ class Transform : public Component {
   friend class GameObject;
   friend class Scene;
   friend class World;
+  /// World pose: position, rotation and scale as far as a product of scales can express it.
+  struct Pose {
+    Vector3 position;
+    Quaternion rotation = Quaternion::identity();
+    Vector3 scale = Vector3::one;
+  };
+  /// The world pose, worked out again only after this transform or an ancestor changed.
+  const Pose& WorldPose() const;
   void MarkChanged();
   void DetachFromParent();
   static void NotifyParentChanged(Transform* t);
+  static void InvalidateWorldPoses(Transform* t);
 
   Vector3 localPosition_;
   Quaternion localRotation_ = Quaternion::identity();
@@ -95,6 +104,9 @@ class Transform : public Component {
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   uint32_t poseVersion_ = 0;
+  // Cached world pose; every change of this transform or an ancestor marks it stale.
+  mutable Pose world_;
+  mutable bool worldStale_ = true;
 };
 
 }  // namespace vesk

@@ -44,6 +44,15 @@ enum CallbackBits : uint32_t {
   kCbLateUpdate = 1u << 3,
   kCbAnimatorMove = 1u << 4,
   kCbAnimatorIK = 1u << 5,
+  kCbTriggerEnter = 1u << 6,
+  kCbTriggerStay = 1u << 7,
+  kCbTriggerExit = 1u << 8,
+  kCbCollisionEnter = 1u << 9,
+  kCbCollisionStay = 1u << 10,
+  kCbCollisionExit = 1u << 11,
+  /// Any trigger / any collision callback: physics tracks a pair only when a side hears it.
+  kCbTriggerEvents = kCbTriggerEnter | kCbTriggerStay | kCbTriggerExit,
+  kCbCollisionEvents = kCbCollisionEnter | kCbCollisionStay | kCbCollisionExit,
 };
 
 struct TypeInfo {

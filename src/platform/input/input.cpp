@@ -1,6 +1,8 @@
 #include "platform/input/input.h"
 
+#include <map>
 #include <string>
+#include <vector>
 
 #include "platform/core/log.h"
 #include "platform/input/input_system.h"
@@ -22,7 +24,31 @@ bool ValidMouseButton(int button, const char* what) {
   return false;
 }
 
+// Every name resolved in this run: ids index `names`, and a name keeps its id for good.
+struct NameTable {
+  std::map<std::string, int, std::less<>> ids;
+  std::vector<const std::string*> names;
+};
+NameTable& Names() {
+  static NameTable table;
+  return table;
+}
+
 }  // namespace
+
+InputName::InputName(std::string_view name) {
+  NameTable& t = Names();
+  auto it = t.ids.find(name);
+  if (it == t.ids.end()) {
+    it = t.ids.emplace(std::string(name), static_cast<int>(t.names.size())).first;
+    t.names.push_back(&it->first);
+  }
+  id_ = it->second;
+}
+
+const std::string& InputName::name() const {
+  return *Names().names[static_cast<size_t>(id_)];
+}
 
 bool Input::GetButton(std::string_view name) {
   auto* s = InputSystem::Current();
@@ -41,6 +67,27 @@ float Input::GetAxis(std::string_view name) {
   return s ? s->GetAxis(name) : 0.0f;
 }
 float Input::GetAxisRaw(std::string_view name) {
+  auto* s = InputSystem::Current();
+  return s ? s->GetAxisRaw(name) : 0.0f;
+}
+
+bool Input::GetButton(const InputName& name) {
+  auto* s = InputSystem::Current();
+  return s && s->GetButton(name);
+}
+bool Input::GetButtonDown(const InputName& name) {
+  auto* s = InputSystem::Current();
+  return s && s->GetButtonDown(name);
+}
+bool Input::GetButtonUp(const InputName& name) {
+  auto* s = InputSystem::Current();
+  return s && s->GetButtonUp(name);
+}
+float Input::GetAxis(const InputName& name) {
+  auto* s = InputSystem::Current();
+  return s ? s->GetAxis(name) : 0.0f;
+}
+float Input::GetAxisRaw(const InputName& name) {
   auto* s = InputSystem::Current();
   return s ? s->GetAxisRaw(name) : 0.0f;
 }

@@ -3,6 +3,7 @@
 // keys, the mouse and the touches of the current frame. Values come from the
 // current world's input step (frame step 4) and hold for the whole frame.
 // Outside a world everything reads 0/false.
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -13,6 +14,20 @@
 #include "platform/math/vector3.h"
 
 namespace vesk {
+
+/// A virtual button or axis name resolved once, for code that reads it every frame: reads
+/// through it find the binding by index instead of by name. Make one per name and keep it
+/// (`static const InputName kJump("Jump");`); any number of handles may share a name.
+class InputName {
+ public:
+  explicit InputName(std::string_view name);
+  const std::string& name() const;
+  /// Index of the name among every name ever resolved in this run.
+  int id() const { return id_; }
+
+ private:
+  int id_;
+};
 
 class Input {
  public:
@@ -27,6 +42,12 @@ class Input {
   static float GetAxis(std::string_view name);
   /// Unsmoothed virtual axis: −1, 0 or 1 for keys.
   static float GetAxisRaw(std::string_view name);
+  /// The same reads through a resolved name.
+  static bool GetButton(const InputName& name);
+  static bool GetButtonDown(const InputName& name);
+  static bool GetButtonUp(const InputName& name);
+  static float GetAxis(const InputName& name);
+  static float GetAxisRaw(const InputName& name);
 
   /// Key, mouse button or game-pad button held.
   static bool GetKey(KeyCode key);

@@ -2,11 +2,13 @@
 
 #include <cmath>
 #include <filesystem>
+#include <utility>
 
 #include "platform/core/asset.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
+#include "platform/input/input.h"
 #include "platform/input/scripted_input_device.h"
 #include "platform/math/mathf.h"
 
@@ -116,6 +118,7 @@ const InputBindings& InputSystem::bindings() {
 
 void InputSystem::RebuildNames() {
   names_.clear();
+  byId_.clear();
   reported_.clear();
   entryValues_.assign(bindings_.axes.size(), EntryValue{});
   for (size_t i = 0; i < bindings_.axes.size(); ++i) {
@@ -135,8 +138,16 @@ void InputSystem::RebuildNames() {
 
 void InputSystem::PollInput(float unscaledDt) {
   EnsureBindings();
-  previous_ = std::move(current_);
+  // This frame starts from an empty state; its finger lists keep the room they had two
+  // frames ago, so a held finger costs no allocation.
+  std::swap(previous_, current_);
+  std::vector<Touch> touches = std::move(current_.touches);
+  std::vector<PointerEvent> touchEvents = std::move(current_.touchEvents);
   current_ = InputState();
+  touches.clear();
+  touchEvents.clear();
+  current_.touches = std::move(touches);
+  current_.touchEvents = std::move(touchEvents);
   device_->Poll(current_);
   // A script's names join the known names the first time they show up.
   for (const auto& [name, held] : current_.virtualButtons) names_.try_emplace(name);
@@ -253,6 +264,43 @@ InputSystem::Virtual* InputSystem::Lookup(std::string_view name) {
                "; it reads 0/false");
   }
   return nullptr;
+}
+
+InputSystem::Virtual* InputSystem::Lookup(const InputName& name) {
+  const auto id = static_cast<size_t>(name.id());
+  if (id < byId_.size() && byId_[id]) return byId_[id];
+  // Entries of names_ stay put until the bindings are replaced (which empties byId_).
+  Virtual* v = Lookup(name.name());
+  if (v) {
+    if (id >= byId_.size()) byId_.resize(id + 1, nullptr);
+    byId_[id] = v;
+  }
+  return v;
+}
+
+bool InputSystem::GetButton(const InputName& name) {
+  Virtual* v = Lookup(name);
+  return v && v->held;
+}
+
+bool InputSystem::GetButtonDown(const InputName& name) {
+  Virtual* v = Lookup(name);
+  return v && v->held && !v->wasHeld;
+}
+
+bool InputSystem::GetButtonUp(const InputName& name) {
+  Virtual* v = Lookup(name);
+  return v && !v->held && v->wasHeld;
+}
+
+float InputSystem::GetAxis(const InputName& name) {
+  Virtual* v = Lookup(name);
+  return v ? v->axis : 0.0f;
+}
+
+float InputSystem::GetAxisRaw(const InputName& name) {
+  Virtual* v = Lookup(name);
+  return v ? v->axisRaw : 0.0f;
 }
 
 bool InputSystem::HasVirtual(std::string_view name) {

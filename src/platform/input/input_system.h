@@ -20,6 +20,7 @@
 namespace vesk {
 
 class ScriptedInputDevice;
+class InputName;
 
 class InputSystem : public Subsystem {
  public:
@@ -75,6 +76,12 @@ class InputSystem : public Subsystem {
   float GetAxisRaw(std::string_view name);
   /// Whether a name is bound (or given by the script); never logs.
   bool HasVirtual(std::string_view name);
+  /// The same reads through a resolved name (see InputName).
+  bool GetButton(const InputName& name);
+  bool GetButtonDown(const InputName& name);
+  bool GetButtonUp(const InputName& name);
+  float GetAxis(const InputName& name);
+  float GetAxisRaw(const InputName& name);
 
   /// Key, mouse button or game-pad button held this frame.
   bool GetKey(KeyCode key) const { return current_.GetKey(key); }
@@ -105,6 +112,7 @@ class InputSystem : public Subsystem {
   void EnsureBindings();
   void RebuildNames();
   Virtual* Lookup(std::string_view name);
+  Virtual* Lookup(const InputName& name);
   std::optional<KeyCode> LookupKey(std::string_view keyName);
   void UpdateVirtuals(float dt);
   void BuildPointerEvents();
@@ -121,6 +129,8 @@ class InputSystem : public Subsystem {
   };
   std::vector<EntryValue> entryValues_;  // per binding entry, this frame
   std::map<std::string, Virtual, std::less<>> names_;
+  /// names_ entries by InputName id, filled on first use (null: not looked up yet, or unknown).
+  std::vector<Virtual*> byId_;
   std::set<std::string, std::less<>> reported_;
   InputState current_, previous_;
   std::vector<PointerEvent> pointerEvents_;

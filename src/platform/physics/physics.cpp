@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "platform/core/layer_mask.h"
 #include "platform/core/log.h"
@@ -56,6 +57,14 @@ float Length(float maxDistance) {
   return std::min(maxDistance, Physics::kUnboundedDistance);
 }
 
+detail::QueryFilter Filter(int layerMask, QueryTriggerInteraction triggers, const Rigidbody* ignoreBody) {
+  detail::QueryFilter f;
+  f.mask = layerMask;
+  f.triggers = WantsTriggers(triggers);
+  f.excludeRoot = ignoreBody ? ignoreBody->transform() : nullptr;
+  return f;
+}
+
 }  // namespace
 
 Vector3 Physics::gravity() {
@@ -81,7 +90,7 @@ void Physics::SetQueriesHitTriggers(bool hit) {
 }
 
 bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, int layerMask,
-                      QueryTriggerInteraction triggers) {
+                      QueryTriggerInteraction triggers, const Rigidbody* ignoreBody) {
   hit = RaycastHit();
   Vector3 unit;
   if (!CastArguments("Raycast", origin, direction, maxDistance, unit)) return false;
@@ -91,7 +100,7 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float 
   if (length <= 0) return false;
   detail::QueryHit q;
   btVector3 from = detail::ToBt(origin), to = detail::ToBt(origin + unit * length);
-  if (!w->RayClosest(from, to, layerMask, WantsTriggers(triggers), nullptr, q)) return false;
+  if (!w->RayClosest(from, to, Filter(layerMask, triggers, ignoreBody), q)) return false;
   w->FillHit(q, length, hit);
   return true;
 }
@@ -108,7 +117,8 @@ bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int la
 }
 
 std::vector<RaycastHit> Physics::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance,
-                                            int layerMask, QueryTriggerInteraction triggers) {
+                                            int layerMask, QueryTriggerInteraction triggers,
+                                            const Rigidbody* ignoreBody) {
   std::vector<RaycastHit> out;
   Vector3 unit;
   if (!CastArguments("RaycastAll", origin, direction, maxDistance, unit)) return out;
@@ -116,8 +126,8 @@ std::vector<RaycastHit> Physics::RaycastAll(Vector3 origin, Vector3 direction, f
   if (!w) return out;
   float length = Length(maxDistance);
   if (length <= 0) return out;
-  auto hits = w->RayAll(detail::ToBt(origin), detail::ToBt(origin + unit * length), layerMask,
-                        WantsTriggers(triggers));
+  auto hits = w->RayAll(detail::ToBt(origin), detail::ToBt(origin + unit * length),
+                        Filter(layerMask, triggers, ignoreBody));
   for (const auto& q : hits) {
     RaycastHit h;
     w->FillHit(q, length, h);
@@ -127,7 +137,7 @@ std::vector<RaycastHit> Physics::RaycastAll(Vector3 origin, Vector3 direction, f
 }
 
 bool Physics::Linecast(Vector3 start, Vector3 end, RaycastHit& hit, int layerMask,
-                       QueryTriggerInteraction triggers) {
+                       QueryTriggerInteraction triggers, const Rigidbody* ignoreBody) {
   hit = RaycastHit();
   if (!start.IsFinite() || !end.IsFinite()) {
     Log::Error("Physics.Linecast: non-finite end point " + Vec(start) + " → " + Vec(end) + " refused");
@@ -136,7 +146,7 @@ bool Physics::Linecast(Vector3 start, Vector3 end, RaycastHit& hit, int layerMas
   Vector3 d = end - start;
   float length = d.magnitude();
   if (length < 1e-6f) return false;  // an empty segment touches nothing
-  return Raycast(start, d, hit, length, layerMask, triggers);
+  return Raycast(start, d, hit, length, layerMask, triggers, ignoreBody);
 }
 
 bool Physics::Linecast(Vector3 start, Vector3 end, int layerMask, QueryTriggerInteraction triggers) {
@@ -145,7 +155,7 @@ bool Physics::Linecast(Vector3 start, Vector3 end, int layerMask, QueryTriggerIn
 }
 
 bool Physics::SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit, float maxDistance,
-                         int layerMask, QueryTriggerInteraction triggers) {
+                         int layerMask, QueryTriggerInteraction triggers, const Rigidbody* ignoreBody) {
   hit = RaycastHit();
   Vector3 unit;
   if (!CastArguments("SphereCast", origin, direction, maxDistance, unit)) return false;
@@ -159,7 +169,7 @@ bool Physics::SphereCast(Vector3 origin, float radius, Vector3 direction, Raycas
   float length = Length(maxDistance);
   detail::QueryHit q;
   btVector3 from = detail::ToBt(origin), to = detail::ToBt(origin + unit * length);
-  if (!w->SphereSweep(from, to, radius, layerMask, WantsTriggers(triggers), q)) return false;
+  if (!w->SphereSweep(from, to, radius, Filter(layerMask, triggers, ignoreBody), q)) return false;
   w->FillHit(q, length, hit);
   return true;
 }
@@ -169,54 +179,91 @@ bool Physics::SphereCast(const Ray& ray, float radius, RaycastHit& hit, float ma
   return SphereCast(ray.origin, radius, ray.direction, hit, maxDistance, layerMask, triggers);
 }
 
-std::vector<Collider*> Physics::OverlapBox(Vector3 center, Vector3 halfExtents, Quaternion orientation,
-                                           int layerMask, QueryTriggerInteraction triggers) {
-  std::vector<Collider*> out;
+namespace {
+
+// Checks an overlap box's arguments and builds its Bullet shape; false (logged) when refused.
+bool BoxProbe(const char* query, Vector3 center, Vector3 halfExtents, Quaternion orientation,
+              std::optional<btBoxShape>& box, btTransform& pose) {
   if (!center.IsFinite() || !halfExtents.IsFinite() || !orientation.IsFinite()) {
-    Log::Error("Physics.OverlapBox: non-finite centre " + Vec(center) + " or half extents " +
+    Log::Error(std::string("Physics.") + query + ": non-finite centre " + Vec(center) + " or half extents " +
                Vec(halfExtents) + " refused");
-    return out;
+    return false;
   }
   if (halfExtents.x < 0 || halfExtents.y < 0 || halfExtents.z < 0) {
-    Log::Error("Physics.OverlapBox: negative half extents " + Vec(halfExtents) + " refused");
-    return out;
+    Log::Error(std::string("Physics.") + query + ": negative half extents " + Vec(halfExtents) + " refused");
+    return false;
   }
-  detail::PhysicsWorldImpl* w = detail::CurrentImpl();
-  if (!w) return out;
   btVector3 half(std::max(halfExtents.x, 1e-4f), std::max(halfExtents.y, 1e-4f),
                  std::max(halfExtents.z, 1e-4f));
-  btBoxShape box(half);
-  box.setMargin(std::min(0.04f, half[half.minAxis()]));
-  btTransform pose(detail::ToBt(Quaternion::NormalizeSafe(orientation)), detail::ToBt(center));
-  for (detail::ColliderState* s : w->Overlap(box, pose, layerMask, WantsTriggers(triggers)))
-    out.push_back(s->collider);
+  box.emplace(half);
+  box->setMargin(std::min(0.04f, half[half.minAxis()]));
+  pose = btTransform(detail::ToBt(Quaternion::NormalizeSafe(orientation)), detail::ToBt(center));
+  return true;
+}
+
+// Checks an overlap sphere's arguments and builds its Bullet shape; false (logged) when refused.
+bool SphereProbe(const char* query, Vector3 center, float radius, std::optional<btSphereShape>& sphere,
+                 btTransform& pose) {
+  if (!center.IsFinite() || !(radius >= 0) || !std::isfinite(radius)) {
+    Log::Error(std::string("Physics.") + query + ": centre " + Vec(center) + " / radius " +
+               std::to_string(radius) + " refused (finite, radius >= 0)");
+    return false;
+  }
+  sphere.emplace(std::max(radius, 1e-4f));
+  pose = btTransform(btQuaternion::getIdentity(), detail::ToBt(center));
+  return true;
+}
+
+std::vector<Collider*> Colliders(const std::vector<detail::ColliderState*>& states) {
+  std::vector<Collider*> out;
+  out.reserve(states.size());
+  for (detail::ColliderState* s : states) out.push_back(s->collider);
   return out;
+}
+
+}  // namespace
+
+std::vector<Collider*> Physics::OverlapBox(Vector3 center, Vector3 halfExtents, Quaternion orientation,
+                                           int layerMask, QueryTriggerInteraction triggers,
+                                           const Rigidbody* ignoreBody) {
+  std::optional<btBoxShape> box;
+  btTransform pose;
+  if (!BoxProbe("OverlapBox", center, halfExtents, orientation, box, pose)) return {};
+  detail::PhysicsWorldImpl* w = detail::CurrentImpl();
+  if (!w) return {};
+  std::vector<detail::ColliderState*> found;
+  w->Overlap(*box, pose, Filter(layerMask, triggers, ignoreBody), &found);
+  return Colliders(found);
 }
 
 std::vector<Collider*> Physics::OverlapSphere(Vector3 center, float radius, int layerMask,
-                                              QueryTriggerInteraction triggers) {
-  std::vector<Collider*> out;
-  if (!center.IsFinite() || !(radius >= 0) || !std::isfinite(radius)) {
-    Log::Error("Physics.OverlapSphere: centre " + Vec(center) + " / radius " + std::to_string(radius) +
-               " refused (finite, radius >= 0)");
-    return out;
-  }
+                                              QueryTriggerInteraction triggers, const Rigidbody* ignoreBody) {
+  std::optional<btSphereShape> sphere;
+  btTransform pose;
+  if (!SphereProbe("OverlapSphere", center, radius, sphere, pose)) return {};
   detail::PhysicsWorldImpl* w = detail::CurrentImpl();
-  if (!w) return out;
-  btSphereShape sphere(std::max(radius, 1e-4f));
-  btTransform pose(btQuaternion::getIdentity(), detail::ToBt(center));
-  for (detail::ColliderState* s : w->Overlap(sphere, pose, layerMask, WantsTriggers(triggers)))
-    out.push_back(s->collider);
-  return out;
+  if (!w) return {};
+  std::vector<detail::ColliderState*> found;
+  w->Overlap(*sphere, pose, Filter(layerMask, triggers, ignoreBody), &found);
+  return Colliders(found);
 }
 
 bool Physics::CheckBox(Vector3 center, Vector3 halfExtents, Quaternion orientation, int layerMask,
-                       QueryTriggerInteraction triggers) {
-  return !OverlapBox(center, halfExtents, orientation, layerMask, triggers).empty();
+                       QueryTriggerInteraction triggers, const Rigidbody* ignoreBody) {
+  std::optional<btBoxShape> box;
+  btTransform pose;
+  if (!BoxProbe("CheckBox", center, halfExtents, orientation, box, pose)) return false;
+  detail::PhysicsWorldImpl* w = detail::CurrentImpl();
+  return w && w->Overlap(*box, pose, Filter(layerMask, triggers, ignoreBody), nullptr);
 }
 
-bool Physics::CheckSphere(Vector3 center, float radius, int layerMask, QueryTriggerInteraction triggers) {
-  return !OverlapSphere(center, radius, layerMask, triggers).empty();
+bool Physics::CheckSphere(Vector3 center, float radius, int layerMask, QueryTriggerInteraction triggers,
+                          const Rigidbody* ignoreBody) {
+  std::optional<btSphereShape> sphere;
+  btTransform pose;
+  if (!SphereProbe("CheckSphere", center, radius, sphere, pose)) return false;
+  detail::PhysicsWorldImpl* w = detail::CurrentImpl();
+  return w && w->Overlap(*sphere, pose, Filter(layerMask, triggers, ignoreBody), nullptr);
 }
 
 void Physics::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {

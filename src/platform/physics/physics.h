@@ -4,7 +4,9 @@
 // queriesHitTriggers is set). Casts report the nearest hit; a miss returns
 // false and leaves the hit as a zero record, point (0, 0, 0). A zero-length
 // direction, a negative distance or radius, or a non-finite value is refused
-// with an error and counts as a miss.
+// with an error and counts as a miss. Queries given an `ignoreBody` skip that
+// body's colliders and everything beneath its object (a character probing
+// the ground past its own capsule and ragdoll limbs).
 #include <vector>
 
 #include "platform/math/quaternion.h"
@@ -16,6 +18,7 @@
 namespace vesk {
 
 class Collider;
+class Rigidbody;
 
 class Physics {
  public:
@@ -37,7 +40,8 @@ class Physics {
   /// Nearest hit along a ray within maxDistance metres.
   static bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit,
                       float maxDistance = kUnboundedDistance, int layerMask = DefaultRaycastLayers,
-                      QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+                      QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal,
+                      const Rigidbody* ignoreBody = nullptr);
   static bool Raycast(Vector3 origin, Vector3 direction, float maxDistance = kUnboundedDistance,
                       int layerMask = DefaultRaycastLayers,
                       QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
@@ -48,34 +52,42 @@ class Physics {
   static std::vector<RaycastHit> RaycastAll(
       Vector3 origin, Vector3 direction, float maxDistance = kUnboundedDistance,
       int layerMask = DefaultRaycastLayers,
-      QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+      QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal,
+      const Rigidbody* ignoreBody = nullptr);
   /// Nearest hit on the segment from start to end.
   static bool Linecast(Vector3 start, Vector3 end, RaycastHit& hit, int layerMask = DefaultRaycastLayers,
-                       QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+                       QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal,
+                       const Rigidbody* ignoreBody = nullptr);
   static bool Linecast(Vector3 start, Vector3 end, int layerMask = DefaultRaycastLayers,
                        QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
   /// Sweeps a sphere of `radius` from origin along direction; hit.point is on the collider,
   /// hit.distance is how far the sphere centre travelled. A sphere that starts overlapping hits at 0.
   static bool SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit,
                          float maxDistance = kUnboundedDistance, int layerMask = DefaultRaycastLayers,
-                         QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+                         QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal,
+                         const Rigidbody* ignoreBody = nullptr);
   static bool SphereCast(const Ray& ray, float radius, RaycastHit& hit,
                          float maxDistance = kUnboundedDistance, int layerMask = DefaultRaycastLayers,
                          QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
   /// Every collider that overlaps the oriented box (centre, half extents, rotation), in creation order.
   static std::vector<Collider*> OverlapBox(
       Vector3 center, Vector3 halfExtents, Quaternion orientation = Quaternion::identity(),
-      int layerMask = AllLayers, QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+      int layerMask = AllLayers, QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal,
+      const Rigidbody* ignoreBody = nullptr);
   /// Every collider that overlaps the sphere, in creation order.
   static std::vector<Collider*> OverlapSphere(
       Vector3 center, float radius, int layerMask = AllLayers,
-      QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
-  /// True when anything overlaps the box / sphere.
+      QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal,
+      const Rigidbody* ignoreBody = nullptr);
+  /// True when anything overlaps the box / sphere. Stops at the first overlap and allocates
+  /// nothing: the question to ask when only "is anything there" matters.
   static bool CheckBox(Vector3 center, Vector3 halfExtents, Quaternion orientation = Quaternion::identity(),
                        int layerMask = AllLayers,
-                       QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+                       QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal,
+                       const Rigidbody* ignoreBody = nullptr);
   static bool CheckSphere(Vector3 center, float radius, int layerMask = AllLayers,
-                          QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+                          QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal,
+                          const Rigidbody* ignoreBody = nullptr);
 
   /// Turns collisions between two layers off (or back on) in the project's collision matrix.
   static void IgnoreLayerCollision(int layer1, int layer2, bool ignore = true);

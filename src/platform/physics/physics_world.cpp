@@ -99,7 +99,8 @@ PhysicsWorld::Stats PhysicsWorld::stats() const {
   s.colliders = static_cast<int>(impl_->colliders.size());
   for (auto* b : impl_->bodies) s.wheels += static_cast<int>(b->wheels.size());
   s.joints = static_cast<int>(impl_->joints.size());
-  s.touchingPairs = static_cast<int>(impl_->pairs.size());
+  s.touchingPairs = static_cast<int>(std::count_if(impl_->pairs.begin(), impl_->pairs.end(),
+                                                   [](const detail::PairState& p) { return !p.ended; }));
   s.steps = impl_->steps;
   return s;
 }
@@ -147,9 +148,36 @@ struct LayerFilter : btOverlapFilterCallback {
   }
 };
 
+bool IsTriggerObject(const btCollisionObject* o) {
+  if (o->getUserIndex() != kColliderObject) return false;
+  auto* s = static_cast<const ColliderState*>(o->getUserPointer());
+  return s && s->trigger;
+}
+
+// Two sides that no force moves (static or kinematic) and no trigger among them: nothing
+// answers their contacts (the solver and the callbacks both pass them by), so once their
+// contact record exists it is not worked out again, only emptied, so that a body that turns
+// dynamic later (a ragdoll limb let go) starts from no stale points. A character's kinematic
+// limbs touch each other and the ground in a dozen such pairs every step. The record keeps
+// its place, so the other pairs are solved in the same order as ever.
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+  auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  if (pair.m_algorithm && o0->isStaticOrKinematicObject() && o1->isStaticOrKinematicObject() &&
+      !IsTriggerObject(o0) && !IsTriggerObject(o1)) {
+    static btManifoldArray manifolds;  // reused: its room is kept from step to step
+    manifolds.resize(0);
+    pair.m_algorithm->getAllContactManifolds(manifolds);
+    for (int i = 0; i < manifolds.size(); ++i) manifolds[i]->clearManifold();
+    return;
+  }
+  btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
 PhysicsWorldImpl::PhysicsWorldImpl(World& world) : world_(world) {
   config_ = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+  dispatcher_->setNearCallback(NearCallback);
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
   dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
@@ -188,6 +216,9 @@ void PhysicsWorldImpl::Clear() {
   }
   bodies.clear();
   pairs.clear();
+  contacts.clear();
+  previousPairs_.clear();
+  previousContacts_.clear();
 }
 
 void PhysicsWorldImpl::SetGravity(const btVector3& g) {
@@ -249,10 +280,10 @@ void PhysicsWorldImpl::Step(float dt) {
   dynamics_->stepSimulation(dt, 1, dt);
   ++steps;
   PostStep();
-  std::map<PairKey, PairState> previous;
-  previous.swap(pairs);
-  CollectPairs(previous, pairs);
-  Dispatch(previous);
+  previousPairs_.swap(pairs);
+  previousContacts_.swap(contacts);
+  CollectPairs();
+  Dispatch();
 }
 
 void PhysicsWorldImpl::PreStep(float dt) {

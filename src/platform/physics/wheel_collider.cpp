@@ -249,7 +249,10 @@ void PhysicsWorldImpl::StepWheels(BodyState& b, float dt) {
     QueryHit q;
     btVector3 to = origin - up * (travel + radius);
     int mask = MaskOf(w->gameObject()->layer());
-    bool hit = RayClosest(origin, to, mask, false, &b, q);
+    QueryFilter filter;
+    filter.mask = mask;
+    filter.excludeBody = &b;
+    bool hit = RayClosest(origin, to, filter, q);
     ws.grounded = hit;
     if (!hit) {
       ws.length = travel;

@@ -10,32 +10,31 @@
 
 namespace vesk::detail {
 
+bool QueryFilter::Object(const btBroadphaseProxy* proxy) const {
+  auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+  if (o->getUserIndex() == kBodyObject) {
+    auto* b = static_cast<const BodyState*>(o->getUserPointer());
+    if (b == excludeBody) return false;
+    if (excludeRoot && b->transform->IsChildOf(excludeRoot)) return false;
+    // A body of one collider answers for that collider's layer; a compound's children may
+    // sit on other layers than its proxy, so they are sorted out hit by hit.
+    if (b->single) return (mask & (1 << b->single->layer)) != 0;
+    return true;
+  }
+  if (!(proxy->m_collisionFilterGroup & mask)) return false;
+  auto* s = static_cast<const ColliderState*>(o->getUserPointer());
+  if (!s) return false;
+  if (s->trigger && !triggers) return false;
+  if (excludeBody && s->body == excludeBody) return false;
+  return !excludeRoot || !s->transform->IsChildOf(excludeRoot);
+}
+
+bool QueryFilter::Collider(const ColliderState* s) const {
+  return s && (mask & (1 << s->layer)) && (triggers || !s->trigger) &&
+         (!excludeRoot || !s->transform->IsChildOf(excludeRoot));
+}
+
 namespace {
-
-// What every query filters on: the object's layer against the mask, triggers unless
-// wanted, and (for wheels) the parts of one body.
-struct QueryFilter {
-  int mask = -1;
-  bool triggers = false;
-  const void* excludeBody = nullptr;
-
-  bool Object(const btBroadphaseProxy* proxy) const {
-    if (!(proxy->m_collisionFilterGroup & mask)) {
-      // A body's proxy carries its rigid body's layer; its children may sit on others.
-      auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-      if (o->getUserIndex() != kBodyObject) return false;
-    }
-    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (o->getUserIndex() == kBodyObject) return !excludeBody || o->getUserPointer() != excludeBody;
-    auto* s = static_cast<const ColliderState*>(o->getUserPointer());
-    if (!s) return false;
-    if (s->trigger && !triggers) return false;
-    return !excludeBody || s->body != excludeBody;
-  }
-  bool Collider(const ColliderState* s) const {
-    return s && (mask & (1 << s->layer)) && (triggers || !s->trigger);
-  }
-};
 
 // Which part of a compound and which mesh triangle a hit landed on (−1 when none).
 struct HitPart {
@@ -44,7 +43,9 @@ struct HitPart {
   explicit HitPart(const btCollisionWorld::LocalShapeInfo* info)
       : part(info ? info->m_shapePart : -1), index(info ? info->m_triangleIndex : -1) {}
   /// The triangle index worth reporting: only mesh colliders have triangles.
-  int TriangleOf(const ColliderState* s) const { return s && s->desc.kind == ShapeDesc::Kind::Mesh ? index : -1; }
+  int TriangleOf(const ColliderState* s) const {
+    return s && s->desc.kind == ShapeDesc::Kind::Mesh ? index : -1;
+  }
 };
 
 struct ClosestRay : btCollisionWorld::ClosestRayResultCallback {
@@ -109,9 +110,11 @@ struct ClosestSweep : btCollisionWorld::ClosestConvexResultCallback {
 };
 
 struct OverlapCollector : btCollisionWorld::ContactResultCallback {
-  OverlapCollector(const PhysicsWorldImpl& w, QueryFilter f, const btCollisionObject* probe)
-      : world(w), filter(f), probe(probe) {}
+  OverlapCollector(const PhysicsWorldImpl& w, QueryFilter f, const btCollisionObject* probe,
+                   std::vector<ColliderState*>* all)
+      : world(w), filter(f), probe(probe), found(all) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
+    if (any && !found) return false;  // a yes/no question is answered by the first overlap
     return proxy->m_clientObject == probe || filter.Object(proxy);
   }
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
@@ -126,13 +129,16 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
         break;
       }
     }
-    if (filter.Collider(s) && std::find(found.begin(), found.end(), s) == found.end()) found.push_back(s);
+    if (!filter.Collider(s)) return 0;
+    any = true;
+    if (found && std::find(found->begin(), found->end(), s) == found->end()) found->push_back(s);
     return 0;
   }
   const PhysicsWorldImpl& world;
   QueryFilter filter;
   const btCollisionObject* probe;
-  std::vector<ColliderState*> found;
+  std::vector<ColliderState*>* found;
+  bool any = false;
 };
 
 // World pose of a collider's shape as Bullet holds it (own object, compound child or whole body).
@@ -207,9 +213,9 @@ ColliderState* PhysicsWorldImpl::ResolveShape(const btCollisionObject* obj,
   return nullptr;
 }
 
-bool PhysicsWorldImpl::RayClosest(const btVector3& from, const btVector3& to, int mask, bool triggers,
-                                  const void* excludeBody, QueryHit& out) const {
-  ClosestRay cb(from, to, *this, QueryFilter{mask, triggers, excludeBody});
+bool PhysicsWorldImpl::RayClosest(const btVector3& from, const btVector3& to, const QueryFilter& filter,
+                                  QueryHit& out) const {
+  ClosestRay cb(from, to, *this, filter);
   dynamics_->rayTest(from, to, cb);
   if (!cb.hasHit() || !cb.collider) return false;
   out.collider = cb.collider;
@@ -221,9 +227,9 @@ bool PhysicsWorldImpl::RayClosest(const btVector3& from, const btVector3& to, in
   return true;
 }
 
-std::vector<QueryHit> PhysicsWorldImpl::RayAll(const btVector3& from, const btVector3& to, int mask,
-                                               bool triggers) const {
-  AllRays cb(from, to, *this, QueryFilter{mask, triggers, nullptr});
+std::vector<QueryHit> PhysicsWorldImpl::RayAll(const btVector3& from, const btVector3& to,
+                                               const QueryFilter& filter) const {
+  AllRays cb(from, to, *this, filter);
   dynamics_->rayTest(from, to, cb);
   // Bullet reports in tree order; callers want nearest first, ties by creation order.
   std::sort(cb.hits.begin(), cb.hits.end(), [](const QueryHit& a, const QueryHit& b) {
@@ -236,10 +242,10 @@ std::vector<QueryHit> PhysicsWorldImpl::RayAll(const btVector3& from, const btVe
   return std::move(cb.hits);
 }
 
-bool PhysicsWorldImpl::SphereSweep(const btVector3& from, const btVector3& to, float radius, int mask,
-                                   bool triggers, QueryHit& out) const {
+bool PhysicsWorldImpl::SphereSweep(const btVector3& from, const btVector3& to, float radius,
+                                   const QueryFilter& filter, QueryHit& out) const {
   btSphereShape sphere(std::max(radius, 1e-4f));
-  ClosestSweep cb(from, to, *this, QueryFilter{mask, triggers, nullptr});
+  ClosestSweep cb(from, to, *this, filter);
   btTransform a(btQuaternion::getIdentity(), from), b(btQuaternion::getIdentity(), to);
   dynamics_->convexSweepTest(&sphere, a, b, cb, 0.0f);
   if (!cb.hasHit() || !cb.collider) return false;
@@ -251,18 +257,19 @@ bool PhysicsWorldImpl::SphereSweep(const btVector3& from, const btVector3& to, f
   return true;
 }
 
-std::vector<ColliderState*> PhysicsWorldImpl::Overlap(btCollisionShape& shape, const btTransform& pose,
-                                                      int mask, bool triggers) const {
+bool PhysicsWorldImpl::Overlap(btCollisionShape& shape, const btTransform& pose, const QueryFilter& filter,
+                               std::vector<ColliderState*>* found) const {
   btCollisionObject probe;
   probe.setCollisionShape(&shape);
   probe.setWorldTransform(pose);
-  OverlapCollector cb(*this, QueryFilter{mask, triggers, nullptr}, &probe);
+  OverlapCollector cb(*this, filter, &probe, found);
   cb.m_collisionFilterGroup = -1;
   cb.m_collisionFilterMask = -1;
   dynamics_->contactTest(&probe, cb);
-  std::sort(cb.found.begin(), cb.found.end(),
-            [](const ColliderState* a, const ColliderState* b) { return a->order < b->order; });
-  return std::move(cb.found);
+  if (found)
+    std::sort(found->begin(), found->end(),
+              [](const ColliderState* a, const ColliderState* b) { return a->order < b->order; });
+  return cb.any;
 }
 
 void PhysicsWorldImpl::FillHit(const QueryHit& q, float length, RaycastHit& hit) const {

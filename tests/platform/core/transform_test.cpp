@@ -1,6 +1,8 @@
 // Transform: parenting with and without keeping the world pose, conversions
 // between local and world space, Euler read-back and bad rotations.
 #include <cmath>
+#include <functional>
+#include <iterator>
 
 #include "platform/core/core_fixture.h"
 
@@ -193,6 +195,51 @@ TEST_F(Transforms, MovingAParentMarksTheChildrenChanged) {
   p->SetPosition({0, 1, 0});
   EXPECT_TRUE(c->hasChanged);
   EXPECT_GT(c->poseVersion(), v);
+}
+
+// World poses are kept between reads; every way an ancestor can change must show in the
+// grandchild's next read, which always equals the pose composed afresh from the locals.
+TEST_F(Transforms, AGrandchildsWorldPoseFollowsEveryChangeAbove) {
+  Transform* parent = MakeParent();
+  Transform* child = Make("Child")->transform();
+  child->SetParent(parent, false);
+  child->SetLocalPosition({0, 1, 0});
+  child->SetLocalRotation(Quaternion::Euler(0, 30, 0));
+  Transform* grandchild = Make("Grandchild")->transform();
+  grandchild->SetParent(child, false);
+  grandchild->SetLocalPosition({0.5f, 0, 2});
+  auto expected = [&] {
+    // Composed by hand from the locals: parent scale 2 applies to everything below it.
+    const Vector3 inChild = child->localPosition() + child->localRotation() * grandchild->localPosition();
+    return parent->position() + parent->rotation() * (inChild * 2.0f);
+  };
+  ExpectNear(grandchild->position(), expected());  // the first read fills the cache
+  const std::function<void()> changes[] = {
+      [&] {
+        parent->SetPosition({-4, 0, 1});
+      },
+      [&] { parent->SetRotation(Quaternion::Euler(0, -90, 45)); },
+      [&] {
+        parent->Rotate({0, 15, 0});
+      },
+      [&] {
+        child->SetLocalPosition({1, 0, -1});
+      },
+      [&] {
+        child->Translate({0, 0, 3}, Space::World);
+      },
+      [&] { child->SetLocalRotation(Quaternion::Euler(20, 0, 0)); },
+  };
+  for (size_t i = 0; i < std::size(changes); ++i) {
+    changes[i]();
+    ExpectNear(grandchild->position(), expected());
+    ExpectSameRotation(grandchild->rotation(), parent->rotation() * child->localRotation());
+    EXPECT_NEAR(2.0f, grandchild->lossyScale().x, 1e-5f) << "change " << i;
+  }
+  // Moved out from under the scaled parent, keeping its local pose: the parent no longer counts.
+  child->SetParent(nullptr, false);
+  ExpectNear(grandchild->position(), child->position() + child->rotation() * grandchild->localPosition());
+  EXPECT_NEAR(1.0f, grandchild->lossyScale().x, 1e-5f);
 }
 
 }  // namespace

@@ -69,4 +69,41 @@ TEST(InputWithoutWorld, ReadsNothing) {
 }
 
 }  // namespace
+// A resolved name reads what the name reads, through bindings replaced after its first read,
+// for a name a script brings in later, and for a name nobody binds (reported once).
+TEST_F(InputNamesTest, ResolvedNamesReadLikeTheirNames) {
+  const InputName jump("Jump"), fire("Fire1"), scripted("Scripted"), typo("Jmup");
+  EXPECT_EQ(InputName("Jump").id(), jump.id());
+  EXPECT_EQ(jump.name(), "Jump");
+  Bind({test::KeyAxis("Jump", {KeyCode::Space}), test::KeyAxis("Fire1", {KeyCode::Mouse0})});
+  script.SetKey(KeyCode::Space, true);
+  LogCapture log;
+  Step();
+  EXPECT_TRUE(Input::GetButton(jump));
+  EXPECT_TRUE(Input::GetButtonDown(jump));
+  EXPECT_FALSE(Input::GetButton(fire));
+  EXPECT_EQ(Input::GetAxisRaw(jump), 1.0f);
+
+  // New bindings: Jump moves to J, Fire1 to Space; the handles follow.
+  Bind({test::KeyAxis("Fire1", {KeyCode::Space}), test::KeyAxis("Jump", {KeyCode::J})});
+  Step();
+  EXPECT_FALSE(Input::GetButton(jump));
+  EXPECT_TRUE(Input::GetButton(fire));
+  EXPECT_EQ(Input::GetButton(fire), Input::GetButton("Fire1"));
+  script.SetKey(KeyCode::Space, false);
+  Step();
+  EXPECT_TRUE(Input::GetButtonUp(fire));
+
+  EXPECT_FALSE(Input::GetButton(scripted));
+  script.SetButton("Scripted", true);
+  script.SetAxis("Scripted", 0.5f);
+  Step();
+  EXPECT_TRUE(Input::GetButton(scripted));
+  EXPECT_EQ(Input::GetAxis(scripted), 0.5f);
+
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(Input::GetButton(typo));
+  EXPECT_EQ(log.Count("\"Jmup\""), 1);
+  EXPECT_EQ(log.Count("\"Scripted\""), 1);  // read once before the script named it
+}
+
 }  // namespace vesk

@@ -12,6 +12,7 @@
 
 #include "platform/core/object.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/collision.h"
 #include "platform/physics/detail/bullet_convert.h"
 #include "platform/physics/query_trigger_interaction.h"
 #include "platform/physics/raycast_hit.h"
@@ -58,8 +59,9 @@ struct ColliderState {
   bool isWheel = false;
   /// Left out of its dynamic body (a non-convex mesh needs a static or kinematic one).
   bool excluded = false;
-  // Listener cache: whether any game behaviour would hear this collider's events.
-  bool listening = false;
+  // Listener cache: the trigger and collision callbacks the components of this collider's
+  // object (and of its body's object) implement, from their types' callback bits.
+  uint32_t hears = 0;
   size_t seenComponents = ~size_t(0);
   size_t seenBodyComponents = ~size_t(0);
   long long listenCheckedStep = -1;
@@ -131,20 +133,44 @@ struct WheelState {
   float lastBrake = 0;
 };
 
-/// One touching pair of colliders, ordered by creation index (a before b).
+/// One contact point of a touching pair, as seen from its collider a.
 struct Contact {
   btVector3 onA, onB, normalTowardA;
   float distance;
   float impulse;
 };
+/// One touching pair of colliders, ordered by creation index (a before b). Its contacts are
+/// `contactCount` entries from `firstContact` in the contact list of the same step.
 struct PairState {
   ColliderState* a = nullptr;
   ColliderState* b = nullptr;
   Ref<Collider> refA, refB;
+  /// Creation indices of a and b: the pair's key (kept apart so a gone collider is never read).
+  uint64_t orderA = 0, orderB = 0;
+  uint32_t firstContact = 0, contactCount = 0;
+  /// Manifold order within a step, to merge the manifolds of one pair in a fixed order.
+  uint32_t sequence = 0;
   bool trigger = false;
-  std::vector<Contact> contacts;
+  /// Its exit was delivered early (a collider left the world): it no longer counts as touching.
+  bool ended = false;
+  /// Exit still to deliver in this step's dispatch.
+  bool exitPending = false;
 };
-using PairKey = std::pair<uint64_t, uint64_t>;
+
+/// What a query skips: layers outside the mask, triggers unless wanted, one body's parts
+/// (a wheel's own car), and everything at or beneath one transform (a character's own
+/// capsule and ragdoll limbs).
+struct QueryFilter {
+  int mask = -1;
+  bool triggers = false;
+  const BodyState* excludeBody = nullptr;
+  const Transform* excludeRoot = nullptr;
+
+  /// Broadphase test: whether the collision object behind `proxy` may be tested at all.
+  bool Object(const btBroadphaseProxy* proxy) const;
+  /// Whether a hit on collider `s` counts.
+  bool Collider(const ColliderState* s) const;
+};
 
 /// A hit of a query, resolved to the collider.
 struct QueryHit {
@@ -193,13 +219,16 @@ class PhysicsWorldImpl {
   void SetUnloading(bool unloading) { unloading_ = unloading; }
 
   // ---- queries ----
-  bool RayClosest(const btVector3& from, const btVector3& to, int mask, bool triggers,
-                  const void* excludeBody, QueryHit& out) const;
-  std::vector<QueryHit> RayAll(const btVector3& from, const btVector3& to, int mask, bool triggers) const;
-  bool SphereSweep(const btVector3& from, const btVector3& to, float radius, int mask, bool triggers,
+  /// The nearest hit on the segment.
+  bool RayClosest(const btVector3& from, const btVector3& to, const QueryFilter& filter, QueryHit& out) const;
+  /// Every hit on the segment, nearest first.
+  std::vector<QueryHit> RayAll(const btVector3& from, const btVector3& to, const QueryFilter& filter) const;
+  bool SphereSweep(const btVector3& from, const btVector3& to, float radius, const QueryFilter& filter,
                    QueryHit& out) const;
-  std::vector<ColliderState*> Overlap(btCollisionShape& shape, const btTransform& pose, int mask,
-                                      bool triggers) const;
+  /// Whether anything overlaps the shape at `pose`; with `found`, every overlapping collider in
+  /// creation order, else it stops at the first.
+  bool Overlap(btCollisionShape& shape, const btTransform& pose, const QueryFilter& filter,
+               std::vector<ColliderState*>* found) const;
   /// The collider a query hit on `obj` stands for (child `index` of a compound; −1 unknown).
   ColliderState* Resolve(const btCollisionObject* obj, int shapePart, int index,
                          const btVector3& hitPoint) const;
@@ -230,7 +259,9 @@ class PhysicsWorldImpl {
   std::vector<ColliderState*> colliders;  // every collider in the world (creation order not guaranteed)
   std::vector<JointState*> joints;
   long long steps = 0;
-  std::map<PairKey, PairState> pairs;  // touching after the last step
+  /// Touching after the last step, sorted by (orderA, orderB), and their contacts.
+  std::vector<PairState> pairs;
+  std::vector<Contact> contacts;
   std::vector<std::pair<Ref<Collider>, Ref<Collider>>> ignoredPairs;
 
  private:
@@ -249,13 +280,13 @@ class PhysicsWorldImpl {
   void PostStep();
   void StepWheels(BodyState& b, float dt);
   void ComputeSprungMasses(BodyState& b);
-  void CollectPairs(const std::map<PairKey, PairState>& previous, std::map<PairKey, PairState>& out);
-  void Dispatch(std::map<PairKey, PairState>& previous);
+  void CollectPairs();
+  void Dispatch();
   void DeliverTrigger(int phase, ColliderState* self, ColliderState* other);
-  void DeliverCollision(int phase, const PairState& p, bool asA);
-  void DeliverPair(int phase, const PairState& p);
+  void DeliverCollision(int phase, const PairState& p, bool asA, const Contact* points, uint32_t count);
+  void DeliverPair(int phase, const PairState& p, const Contact* points, uint32_t count);
   bool Alive(const PairState& p) const;
-  bool Listening(ColliderState& s);
+  uint32_t Hears(ColliderState& s);
   int GroupOf(int layer) const { return int(1u << layer); }
   int MaskOf(int layer) const;
 
@@ -271,8 +302,16 @@ class PhysicsWorldImpl {
   bool bodiesUnsorted_ = false;
   bool dispatching_ = false;
   bool unloading_ = false;
-  /// Exits of the step being delivered; a collider that leaves mid-delivery takes its own at once.
-  std::vector<std::pair<PairState, bool>>* pendingExits_ = nullptr;
+  // The previous step's pairs while a step's events are worked out and delivered (their
+  // pending exits included: a collider that leaves mid-delivery takes its own at once), and
+  // this step's manifolds before they are sorted and merged. Reused step after step.
+  std::vector<PairState> previousPairs_;
+  std::vector<Contact> previousContacts_;
+  std::vector<PairState> manifoldPairs_;
+  std::vector<Contact> manifoldContacts_;
+  /// Collisions handed to callbacks, one per nesting level (a callback may end other pairs).
+  std::vector<std::unique_ptr<Collision>> collisions_;
+  int collisionDepth_ = 0;
 };
 
 /// The implementation behind the current world's PhysicsWorld (null when there is none).

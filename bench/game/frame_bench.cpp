@@ -1,0 +1,301 @@
+// What a player's frame costs: the shipped Playground loaded as `vesk run`
+// loads it, warmed up, then timed frame by frame at 60 fps. Rows: the whole
+// frame idle and running (W + Shift held, the mouse orbiting the camera), the
+// player and camera rig alone (the Playground minus the Playground without
+// them), and scaling rows with more characters and more crates. Every row
+// counts heap allocations per frame (malloc and operator new alike, Bullet's
+// included) and fails when a steady frame allocates at all. Times are the
+// thread's CPU time, which holds up better than the wall clock on a busy machine.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <string>
+
+#include "platform/audio/audio_subsystem.h"
+#include "platform/audio/null_audio_backend.h"
+#include "platform/core/asset.h"
+#include "platform/core/game_object.h"
+#include "platform/core/layer_mask.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/core/world.h"
+#include "platform/input/input_system.h"
+#include "platform/input/scripted_input_device.h"
+#include "platform/io/prefs.h"
+#include "platform/io/project_file.h"
+#include "platform/io/scene_file.h"
+#include "platform/math/random.h"
+
+// ---- counting allocator: every heap allocation of the program passes here ----
+
+extern "C" {
+void* __libc_malloc(size_t);
+void* __libc_calloc(size_t, size_t);
+void* __libc_realloc(void*, size_t);
+void* __libc_memalign(size_t, size_t);
+void __libc_free(void*);
+}
+
+namespace {
+long long g_allocations = 0;
+}  // namespace
+
+extern "C" {
+void* malloc(size_t n) {
+  ++g_allocations;
+  return __libc_malloc(n);
+}
+void* calloc(size_t count, size_t n) {
+  ++g_allocations;
+  return __libc_calloc(count, n);
+}
+void* realloc(void* p, size_t n) {
+  ++g_allocations;
+  return __libc_realloc(p, n);
+}
+void* memalign(size_t align, size_t n) {
+  ++g_allocations;
+  return __libc_memalign(align, n);
+}
+void* aligned_alloc(size_t align, size_t n) {
+  ++g_allocations;
+  return __libc_memalign(align, n);
+}
+int posix_memalign(void** out, size_t align, size_t n) {
+  ++g_allocations;
+  void* p = __libc_memalign(align, n);
+  if (!p) return 12;  // ENOMEM
+  *out = p;
+  return 0;
+}
+void free(void* p) {
+  __libc_free(p);
+}
+}
+
+namespace {
+
+using namespace vesk;
+
+constexpr float kFrameDt = 1.0f / 60.0f;
+constexpr int kWarmUpFrames = 300;
+constexpr int kTimedFrames = 1200;
+
+void SetUpEngineOnce() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  Log::SetEcho(false);
+  Assets::SetRoot(VESK_SOURCE_DIR "/assets");
+  ProjectSettings::Get().ResetToDefaults();
+  std::string error;
+  if (!ProjectFile::Load(Assets::FullPath("project.json"), error))
+    std::fprintf(stderr, "frame_bench: %s\n", error.c_str());
+  // The player's own preferences stay untouched.
+  Prefs::Open("/tmp/vesk-frame-bench-prefs.json");
+}
+
+enum class Pose { Idle, Running };
+
+// The shipped Playground, loaded as `vesk run` loads it, with optional extras.
+struct Playground {
+  std::unique_ptr<World> world;
+  ScriptedInputDevice* device = nullptr;
+  bool ok = false;
+  std::string error;
+
+  struct Extras {
+    int characters = 1;  // player characters in the scene (the shipped one included)
+    int crates = 0;      // idle crates added on the ground
+    bool withoutPlayerAndCamera = false;
+  };
+
+  explicit Playground(Extras extras) {
+    SetUpEngineOnce();
+    Random::InitState(1);
+    world = std::make_unique<World>();
+    auto owned = std::make_unique<ScriptedInputDevice>();
+    device = owned.get();
+    world->GetSubsystem<InputSystem>()->SetDevice(std::move(owned));
+    // Sounds play as in the window (which records nothing); the headless recording of every
+    // play, for test reports, would grow for as long as the run lasts.
+    if (NullAudioBackend* audio = world->GetSubsystem<AudioSubsystem>()->nullBackend())
+      audio->SetRecording(false);
+    if (!world->LoadSceneNow("Playground", &error)) return;
+    if (extras.withoutPlayerAndCamera) {
+      for (const char* name : {"Player", "CameraRig"})
+        if (GameObject* go = GameObject::Find(name)) DestroyImmediate(go);
+    }
+    if (extras.characters > 1 &&
+        !Add("prefabs/Player.json", extras.characters - 1, 3.0f, Vector3(-40, 0, 20)))
+      return;
+    if (extras.crates > 0 && !Add("prefabs/Crate.json", extras.crates, 1.5f, Vector3(-60, 0.5f, -60))) return;
+    ok = true;
+  }
+
+  // `count` copies of a template on a grid `spacing` apart from `corner`.
+  bool Add(const char* prefab, int count, float spacing, Vector3 corner) {
+    auto p = Assets::Load<Prefab>(prefab, error);
+    if (!p) return false;
+    const int side = 32;
+    for (int i = 0; i < count; ++i) {
+      Vector3 at =
+          corner + Vector3(static_cast<float>(i % side) * spacing, 0, static_cast<float>(i / side) * spacing);
+      Instantiate(p->root(), at, Quaternion::identity());
+    }
+    return true;
+  }
+
+  void Hold(Pose pose) {
+    device->SetKey(KeyCode::W, pose == Pose::Running);
+    device->SetKey(KeyCode::LeftShift, pose == Pose::Running);
+  }
+  void Frame(Pose pose) {
+    if (pose == Pose::Running) device->MoveMouse(6.0f, 0.0f);  // orbit: the character runs in circles
+    world->Tick(kFrameDt);
+  }
+  void WarmUp(Pose pose) {
+    Hold(pose);
+    for (int i = 0; i < kWarmUpFrames; ++i) Frame(pose);
+  }
+};
+
+struct Measured {
+  double secondsPerFrame = 0;
+  double allocationsPerFrame = 0;
+  int framesWithAllocations = 0;
+};
+
+// CPU time of this thread: on a shared machine the wall clock also counts the time other
+// jobs held the core.
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+Measured TimeFrames(Playground& pg, Pose pose, int frames) {
+  Measured m;
+  long long total = 0;
+  const double start = ThreadSeconds();
+  for (int i = 0; i < frames; ++i) {
+    long long before = g_allocations;
+    pg.Frame(pose);
+    long long n = g_allocations - before;
+    total += n;
+    if (n) ++m.framesWithAllocations;
+  }
+  m.secondsPerFrame = (ThreadSeconds() - start) / frames;
+  m.allocationsPerFrame = static_cast<double>(total) / frames;
+  return m;
+}
+
+void Report(benchmark::State& state, const Measured& m) {
+  state.counters["allocs/frame"] = m.allocationsPerFrame;
+  state.counters["frames_allocating"] = m.framesWithAllocations;
+  // A steady frame (nothing spawned or destroyed, no text changed) allocates nothing.
+  if (m.framesWithAllocations)
+    state.SkipWithError((std::to_string(m.framesWithAllocations) + " steady frames allocated (" +
+                         std::to_string(m.allocationsPerFrame) + " per frame)")
+                            .c_str());
+}
+
+// Whole frame of a Playground variant; each iteration is one frame.
+void RunRows(benchmark::State& state, Playground::Extras extras, Pose pose) {
+  Playground pg(extras);
+  if (!pg.ok) {
+    state.SkipWithError(("cannot load the Playground: " + pg.error).c_str());
+    return;
+  }
+  pg.WarmUp(pose);
+  Measured m;
+  for (auto _ : state) {
+    m = TimeFrames(pg, pose, kTimedFrames);
+    state.SetIterationTime(m.secondsPerFrame);
+  }
+  Report(state, m);
+}
+
+void BM_PlaygroundFrame(benchmark::State& state) {
+  RunRows(state, {}, state.range(0) ? Pose::Running : Pose::Idle);
+}
+BENCHMARK(BM_PlaygroundFrame)
+    ->ArgName("running")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_PlaygroundWithoutPlayerAndCamera(benchmark::State& state) {
+  Playground::Extras e;
+  e.withoutPlayerAndCamera = true;
+  RunRows(state, e, Pose::Idle);
+}
+BENCHMARK(BM_PlaygroundWithoutPlayerAndCamera)->UseManualTime()->Iterations(3)->Unit(benchmark::kMicrosecond);
+
+// The player and camera rig alone: the same frames with and without them, the difference reported.
+void BM_PlayerAndCamera(benchmark::State& state) {
+  const Pose pose = state.range(0) ? Pose::Running : Pose::Idle;
+  for (auto _ : state) {
+    Playground::Extras bareExtras;
+    bareExtras.withoutPlayerAndCamera = true;
+    double bare = 0, full = 0;
+    {
+      Playground pg(bareExtras);
+      if (!pg.ok) {
+        state.SkipWithError(("cannot load the Playground: " + pg.error).c_str());
+        return;
+      }
+      pg.WarmUp(Pose::Idle);
+      bare = TimeFrames(pg, Pose::Idle, kTimedFrames).secondsPerFrame;
+    }
+    Playground pg({});
+    pg.WarmUp(pose);
+    Measured m = TimeFrames(pg, pose, kTimedFrames);
+    full = m.secondsPerFrame;
+    state.SetIterationTime(full - bare > 0 ? full - bare : 0);
+    Report(state, m);
+  }
+}
+BENCHMARK(BM_PlayerAndCamera)
+    ->ArgName("running")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_PlaygroundCharacters(benchmark::State& state) {
+  Playground::Extras e;
+  e.characters = static_cast<int>(state.range(0));
+  RunRows(state, e, Pose::Idle);
+}
+BENCHMARK(BM_PlaygroundCharacters)
+    ->ArgName("characters")
+    ->Arg(10)
+    ->Arg(50)
+    ->UseManualTime()
+    ->Iterations(2)
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_PlaygroundCrates(benchmark::State& state) {
+  Playground::Extras e;
+  e.crates = static_cast<int>(state.range(0));
+  RunRows(state, e, Pose::Idle);
+}
+BENCHMARK(BM_PlaygroundCrates)
+    ->ArgName("crates")
+    ->Arg(100)
+    ->Arg(1000)
+    ->UseManualTime()
+    ->Iterations(2)
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
