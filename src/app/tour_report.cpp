@@ -11,6 +11,8 @@
 #include "platform/animation/animator.h"
 #include "platform/audio/audio_subsystem.h"
 #include "platform/audio/null_audio_backend.h"
+#include "platform/carkit/carkit_car.h"
+#include "platform/carkit/carkit_settings.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
@@ -48,6 +50,7 @@ void TourReport::Sample(World& world) {
     heliHighest_ = std::max(heliHighest_, heli->transform()->position().y);
     if (heli->enabled() && !heli->IsOnGround()) heliAirborne_ += static_cast<double>(Time::deltaTime());
   }
+  SampleCar();
   ThirdPersonController* c = character_.get();
   if (!c) {
     c = FindObjectOfType<ThirdPersonController>();
@@ -191,6 +194,34 @@ void TourReport::SampleVehicles(float dt) {
   }
 }
 
+void TourReport::SampleCar() {
+  CarkitCar* car = car_.get();
+  if (!car) {
+    car = FindObjectOfType<CarkitCar>();
+    car_ = car;
+    if (!car) return;
+    carLast_ = car->transform()->position();
+    carSeen_ = true;
+    // A new scene's settings start where that scene has them.
+    const CarkitSettings* settings = CarkitSettings::Instance();
+    driftWasOn_ = settings && settings->behaviorType == CarkitBehaviorType::Drift;
+  }
+  const Vector3 p = car->transform()->position();
+  const float step = (p - carLast_).magnitude();
+  // More than a few metres in one frame is a teleport, not a drive.
+  if (step < 3.0f)
+    carDistance_ += static_cast<double>(step);
+  else
+    ++carTeleports_;
+  carLast_ = p;
+  if (const Rigidbody* body = car->rigid()) carTopSpeed_ = std::max(carTopSpeed_, body->speed());
+  const CarkitSettings* settings = CarkitSettings::Instance();
+  const bool drift = settings && settings->behaviorType == CarkitBehaviorType::Drift;
+  if (drift && !driftWasOn_) ++driftOn_;
+  if (!drift && driftWasOn_) ++driftOff_;
+  driftWasOn_ = drift;
+}
+
 void TourReport::Print(World& world) const {
   if (!seen_) return;
   std::printf("the character covered %.1f m over %d scene visit%s\n", distance_, scenesVisited_,
@@ -218,6 +249,13 @@ void TourReport::Print(World& world) const {
   if (helicopter_ || flights_ > 0)
     std::printf("helicopter: boarded %d time%s, climbed %.1f m, %.1f s in the air\n", flights_,
                 flights_ == 1 ? "" : "s", static_cast<double>(heliHighest_ - heliStartY_), heliAirborne_);
+  if (carSeen_)
+    std::printf(
+        "car: drove %.1f m, top speed %.1f m/s, drift switched on %d time%s and off %d time%s, teleported %d "
+        "time%s\n",
+        carDistance_, static_cast<double>(carTopSpeed_), driftOn_, driftOn_ == 1 ? "" : "s", driftOff_,
+        driftOff_ == 1 ? "" : "s", carTeleports_, carTeleports_ == 1 ? "" : "s");
+
   if (weaponNames_.empty()) return;
 
   std::string picked;

@@ -3,7 +3,7 @@
 // distance covered, the states it was seen in, the footsteps it played, the
 // weapons it picked up and fired, the bullets, hits, holes and reloads, what
 // it broke, collected and punched, what it did with the game's own vehicles,
-// and the helicopter's flights.
+// the helicopter's flights and what the car package's car did.
 #include <cstdint>
 #include <map>
 #include <set>
@@ -16,6 +16,7 @@
 namespace vesk {
 
 class World;
+class CarkitCar;
 class HelicopterController;
 class ThirdPersonController;
 
@@ -29,6 +30,7 @@ class TourReport {
  private:
   void SampleWeapons(World& world, ThirdPersonController& c);
   void SampleTargets(World& world, ThirdPersonController& c);
+  void SampleCar();
 
   Ref<ThirdPersonController> character_;
   bool seen_ = false;
@@ -81,6 +83,18 @@ class TourReport {
   std::set<uint64_t> livePunchEffects_;
   int punchesLanded_ = 0;
   float stairGapOn_ = -1, stairGapOff_ = -1;
+
+  // The car package's car of the scene, if it has one: distance driven, top speed, drift
+  // switched on and off, teleports.
+  Ref<CarkitCar> car_;
+  bool carSeen_ = false;
+  Vector3 carLast_;
+  double carDistance_ = 0;
+  float carTopSpeed_ = 0;
+  int carTeleports_ = 0;
+  bool driftWasOn_ = false;
+  int driftOn_ = 0;
+  int driftOff_ = 0;
 };
 
 }  // namespace vesk

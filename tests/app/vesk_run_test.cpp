@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -489,6 +490,83 @@ TEST_F(VeskRun, TheTargetsScriptBreaksCollectsPunchesAndClimbs) {
   EXPECT_NE(r.out.find("stairs: largest foot-to-ground gap"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("not walked"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("warnings: 0, errors: 0"), std::string::npos) << r.out;
+}
+
+TEST_F(VeskRun, TheHubScriptWalksToTheGarageAndDrivesTheCarFromItsTouchPanel) {
+  std::string repo = VESK_SOURCE_DIR;
+  Result r =
+      RunBare("run Hub --assets '" + repo + "/assets' --script '" + repo +
+              "/assets/scripts/hub.json' --seconds 25 --prefs '" + (tmp_ / "p.json").string() +
+              "' --trace '" + (tmp_ / "garage.jsonl").string() +
+              "' --watch Car:Transform.position --watch Car:Transform.eulerAngles"
+              " --watch Car:CarkitCar.forwardSpeed --watch Car:CarkitCar.slipAngle"
+              " --watch 'Car Panel/Grip Button/Grip Text:Text.text'"
+              " --watch 'Car Panel/Grip Button/Grip Logo:Image.sprite'"
+              " --watch 'Car Camera:CarkitCamera.mode' --watch 'Car Settings:CarkitSettings.behaviorType'");
+  ASSERT_EQ(r.code, 0) << r.err;
+  auto lines = TraceLines((tmp_ / "garage.jsonl").string());
+  ASSERT_EQ(lines.size(), 1500u);
+  auto at = [&](double seconds, const char* path) {
+    return *lines[static_cast<size_t>(seconds * 60)].Find("values")->Find(path);
+  };
+  auto scene = [&](double seconds) {
+    return lines[static_cast<size_t>(seconds * 60)].Find("scene")->asString();
+  };
+  auto coord = [&](double seconds, int i) {
+    return at(seconds, "Car:Transform.position").asArray()[i].asNumber();
+  };
+  auto speed = [&](double seconds) { return at(seconds, "Car:CarkitCar.forwardSpeed").asNumber(); };
+  auto heading = [&](double seconds) {
+    return at(seconds, "Car:Transform.eulerAngles").asArray()[1].asNumber();
+  };
+  // Walked out of the Hub through the way to the garage.
+  EXPECT_EQ(scene(5.0), "Hub");
+  EXPECT_EQ(scene(6.5), "Garage");
+  EXPECT_NEAR(coord(6.9, 2), -70, 0.1) << "standing where the scene has it until the gas";
+  // Gas held from 7 s: straight up the yard (+z), fast.
+  EXPECT_GT(speed(10.0), 10);
+  EXPECT_GT(coord(10.0, 2) - coord(7.0, 2), 15);
+  EXPECT_NEAR(coord(10.0, 0), 0, 0.2);
+  // Right held 10..12 s: the heading turns right (up from 0).
+  EXPECT_GT(heading(12.0), 25);
+  EXPECT_LT(std::fabs(at(11.5, "Car:CarkitCar.slipAngle").asNumber()), 5) << "grip holds the line";
+  // Drift on at 12.5 s, the handbrake kick and left held: the rear slides out wide.
+  EXPECT_EQ(at(12.4, "Car Panel/Grip Button/Grip Text:Text.text").asString(), "\uFB57\uFBFE\uFEAE\uFB94")
+      << "the scene's Farsi label until the first toggle";
+  EXPECT_EQ(at(12.6, "Car Panel/Grip Button/Grip Text:Text.text").asString(), "Drift");
+  EXPECT_EQ(at(12.6, "Car Panel/Grip Button/Grip Logo:Image.sprite").asString(), "ui/drift_icon.png");
+  EXPECT_EQ(at(12.6, "Car Settings:CarkitSettings.behaviorType").asString(), "Drift");
+  double widest = 0;
+  for (double t = 13.5; t < 16.5; t += 0.1)
+    widest = std::max(widest, std::fabs(at(t, "Car:CarkitCar.slipAngle").asNumber()));
+  EXPECT_GT(widest, 20);
+  // Grip again at 16.5 s, then the brake to a stop.
+  EXPECT_EQ(at(16.6, "Car Panel/Grip Button/Grip Text:Text.text").asString(), "Grip");
+  EXPECT_EQ(at(16.6, "Car Panel/Grip Button/Grip Logo:Image.sprite").asString(), "ui/grip_icon.png");
+  EXPECT_EQ(at(16.6, "Car Settings:CarkitSettings.behaviorType").asString(), "Simulator");
+  EXPECT_LT(std::fabs(speed(19.3)), 1.5);
+  // The next camera view, then the teleport: standing on the spot, facing east.
+  EXPECT_EQ(at(20.4, "Car Camera:CarkitCamera.mode").asString(), "Chase");
+  EXPECT_EQ(at(20.6, "Car Camera:CarkitCamera.mode").asString(), "Hood");
+  EXPECT_NEAR(coord(21.1, 0), -60, 0.1);
+  EXPECT_NEAR(coord(21.1, 2), 40, 0.1);
+  EXPECT_NEAR(speed(21.1), 0, 0.05);
+  EXPECT_NEAR(heading(21.1), 90, 0.5);
+  // Gas once more: off to the east from the spot.
+  EXPECT_GT(coord(24.5, 0), -55);
+  EXPECT_NEAR(coord(24.5, 2), 40, 0.3);
+  for (const auto& line : lines)
+    for (const auto& entry : line.Find("log")->asArray())
+      EXPECT_EQ(entry.Find("level")->asString(), "info") << entry.Find("text")->asString();
+  // The summary (printed by a run without a trace) tells what the car did.
+  Result summary =
+      RunBare("run Hub --assets '" + repo + "/assets' --script '" + repo +
+              "/assets/scripts/hub.json' --seconds 25 --prefs '" + (tmp_ / "p2.json").string() + "'");
+  ASSERT_EQ(summary.code, 0) << summary.err;
+  EXPECT_NE(summary.out.find("drift switched on 1 time and off 1 time, teleported 1 time"), std::string::npos)
+      << summary.out;
+  EXPECT_NE(summary.out.find("car: drove "), std::string::npos) << summary.out;
+  EXPECT_NE(summary.out.find("warnings: 0, errors: 0"), std::string::npos) << summary.out;
 }
 
 }  // namespace

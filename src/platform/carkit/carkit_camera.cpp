@@ -1,29 +1,110 @@
 #include "platform/carkit/carkit_camera.h"
 
+#include <cmath>
+
 #include "platform/carkit/carkit_car.h"
+#include "platform/carkit/carkit_drag_area.h"
 #include "platform/core/register.h"
+#include "platform/core/time.h"
 #include "platform/core/transform.h"
+#include "platform/math/mathf.h"
 
 namespace vesk {
 
 VESK_REGISTER(CarkitCamera)
 
 void CarkitCamera::Reflect(TypeBuilder<CarkitCamera>& t) {
-  t.Field(VESK_MEMBER(CarkitCamera, playerCar))
-      .Field(VESK_MEMBER(CarkitCamera, distance))
-      .Field(VESK_MEMBER(CarkitCamera, height));
+  using C = CarkitCamera;
+  t.Field("playerCar", &C::playerCar)
+      .Field("mode", &C::mode)
+      .Field("distance", &C::distance)
+      .Field("height", &C::height)
+      .Field("hoodOffset", &C::hoodOffset)
+      .Field("topHeight", &C::topHeight)
+      .Field("roadsideDistance", &C::roadsideDistance)
+      .Field("useHoodView", &C::useHoodView)
+      .Field("useTopView", &C::useTopView)
+      .Field("useRoadsideView", &C::useRoadsideView)
+      .Field("orbitDrag", &C::orbitDrag)
+      .Field("orbitSpeed", &C::orbitSpeed)
+      .Hidden("orbitYaw", &C::orbitYaw_);
+  t.Method("NextView", &C::NextView);
+}
+
+bool CarkitCamera::Available(CarkitCameraMode m) const {
+  switch (m) {
+    case CarkitCameraMode::Chase:
+      return true;
+    case CarkitCameraMode::Hood:
+      return useHoodView;
+    case CarkitCameraMode::Top:
+      return useTopView;
+    case CarkitCameraMode::Roadside:
+      return useRoadsideView;
+  }
+  return false;
+}
+
+void CarkitCamera::NextView() {
+  int m = static_cast<int>(mode);
+  for (int i = 0; i < 4; ++i) {
+    m = (m + 1) % 4;
+    if (Available(static_cast<CarkitCameraMode>(m))) break;
+  }
+  mode = static_cast<CarkitCameraMode>(m);
+  roadsideSet_ = false;
+  Place();
 }
 
 void CarkitCamera::LateUpdate() {
+  Place();
+}
+
+void CarkitCamera::Place() {
   CarkitCar* car = playerCar;
   if (!car) return;
   Transform* target = car->transform();
-  // Behind along the car's heading only, so a car on its roof does not flip the view.
-  Vector3 back = -target->forward();
-  back.y = 0;
-  back = back.sqrMagnitude() > 1e-6f ? back.normalized() : Vector3::back;
-  transform()->SetPosition(target->position() + back * distance + Vector3::up * height);
-  transform()->LookAt(target->position());
+  Transform* self = transform();
+  const Vector3 at = target->position();
+  // The heading on the ground only, so a car on its roof does not flip the view.
+  Vector3 heading = target->forward();
+  heading.y = 0;
+  heading = heading.sqrMagnitude() > 1e-6f ? heading.normalized() : Vector3::forward;
+
+  if (CarkitDragArea* drag = orbitDrag) {
+    const Vector2 d = drag->TakeDelta();
+    if (mode == CarkitCameraMode::Chase)
+      orbitYaw_ = Mathf::Repeat(orbitYaw_ + d.x * orbitSpeed + 180.0f, 360.0f) - 180.0f;
+    // Let go, the view swings back behind the car.
+    if (!drag->dragging()) orbitYaw_ = Mathf::MoveTowards(orbitYaw_, 0.0f, 120.0f * Time::deltaTime());
+  }
+
+  switch (mode) {
+    case CarkitCameraMode::Chase: {
+      const Vector3 back = Quaternion::AngleAxis(orbitYaw_, Vector3::up) * -heading;
+      self->SetPosition(at + back * distance + Vector3::up * height);
+      self->LookAt(at);
+      break;
+    }
+    case CarkitCameraMode::Hood:
+      self->SetPositionAndRotation(target->TransformPoint(Vector3(hoodOffset.x, hoodOffset.y, hoodOffset.z)),
+                                   Quaternion::LookRotation(heading, Vector3::up));
+      break;
+    case CarkitCameraMode::Top:
+      self->SetPositionAndRotation(at + Vector3::up * topHeight,
+                                   Quaternion::LookRotation(Vector3::down, heading));
+      break;
+    case CarkitCameraMode::Roadside: {
+      // Stands beside the road ahead of the car and watches it pass; moves on once it is far behind.
+      if (!roadsideSet_ || (self->position() - at).magnitude() > roadsideDistance) {
+        const Vector3 side = Vector3::Cross(Vector3::up, heading).normalized();
+        self->SetPosition(at + heading * (roadsideDistance * 0.6f) + side * 4.0f + Vector3::up * 1.5f);
+        roadsideSet_ = true;
+      }
+      self->LookAt(at);
+      break;
+    }
+  }
 }
 
 }  // namespace vesk

@@ -1,0 +1,37 @@
+#include "platform/carkit/carkit_touch_button.h"
+
+#include "platform/core/register.h"
+#include "platform/core/time.h"
+#include "platform/math/mathf.h"
+
+namespace vesk {
+
+VESK_REGISTER(CarkitTouchButton)
+
+void CarkitTouchButton::Reflect(TypeBuilder<CarkitTouchButton>& t) {
+  t.Field("sensitivity", &CarkitTouchButton::sensitivity)
+      .Field("gravity", &CarkitTouchButton::gravity)
+      .Hidden("input", &CarkitTouchButton::input_)
+      .Hidden("pressed", &CarkitTouchButton::pressed_);
+}
+
+void CarkitTouchButton::OnPointerDown(PointerEventData&) {
+  pressed_ = true;
+}
+
+void CarkitTouchButton::OnPointerUp(PointerEventData&) {
+  pressed_ = false;
+}
+
+void CarkitTouchButton::Update() {
+  const float dt = Time::deltaTime();
+  input_ = pressed_ ? Mathf::MoveTowards(input_, 1.0f, sensitivity * dt)
+                    : Mathf::MoveTowards(input_, 0.0f, gravity * dt);
+}
+
+void CarkitTouchButton::OnDisable() {
+  pressed_ = false;
+  input_ = 0;
+}
+
+}  // namespace vesk
