@@ -15,10 +15,10 @@
 #include "platform/core/json.h"
 #include "platform/core/layer_mask.h"
 #include "platform/core/log.h"
+#include "platform/core/renderer.h"
 #include "platform/input/input_bindings.h"
 #include "platform/io/project_file.h"
 #include "platform/io/scene_file.h"
-#include "platform/core/renderer.h"
 #include "platform/ui/sprite.h"
 
 namespace vesk {

@@ -3,7 +3,6 @@
 #include "platform/core/register.h"
 #include "platform/core/time.h"
 
-
 namespace vesk {
 
 VESK_REGISTER(VeskTPSAutoRotator)

@@ -20,12 +20,12 @@ VESK_REGISTER(AddForceAndAngularVelocity)
 
 void AddForceAndAngularVelocity::Reflect(TypeBuilder<AddForceAndAngularVelocity>& t) {
   using C = AddForceAndAngularVelocity;
-  t.Field("Force", &C::Force)
-      .Field("AngularVelocity", &C::AngularVelocity)
-      .Field("GenerateRandomForce", &C::GenerateRandomForce)
-      .Field("RandomForceRange", &C::RandomForceRange)
-      .Field("GenerateRandomAngularVelocity", &C::GenerateRandomAngularVelocity)
-      .Field("RandomAngularVelocityRange", &C::RandomAngularVelocityRange);
+  t.Field(VESK_MEMBER(C, Force))
+      .Field(VESK_MEMBER(C, AngularVelocity))
+      .Field(VESK_MEMBER(C, GenerateRandomForce))
+      .Field(VESK_MEMBER(C, RandomForceRange))
+      .Field(VESK_MEMBER(C, GenerateRandomAngularVelocity))
+      .Field(VESK_MEMBER(C, RandomAngularVelocityRange));
 }
 
 void AddForceAndAngularVelocity::Start() {

@@ -11,7 +11,7 @@ namespace vesk {
 VESK_REGISTER(AmmoBox)
 
 void AmmoBox::Reflect(TypeBuilder<AmmoBox>& t) {
-  t.Field("AmmoCount", &AmmoBox::AmmoCount).Field("WeaponSwitchID", &AmmoBox::WeaponSwitchID);
+  t.Field(VESK_MEMBER(AmmoBox, AmmoCount)).Field(VESK_MEMBER(AmmoBox, WeaponSwitchID));
 }
 
 void AmmoBox::OnTriggerEnter(Collider* other) {

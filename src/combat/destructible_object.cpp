@@ -32,12 +32,12 @@ VESK_REGISTER(DestructibleObject)
 
 void DestructibleObject::Reflect(TypeBuilder<DestructibleObject>& t) {
   using C = DestructibleObject;
-  t.Field("FracturedObject", &C::FracturedObject)
-      .Field("PositionOffset", &C::PositionOffset)
-      .Field("TimeToDestroy", &C::TimeToDestroy)
-      .Hidden("IsFractured", &C::IsFractured)
-      .Field("DoSlowmotionWhenDestroy", &C::DoSlowmotionWhenDestroy)
-      .Field("DoSlowmotionWhenPlayerIsJumping", &C::DoSlowmotionWhenPlayerIsJumping);
+  t.Field(VESK_MEMBER(C, FracturedObject))
+      .Field(VESK_MEMBER(C, PositionOffset))
+      .Field(VESK_MEMBER(C, TimeToDestroy))
+      .Hidden(VESK_MEMBER(C, IsFractured))
+      .Field(VESK_MEMBER(C, DoSlowmotionWhenDestroy))
+      .Field(VESK_MEMBER(C, DoSlowmotionWhenPlayerIsJumping));
 }
 
 void DestructibleObject::OnTriggerEnter(Collider* other) {

@@ -17,7 +17,7 @@ constexpr int kAllLayers = ~0;
 VESK_REGISTER(ShootTargetMovement)
 
 void ShootTargetMovement::Reflect(TypeBuilder<ShootTargetMovement>& t) {
-  t.Field("Speed", &ShootTargetMovement::Speed).Field("rightmovement", &ShootTargetMovement::rightmovement);
+  t.Field(VESK_MEMBER(ShootTargetMovement, Speed)).Field(VESK_MEMBER(ShootTargetMovement, rightmovement));
 }
 
 void ShootTargetMovement::Update() {

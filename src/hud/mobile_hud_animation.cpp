@@ -18,18 +18,18 @@ VESK_REGISTER(MobileHUDAnimation)
 
 void MobileHUDAnimation::Reflect(TypeBuilder<MobileHUDAnimation>& t) {
   using M = MobileHUDAnimation;
-  t.Field("SimulationSpeed", &M::SimulationSpeed)
-      .Field("NormalColor", &M::NormalColor)
-      .Field("PressedColor", &M::PressedColor)
-      .Field("NormalScale", &M::NormalScale)
-      .Field("PressedScale", &M::PressedScale)
-      .Field("Joystick", &M::Joystick)
-      .Field("RunButton", &M::RunButton)
-      .Field("RunButtonRight", &M::RunButtonRight)
-      .Field("PickupButton", &M::PickupButton)
-      .Hidden("JoystickImage", &M::JoystickImage)
-      .Hidden("MobileButtons", &M::MobileButtons)
-      .Hidden("ImageButtons", &M::ImageButtons);
+  t.Field(VESK_MEMBER(M, SimulationSpeed))
+      .Field(VESK_MEMBER(M, NormalColor))
+      .Field(VESK_MEMBER(M, PressedColor))
+      .Field(VESK_MEMBER(M, NormalScale))
+      .Field(VESK_MEMBER(M, PressedScale))
+      .Field(VESK_MEMBER(M, Joystick))
+      .Field(VESK_MEMBER(M, RunButton))
+      .Field(VESK_MEMBER(M, RunButtonRight))
+      .Field(VESK_MEMBER(M, PickupButton))
+      .Hidden(VESK_MEMBER(M, JoystickImage))
+      .Hidden(VESK_MEMBER(M, MobileButtons))
+      .Hidden(VESK_MEMBER(M, ImageButtons));
 }
 
 void MobileHUDAnimation::Start() {

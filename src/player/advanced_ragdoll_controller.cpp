@@ -22,35 +22,35 @@ namespace vesk {
 VESK_REGISTER(AdvancedRagdollController)
 
 void BoneTransformInfo::Reflect(RecordBuilder<BoneTransformInfo>& b) {
-  b.Field("bone", &BoneTransformInfo::bone)
-      .Field("StoredPosition", &BoneTransformInfo::StoredPosition)
-      .Field("StoredRotation", &BoneTransformInfo::StoredRotation);
+  b.Field(VESK_MEMBER(BoneTransformInfo, bone))
+      .Field(VESK_MEMBER(BoneTransformInfo, StoredPosition))
+      .Field(VESK_MEMBER(BoneTransformInfo, StoredRotation));
 }
 
 void AdvancedRagdollController::Reflect(TypeBuilder<AdvancedRagdollController>& t) {
   using C = AdvancedRagdollController;
-  t.Field("State", &C::State)
-      .Field("RagdollEnabled", &C::RagdollEnabled)
-      .Field("TimeToGetUp", &C::TimeToGetUp)
+  t.Field(VESK_MEMBER(C, State))
+      .Field(VESK_MEMBER(C, RagdollEnabled))
+      .Field(VESK_MEMBER(C, TimeToGetUp))
       .Min(0)
-      .Field("BlendSpeed", &C::BlendSpeed)
+      .Field(VESK_MEMBER(C, BlendSpeed))
       .Above(0)
-      .Field("RagdollDrag", &C::RagdollDrag)
+      .Field(VESK_MEMBER(C, RagdollDrag))
       .Min(0)
-      .Field("RagdollWhenPressKeyG", &C::RagdollWhenPressKeyG)
-      .Field("AllBones", &C::AllBones)
-      .Field("RagdollBones", &C::RagdollBones)
-      .Hidden("player", &C::player)
-      .Hidden("animator", &C::animator)
-      .Hidden("rigidBody", &C::rigidBody)
-      .Hidden("Hips", &C::Hips)
-      .Hidden("HipsParent", &C::HipsParent)
-      .Hidden("Head", &C::Head)
-      .Hidden("HipsRigidbody", &C::HipsRigidbody)
-      .Hidden("bones", &C::bones)
-      .Hidden("GetUpFromBelly", &C::GetUpFromBelly)
-      .Hidden("BlendAmount", &C::BlendAmount);
-  t.Method("SetWaitStablePositionInvoked", &C::SetWaitStablePositionInvoked);
+      .Field(VESK_MEMBER(C, RagdollWhenPressKeyG))
+      .Field(VESK_MEMBER(C, AllBones))
+      .Field(VESK_MEMBER(C, RagdollBones))
+      .Hidden(VESK_MEMBER(C, player))
+      .Hidden(VESK_MEMBER(C, animator))
+      .Hidden(VESK_MEMBER(C, rigidBody))
+      .Hidden(VESK_MEMBER(C, Hips))
+      .Hidden(VESK_MEMBER(C, HipsParent))
+      .Hidden(VESK_MEMBER(C, Head))
+      .Hidden(VESK_MEMBER(C, HipsRigidbody))
+      .Hidden(VESK_MEMBER(C, bones))
+      .Hidden(VESK_MEMBER(C, GetUpFromBelly))
+      .Hidden(VESK_MEMBER(C, BlendAmount));
+  t.Method(VESK_MEMBER(C, SetWaitStablePositionInvoked));
 }
 
 namespace {

@@ -28,119 +28,120 @@ VESK_REGISTER(ThirdPersonController)
 
 void ThirdPersonController::Reflect(TypeBuilder<ThirdPersonController>& t) {
   using C = ThirdPersonController;
-  t.Hidden("Game", &C::Game).Hidden("anim", &C::anim).Hidden("rb", &C::rb).Hidden("MyCamera", &C::MyCamera);
-  t.Hidden("MyPivotCamera", &C::MyPivotCamera);
-  t.Hidden("advancedRagdollController", &C::advancedRagdollController);
-  t.Hidden("FootPlacerIK", &C::FootPlacerIK);
+  t.Hidden(VESK_MEMBER(C, Game))
+      .Hidden(VESK_MEMBER(C, anim))
+      .Hidden(VESK_MEMBER(C, rb))
+      .Hidden(VESK_MEMBER(C, MyCamera));
+  t.Hidden(VESK_MEMBER(C, MyPivotCamera));
+  t.Hidden(VESK_MEMBER(C, advancedRagdollController));
+  t.Hidden(VESK_MEMBER(C, FootPlacerIK));
 
   t.Group("Movement Settings")
-      .Field("Speed", &C::Speed)
-      .Field("RotationSpeed", &C::RotationSpeed)
-      .Field("JumpForce", &C::JumpForce)
-      .Field("AirInfluenceControll", &C::AirInfluenceControll)
-      .Field("CurvedMovement", &C::CurvedMovement)
-      .Field("BodyInclination", &C::BodyInclination)
-      .Field("RootMotion", &C::RootMotion)
-      .Field("RootMotionSpeed", &C::RootMotionSpeed)
-      .Field("RootMotionRotation", &C::RootMotionRotation)
-      .Hidden("DirectionTransform", &C::DirectionTransform)
-      .Hidden("VelocityMultiplier", &C::VelocityMultiplier)
-      .Hidden("VerticalY", &C::VerticalY)
-      .Hidden("HorizontalX", &C::HorizontalX)
-      .Hidden("BodyRotation", &C::BodyRotation)
-      .Hidden("DesiredDirection", &C::DesiredDirection)
-      .Hidden("DesiredCameraRotation", &C::DesiredCameraRotation)
-      .Hidden("GroundAngle", &C::GroundAngle)
-      .Hidden("IsSliding", &C::IsSliding)
-      .Hidden("SlidingVelocity", &C::SlidingVelocity)
-      .Hidden("Step_Hit", &C::Step_Hit)
-      .Hidden("AdjustHeight", &C::AdjustHeight)
-      .Hidden("isJumping", &C::isJumping);
+      .Field(VESK_MEMBER(C, Speed))
+      .Field(VESK_MEMBER(C, RotationSpeed))
+      .Field(VESK_MEMBER(C, JumpForce))
+      .Field(VESK_MEMBER(C, AirInfluenceControll))
+      .Field(VESK_MEMBER(C, CurvedMovement))
+      .Field(VESK_MEMBER(C, BodyInclination))
+      .Field(VESK_MEMBER(C, RootMotion))
+      .Field(VESK_MEMBER(C, RootMotionSpeed))
+      .Field(VESK_MEMBER(C, RootMotionRotation))
+      .Hidden(VESK_MEMBER(C, DirectionTransform))
+      .Hidden(VESK_MEMBER(C, VelocityMultiplier))
+      .Hidden(VESK_MEMBER(C, VerticalY))
+      .Hidden(VESK_MEMBER(C, HorizontalX))
+      .Hidden(VESK_MEMBER(C, BodyRotation))
+      .Hidden(VESK_MEMBER(C, DesiredDirection))
+      .Hidden(VESK_MEMBER(C, DesiredCameraRotation))
+      .Hidden(VESK_MEMBER(C, GroundAngle))
+      .Hidden(VESK_MEMBER(C, IsSliding))
+      .Hidden(VESK_MEMBER(C, SlidingVelocity))
+      .Hidden(VESK_MEMBER(C, Step_Hit))
+      .Hidden(VESK_MEMBER(C, AdjustHeight))
+      .Hidden(VESK_MEMBER(C, isJumping));
 
-  t.Group("Death Events")
-      .Field("RagdollWhenDie", &C::RagdollWhenDie)
-      .Field("SlowmotionWhenDie", &C::SlowmotionWhenDie);
+  t.Group("Death Events").Field(VESK_MEMBER(C, RagdollWhenDie)).Field(VESK_MEMBER(C, SlowmotionWhenDie));
 
   t.Group("Ground Check Settings")
-      .Field("WhatIsGround", &C::WhatIsGround)
-      .Field("GroundCheckRadious", &C::GroundCheckRadious)
-      .Field("GroundCheckHeighOfsset", &C::GroundCheckHeighOfsset)
-      .Field("GroundCheckSize", &C::GroundCheckSize);
+      .Field(VESK_MEMBER(C, WhatIsGround))
+      .Field(VESK_MEMBER(C, GroundCheckRadious))
+      .Field(VESK_MEMBER(C, GroundCheckHeighOfsset))
+      .Field(VESK_MEMBER(C, GroundCheckSize));
 
   t.Group("Step Settings")
-      .Field("EnableStepCorrection", &C::EnableStepCorrection)
-      .Field("FootstepHeight", &C::FootstepHeight)
-      .Field("ForwardStepOffset", &C::ForwardStepOffset)
-      .Field("StepHeight", &C::StepHeight);
+      .Field(VESK_MEMBER(C, EnableStepCorrection))
+      .Field(VESK_MEMBER(C, FootstepHeight))
+      .Field(VESK_MEMBER(C, ForwardStepOffset))
+      .Field(VESK_MEMBER(C, StepHeight));
 
   t.Group("Footstep Settings")
-      .Field("MaxFootstepTime", &C::MaxFootstepTime)
-      .Hidden("currentFootstepTime", &C::currentFootstepTime)
-      .Hidden("AudioS", &C::AudioS)
-      .Field("FootstepAudioClips", &C::FootstepAudioClips);
+      .Field(VESK_MEMBER(C, MaxFootstepTime))
+      .Hidden(VESK_MEMBER(C, currentFootstepTime))
+      .Hidden(VESK_MEMBER(C, AudioS))
+      .Field(VESK_MEMBER(C, FootstepAudioClips));
 
   t.Group("Punch Attacks Settings")
-      .Field("EnabledPunchAttacks", &C::EnabledPunchAttacks)
-      .Hidden("currenttimetodisable_isattacking", &C::currenttimetodisable_isattacking)
-      .Field("PunchCollisionParticle", &C::PunchCollisionParticle);
+      .Field(VESK_MEMBER(C, EnabledPunchAttacks))
+      .Hidden(VESK_MEMBER(C, currenttimetodisable_isattacking))
+      .Field(VESK_MEMBER(C, PunchCollisionParticle));
 
   t.Group("Weapons Settings")
-      .Field("CrosshairHitMask", &C::CrosshairHitMask)
-      .Field("PivotWeapons", &C::PivotWeapons)
-      .Hidden("WeaponPositions", &C::WeaponPositions)
-      .Field("Weapons", &C::Weapons)
-      .Hidden("WeaponInUse", &C::WeaponInUse)
-      .Hidden("WeaponID", &C::WeaponID)
-      .Hidden("IsArmedWeight", &C::IsArmedWeight)
-      .Hidden("IKPositionRightHand", &C::IKPositionRightHand)
-      .Hidden("IKPositionLeftHand", &C::IKPositionLeftHand)
-      .Field("HumanoidSpine", &C::HumanoidSpine)
-      .Hidden("WeightIK", &C::WeightIK);
+      .Field(VESK_MEMBER(C, CrosshairHitMask))
+      .Field(VESK_MEMBER(C, PivotWeapons))
+      .Hidden(VESK_MEMBER(C, WeaponPositions))
+      .Field(VESK_MEMBER(C, Weapons))
+      .Hidden(VESK_MEMBER(C, WeaponInUse))
+      .Hidden(VESK_MEMBER(C, WeaponID))
+      .Hidden(VESK_MEMBER(C, IsArmedWeight))
+      .Hidden(VESK_MEMBER(C, IKPositionRightHand))
+      .Hidden(VESK_MEMBER(C, IKPositionLeftHand))
+      .Field(VESK_MEMBER(C, HumanoidSpine))
+      .Hidden(VESK_MEMBER(C, WeightIK));
 
-  t.Group("Pick Up Weapons").Hidden("WeaponLayer", &C::WeaponLayer);
+  t.Group("Pick Up Weapons").Hidden(VESK_MEMBER(C, WeaponLayer));
 
   t.Group("States")
-      .Field("Health", &C::Health)
-      .Field("IsDead", &C::IsDead)
-      .Field("DisableAllMove", &C::DisableAllMove)
-      .Field("CanMove", &C::CanMove)
-      .Field("IsMoving", &C::IsMoving)
-      .Field("IsRunning", &C::IsRunning)
-      .Field("IsCrouched", &C::IsCrouched)
-      .Field("IsJumping", &C::IsJumping)
-      .Field("IsGrounded", &C::IsGrounded)
-      .Hidden("IsAttacking", &C::IsAttacking)
-      .Hidden("IsArmed", &C::IsArmed)
-      .Hidden("IsAiming", &C::IsAiming)
-      .Hidden("ToPickupWeapon", &C::ToPickupWeapon)
-      .Hidden("IsRolling", &C::IsRolling)
-      .Hidden("IsDriving", &C::IsDriving)
-      .Hidden("ToEnterVehicle", &C::ToEnterVehicle)
-      .Hidden("CanShoot", &C::CanShoot)
-      .Hidden("IsReloading", &C::IsReloading)
-      .Hidden("WallInFront", &C::WallInFront)
-      .Hidden("InverseKinematics", &C::InverseKinematics);
-  t.Hidden("VehicleInArea", &C::VehicleInArea);
+      .Field(VESK_MEMBER(C, Health))
+      .Field(VESK_MEMBER(C, IsDead))
+      .Field(VESK_MEMBER(C, DisableAllMove))
+      .Field(VESK_MEMBER(C, CanMove))
+      .Field(VESK_MEMBER(C, IsMoving))
+      .Field(VESK_MEMBER(C, IsRunning))
+      .Field(VESK_MEMBER(C, IsCrouched))
+      .Field(VESK_MEMBER(C, IsJumping))
+      .Field(VESK_MEMBER(C, IsGrounded))
+      .Hidden(VESK_MEMBER(C, IsAttacking))
+      .Hidden(VESK_MEMBER(C, IsArmed))
+      .Hidden(VESK_MEMBER(C, IsAiming))
+      .Hidden(VESK_MEMBER(C, ToPickupWeapon))
+      .Hidden(VESK_MEMBER(C, IsRolling))
+      .Hidden(VESK_MEMBER(C, IsDriving))
+      .Hidden(VESK_MEMBER(C, ToEnterVehicle))
+      .Hidden(VESK_MEMBER(C, CanShoot))
+      .Hidden(VESK_MEMBER(C, IsReloading))
+      .Hidden(VESK_MEMBER(C, WallInFront))
+      .Hidden(VESK_MEMBER(C, InverseKinematics));
+  t.Hidden(VESK_MEMBER(C, VehicleInArea));
 
-  t.Method("DisableLocomotion", &C::DisableLocomotion)
-      .Method("DisableLocomotionForTime", &C::DisableLocomotionForTime)
-      .Method("EnableMove", &C::EnableMove)
-      .Method("nomove", &C::nomove)
-      .Method("move", &C::move)
-      .Method("roll", &C::roll)
-      .Method("rollout", &C::rollout)
-      .Method("ik", &C::ik)
-      .Method("noik", &C::noik)
-      .Method("reload", &C::reload)
-      .Method("bulletcasing", &C::bulletcasing)
-      .Method("uppunch", &C::uppunch)
-      .Method("Rpunch", &C::Rpunch)
-      .Method("Lpunch", &C::Lpunch)
-      .Method("_disablejump", &C::_disablejump)
-      .Method("_disableroll", &C::_disableroll)
-      .Method("_NextWeapon", &C::_NextWeapon)
-      .Method("_PreviousWeapon", &C::_PreviousWeapon)
-      .Method("WeaponRecoil", &C::WeaponRecoil);
+  t.Method(VESK_MEMBER(C, DisableLocomotion))
+      .Method(VESK_MEMBER(C, DisableLocomotionForTime))
+      .Method(VESK_MEMBER(C, EnableMove))
+      .Method(VESK_MEMBER(C, nomove))
+      .Method(VESK_MEMBER(C, move))
+      .Method(VESK_MEMBER(C, roll))
+      .Method(VESK_MEMBER(C, rollout))
+      .Method(VESK_MEMBER(C, ik))
+      .Method(VESK_MEMBER(C, noik))
+      .Method(VESK_MEMBER(C, reload))
+      .Method(VESK_MEMBER(C, bulletcasing))
+      .Method(VESK_MEMBER(C, uppunch))
+      .Method(VESK_MEMBER(C, Rpunch))
+      .Method(VESK_MEMBER(C, Lpunch))
+      .Method(VESK_MEMBER(C, _disablejump))
+      .Method(VESK_MEMBER(C, _disableroll))
+      .Method(VESK_MEMBER(C, _NextWeapon))
+      .Method(VESK_MEMBER(C, _PreviousWeapon))
+      .Method(VESK_MEMBER(C, WeaponRecoil));
 }
 
 // ---- start-up ----

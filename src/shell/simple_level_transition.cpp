@@ -9,7 +9,7 @@ namespace vesk {
 VESK_REGISTER(SimpleLevelTransition)
 
 void SimpleLevelTransition::Reflect(TypeBuilder<SimpleLevelTransition>& t) {
-  t.Field("DesiredLevelName", &SimpleLevelTransition::DesiredLevelName).SceneName();
+  t.Field(VESK_MEMBER(SimpleLevelTransition, DesiredLevelName)).SceneName();
 }
 
 void SimpleLevelTransition::OnTriggerEnter(Collider* other) {

@@ -41,32 +41,32 @@ VESK_REGISTER(CarMobileButtons)
 
 void CarMobileButtons::Reflect(TypeBuilder<CarMobileButtons>& t) {
   using C = CarMobileButtons;
-  t.Hidden("CarSettingsInstance", &C::CarSettingsInstance);
-  t.Field("gasButton", &C::gasButton)
-      .Field("brakeButton", &C::brakeButton)
-      .Field("leftButton", &C::leftButton)
-      .Field("rightButton", &C::rightButton)
-      .Field("handbrakeButton", &C::handbrakeButton)
-      .Field("drag", &C::drag)
-      .Field("GripLogo", &C::GripLogo)
-      .Field("GripText", &C::GripText)
-      .Field("GripIcon", &C::GripIcon)
-      .Field("DriftIcon", &C::DriftIcon);
-  t.Hidden("gasInput", &C::gasInput)
-      .Hidden("brakeInput", &C::brakeInput)
-      .Hidden("leftInput", &C::leftInput)
-      .Hidden("rightInput", &C::rightInput)
-      .Hidden("steeringWheelInput", &C::steeringWheelInput)
-      .Hidden("handbrakeInput", &C::handbrakeInput)
-      .Hidden("NOSInput", &C::NOSInput)
-      .Hidden("gyroInput", &C::gyroInput)
-      .Hidden("joystickInput", &C::joystickInput)
-      .Hidden("grip", &C::grip);
-  t.Method("ChangeGripMode", &C::ChangeGripMode)
-      .Method("SetMobileController", &C::SetMobileController)
-      .Method("SetQuality", &C::SetQuality)
-      .Method("ChangeCamera", &C::ChangeCamera)
-      .Method("callBBb", &C::callBBb);
+  t.Hidden(VESK_MEMBER(C, CarSettingsInstance));
+  t.Field(VESK_MEMBER(C, gasButton))
+      .Field(VESK_MEMBER(C, brakeButton))
+      .Field(VESK_MEMBER(C, leftButton))
+      .Field(VESK_MEMBER(C, rightButton))
+      .Field(VESK_MEMBER(C, handbrakeButton))
+      .Field(VESK_MEMBER(C, drag))
+      .Field(VESK_MEMBER(C, GripLogo))
+      .Field(VESK_MEMBER(C, GripText))
+      .Field(VESK_MEMBER(C, GripIcon))
+      .Field(VESK_MEMBER(C, DriftIcon));
+  t.Hidden(VESK_MEMBER(C, gasInput))
+      .Hidden(VESK_MEMBER(C, brakeInput))
+      .Hidden(VESK_MEMBER(C, leftInput))
+      .Hidden(VESK_MEMBER(C, rightInput))
+      .Hidden(VESK_MEMBER(C, steeringWheelInput))
+      .Hidden(VESK_MEMBER(C, handbrakeInput))
+      .Hidden(VESK_MEMBER(C, NOSInput))
+      .Hidden(VESK_MEMBER(C, gyroInput))
+      .Hidden(VESK_MEMBER(C, joystickInput))
+      .Hidden(VESK_MEMBER(C, grip));
+  t.Method(VESK_MEMBER(C, ChangeGripMode))
+      .Method(VESK_MEMBER(C, SetMobileController))
+      .Method(VESK_MEMBER(C, SetQuality))
+      .Method(VESK_MEMBER(C, ChangeCamera))
+      .Method(VESK_MEMBER(C, callBBb));
 }
 
 CarkitSettings* CarMobileButtons::CarSettings() {

@@ -26,17 +26,17 @@ VESK_REGISTER(HelicopterTriggerEnter)
 
 void HelicopterTriggerEnter::Reflect(TypeBuilder<HelicopterTriggerEnter>& t) {
   using C = HelicopterTriggerEnter;
-  t.Field("GameManagerUI", &C::GameManagerUI)
-      .Field("TpsCamera", &C::TpsCamera)
-      .Field("HelicopterUI", &C::HelicopterUI)
-      .Field("HelicopterCamera", &C::HelicopterCamera)
-      .Field("HeliCon", &C::HeliCon)
-      .Field("ExitHeliPos", &C::ExitHeliPos)
-      .Hidden("Playerr", &C::Playerr)
-      .Hidden("isStayTrigger", &C::isStayTrigger);
-  t.Method("ToEnterHeli", &C::ToEnterHeli)
-      .Method("EnterHelicopter", &C::EnterHelicopter)
-      .Method("ExitHeli", &C::ExitHeli);
+  t.Field(VESK_MEMBER(C, GameManagerUI))
+      .Field(VESK_MEMBER(C, TpsCamera))
+      .Field(VESK_MEMBER(C, HelicopterUI))
+      .Field(VESK_MEMBER(C, HelicopterCamera))
+      .Field(VESK_MEMBER(C, HeliCon))
+      .Field(VESK_MEMBER(C, ExitHeliPos))
+      .Hidden(VESK_MEMBER(C, Playerr))
+      .Hidden(VESK_MEMBER(C, isStayTrigger));
+  t.Method(VESK_MEMBER(C, ToEnterHeli))
+      .Method(VESK_MEMBER(C, EnterHelicopter))
+      .Method(VESK_MEMBER(C, ExitHeli));
 }
 
 void HelicopterTriggerEnter::OnTriggerStay(Collider* other) {

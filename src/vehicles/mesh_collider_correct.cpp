@@ -9,9 +9,8 @@ namespace vesk {
 VESK_REGISTER(MeshColliderCorrect)
 
 void MeshColliderCorrect::Reflect(TypeBuilder<MeshColliderCorrect>& t) {
-  t.Hidden("Mesh", &MeshColliderCorrect::Mesh)
-      .Field("gameobjectschilds", &MeshColliderCorrect::gameobjectschilds);
-  t.Method("HandOverChildren", &MeshColliderCorrect::HandOverChildren);
+  t.Hidden(VESK_MEMBER(MeshColliderCorrect, Mesh)).Field(VESK_MEMBER(MeshColliderCorrect, gameobjectschilds));
+  t.Method(VESK_MEMBER(MeshColliderCorrect, HandOverChildren));
 }
 
 void MeshColliderCorrect::OnCollisionEnter(const Collision& /*collision*/) {

@@ -23,59 +23,59 @@ VESK_REGISTER(Vehicle)
 
 void Vehicle::Reflect(TypeBuilder<Vehicle>& t) {
   using V = Vehicle;
-  t.Hidden("pl", &V::pl).Hidden("_horizontal", &V::_horizontal).Hidden("_vertical", &V::_vertical);
-  t.Hidden("_break", &V::_break);
+  t.Hidden(VESK_MEMBER(V, pl)).Hidden(VESK_MEMBER(V, _horizontal)).Hidden(VESK_MEMBER(V, _vertical));
+  t.Hidden(VESK_MEMBER(V, _break));
   t.Group("Vehicle Settings")
-      .Field("TypeOfVehicle", &V::TypeOfVehicle)
-      .Field("SteeringWheel", &V::SteeringWheel)
-      .Field("MaxVelocity", &V::MaxVelocity)
-      .Field("TorqueForce", &V::TorqueForce)
-      .Field("BreakForce", &V::BreakForce)
-      .Field("Friction", &V::Friction)
-      .Field("AntiRoll", &V::AntiRoll)
-      .Field("WheelRotationVelocity", &V::WheelRotationVelocity)
-      .Field("WheelAngleMax", &V::WheelAngleMax);
+      .Field(VESK_MEMBER(V, TypeOfVehicle))
+      .Field(VESK_MEMBER(V, SteeringWheel))
+      .Field(VESK_MEMBER(V, MaxVelocity))
+      .Field(VESK_MEMBER(V, TorqueForce))
+      .Field(VESK_MEMBER(V, BreakForce))
+      .Field(VESK_MEMBER(V, Friction))
+      .Field(VESK_MEMBER(V, AntiRoll))
+      .Field(VESK_MEMBER(V, WheelRotationVelocity))
+      .Field(VESK_MEMBER(V, WheelAngleMax));
   t.Group("Motorcycle Settings")
-      .Field("MotocycleAngleMax", &V::MotocycleAngleMax)
-      .Field("MotorcycleBodyPivot", &V::MotorcycleBodyPivot)
-      .Field("MotorcycleRotZ", &V::MotorcycleRotZ)
-      .Field("RotZ", &V::RotZ)
-      .Field("SmothRotZ", &V::SmothRotZ)
-      .Field("SmothSteeringWheel", &V::SmothSteeringWheel)
-      .Field("smoothYrotation", &V::smoothYrotation);
+      .Field(VESK_MEMBER(V, MotocycleAngleMax))
+      .Field(VESK_MEMBER(V, MotorcycleBodyPivot))
+      .Field(VESK_MEMBER(V, MotorcycleRotZ))
+      .Field(VESK_MEMBER(V, RotZ))
+      .Field(VESK_MEMBER(V, SmothRotZ))
+      .Field(VESK_MEMBER(V, SmothSteeringWheel))
+      .Field(VESK_MEMBER(V, smoothYrotation));
   t.Group("IK and Player Settings")
-      .Field("PlayerLocation", &V::PlayerLocation)
-      .Field("LeftHandPositionIK", &V::LeftHandPositionIK)
-      .Field("RightHandPositionIK", &V::RightHandPositionIK)
-      .Field("LeftFootPositionIK", &V::LeftFootPositionIK)
-      .Field("RightFootPositionIK", &V::RightFootPositionIK);
+      .Field(VESK_MEMBER(V, PlayerLocation))
+      .Field(VESK_MEMBER(V, LeftHandPositionIK))
+      .Field(VESK_MEMBER(V, RightHandPositionIK))
+      .Field(VESK_MEMBER(V, LeftFootPositionIK))
+      .Field(VESK_MEMBER(V, RightFootPositionIK));
   t.Group("Physics Settings")
-      .Field("AirControl", &V::AirControl)
-      .Field("InAirForce", &V::InAirForce)
-      .Field("WhatIsGround", &V::WhatIsGround)
-      .Field("CenterOfMassPosition", &V::CenterOfMassPosition)
-      .Field("WheelColliders", &V::WheelColliders)
-      .Field("Wheels", &V::Wheels)
-      .Field("KillPlayerWhenHitsTooHard", &V::KillPlayerWhenHitsTooHard)
-      .Field("VelocityToKillPLayer", &V::VelocityToKillPLayer)
-      .Hidden("rb", &V::rb)
-      .Hidden("hit", &V::hit);
+      .Field(VESK_MEMBER(V, AirControl))
+      .Field(VESK_MEMBER(V, InAirForce))
+      .Field(VESK_MEMBER(V, WhatIsGround))
+      .Field(VESK_MEMBER(V, CenterOfMassPosition))
+      .Field(VESK_MEMBER(V, WheelColliders))
+      .Field(VESK_MEMBER(V, Wheels))
+      .Field(VESK_MEMBER(V, KillPlayerWhenHitsTooHard))
+      .Field(VESK_MEMBER(V, VelocityToKillPLayer))
+      .Hidden(VESK_MEMBER(V, rb))
+      .Hidden(VESK_MEMBER(V, hit));
   t.Group("Overturned Check")
-      .Field("CheckOverturned", &V::CheckOverturned)
-      .Field("OverturnedCheckOfsset", &V::OverturnedCheckOfsset)
-      .Field("OverturnedCheckScale", &V::OverturnedCheckScale)
-      .Field("IsOverturned", &V::IsOverturned);
+      .Field(VESK_MEMBER(V, CheckOverturned))
+      .Field(VESK_MEMBER(V, OverturnedCheckOfsset))
+      .Field(VESK_MEMBER(V, OverturnedCheckScale))
+      .Field(VESK_MEMBER(V, IsOverturned));
   t.Group("Vehicle Stats")
-      .Field("IsOn", &V::IsOn)
-      .Field("OnFloor", &V::OnFloor)
-      .Field("ControllRotation", &V::ControllRotation);
+      .Field(VESK_MEMBER(V, IsOn))
+      .Field(VESK_MEMBER(V, OnFloor))
+      .Field(VESK_MEMBER(V, ControllRotation));
   t.Group("Mesh Collider Correction")
-      .Field("GenerateOnStart", &V::GenerateOnStart)
-      .Field("VehicleMesh", &V::VehicleMesh)
-      .Field("MeshColliderCorrect", &V::MeshColliderCorrect)
-      .Hidden("pos", &V::pos)
-      .Hidden("rot", &V::rot);
-  t.Method("GenerateMeshColliderCorrection", &V::GenerateMeshColliderCorrection);
+      .Field(VESK_MEMBER(V, GenerateOnStart))
+      .Field(VESK_MEMBER(V, VehicleMesh))
+      .Field(VESK_MEMBER(V, MeshColliderCorrect))
+      .Hidden(VESK_MEMBER(V, pos))
+      .Hidden(VESK_MEMBER(V, rot));
+  t.Method(VESK_MEMBER(V, GenerateMeshColliderCorrection));
 }
 
 void Vehicle::Start() {

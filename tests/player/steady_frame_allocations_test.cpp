@@ -6,7 +6,6 @@
 #include <memory>
 #include <string>
 
-#include "support/counting_allocator.h"
 #include "platform/audio/audio_subsystem.h"
 #include "platform/audio/null_audio_backend.h"
 #include "platform/core/asset.h"
@@ -14,6 +13,7 @@
 #include "platform/core/world.h"
 #include "platform/input/input_system.h"
 #include "platform/input/scripted_input_device.h"
+#include "support/counting_allocator.h"
 #include "support/shipped_assets.h"
 
 namespace vesk::test {

@@ -75,7 +75,8 @@ class AnimationClip : public Asset {
   static std::shared_ptr<AnimationClip> FromJson(const std::string& text, const std::string& file,
                                                  std::string& error);
   /// Reads a clip from a parsed file, as FromJson does.
-  static std::shared_ptr<AnimationClip> FromValue(const Value& json, const std::string& file, std::string& error);
+  static std::shared_ptr<AnimationClip> FromValue(const Value& json, const std::string& file,
+                                                  std::string& error);
 
   /// Name of the clip (the file's "name", else its file name).
   std::string name;

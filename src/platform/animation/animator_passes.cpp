@@ -6,11 +6,11 @@
 #include <algorithm>
 
 #include "platform/animation/animator_runtime.h"
-#include "platform/core/time.h"
-#include "platform/physics/rigidbody.h"
 #include "platform/core/game_object.h"
+#include "platform/core/time.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
+#include "platform/physics/rigidbody.h"
 
 namespace vesk {
 

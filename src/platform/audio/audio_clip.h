@@ -19,9 +19,11 @@ class AudioClip : public Asset {
   /// Reads a WAV file; null with `error` naming the file and the fault when it is missing or broken.
   static std::shared_ptr<AudioClip> Load(const std::string& fullPath, std::string& error);
   /// Decodes WAV bytes; `name` heads the error message.
-  static std::shared_ptr<AudioClip> Decode(const uint8_t* bytes, size_t size, const std::string& name, std::string& error);
+  static std::shared_ptr<AudioClip> Decode(const uint8_t* bytes, size_t size, const std::string& name,
+                                           std::string& error);
   /// A clip made in code: `samples` interleaved, channels 1 or 2, frequency in Hz.
-  static std::shared_ptr<AudioClip> Create(std::string name, int channels, int frequency, std::vector<float> samples);
+  static std::shared_ptr<AudioClip> Create(std::string name, int channels, int frequency,
+                                           std::vector<float> samples);
 
   /// Name for messages and traces: the asset path ("sounds/shot.wav"), else the given name.
   const std::string& name() const { return assetPath().empty() ? name_ : assetPath(); }
@@ -30,9 +32,13 @@ class AudioClip : public Asset {
   /// Sample frames per second (Hz).
   int frequency() const { return frequency_; }
   /// Sample frames (samples per channel).
-  int samples() const { return channels_ ? static_cast<int>(data_.size() / static_cast<size_t>(channels_)) : 0; }
+  int samples() const {
+    return channels_ ? static_cast<int>(data_.size() / static_cast<size_t>(channels_)) : 0;
+  }
   /// Seconds at pitch 1.
-  float length() const { return frequency_ ? static_cast<float>(samples()) / static_cast<float>(frequency_) : 0.0f; }
+  float length() const {
+    return frequency_ ? static_cast<float>(samples()) / static_cast<float>(frequency_) : 0.0f;
+  }
   /// Bits per sample of the source data (8, 16, 24, 32 or 64).
   int bitsPerSample() const { return bits_; }
   /// Interleaved samples, −1..1.

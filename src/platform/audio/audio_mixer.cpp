@@ -8,7 +8,8 @@
 
 namespace vesk {
 
-AudioMixer::AudioMixer(int outputFrequency) : outputFrequency_(outputFrequency > 0 ? outputFrequency : 48000) {}
+AudioMixer::AudioMixer(int outputFrequency)
+    : outputFrequency_(outputFrequency > 0 ? outputFrequency : 48000) {}
 
 void AudioMixer::Play(const AudioPlayRequest& request) {
   if (!request.clip || request.clip->samples() == 0) return;
@@ -49,7 +50,8 @@ void AudioMixer::Gains(const Voice& v, float& left, float& right) const {
     const float maxD = Mathf::Max(v.params.maxDistance, minD);
     const float d = Mathf::Clamp(offset.magnitude(), minD, maxD);
     attenuation = minD / d;  // inverse-distance roll-off, flat beyond maxDistance
-    if (offset.sqrMagnitude() > 1e-8f) pan = Vector3::Dot(offset.normalized(), listenerRotation_ * Vector3::right);
+    if (offset.sqrMagnitude() > 1e-8f)
+      pan = Vector3::Dot(offset.normalized(), listenerRotation_ * Vector3::right);
   }
   const float g = gain * (1.0f + (attenuation - 1.0f) * blend);
   pan *= blend;
@@ -82,7 +84,8 @@ void AudioMixer::Mix(float* out, int frames) {
         const int i0 = static_cast<int>(v.position);
         const int i1 = i0 + 1 < count ? i0 + 1 : (v.loop ? 0 : i0);
         const float t = static_cast<float>(v.position - i0);
-        float l = data[static_cast<size_t>(i0 * ch)] + (data[static_cast<size_t>(i1 * ch)] - data[static_cast<size_t>(i0 * ch)]) * t;
+        float l = data[static_cast<size_t>(i0 * ch)] +
+                  (data[static_cast<size_t>(i1 * ch)] - data[static_cast<size_t>(i0 * ch)]) * t;
         float r = l;
         if (ch == 2) {
           const float r0 = data[static_cast<size_t>(i0 * 2 + 1)], r1 = data[static_cast<size_t>(i1 * 2 + 1)];

@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
+#include "platform/audio/audio_backend.h"
 #include "platform/core/object.h"
 #include "platform/core/subsystem.h"
-#include "platform/audio/audio_backend.h"
 
 namespace vesk {
 

@@ -61,7 +61,9 @@ SdlAudioBackend::~SdlAudioBackend() {
   if (impl_->ownsSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-int SdlAudioBackend::frequency() const { return impl_->frequency; }
+int SdlAudioBackend::frequency() const {
+  return impl_->frequency;
+}
 
 void SdlAudioBackend::Play(const AudioPlayRequest& request) {
   Impl::Lock lock(*impl_);

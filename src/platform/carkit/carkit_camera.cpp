@@ -15,20 +15,20 @@ VESK_REGISTER(CarkitCamera)
 
 void CarkitCamera::Reflect(TypeBuilder<CarkitCamera>& t) {
   using C = CarkitCamera;
-  t.Field("playerCar", &C::playerCar)
-      .Field("mode", &C::mode)
-      .Field("distance", &C::distance)
-      .Field("height", &C::height)
-      .Field("hoodOffset", &C::hoodOffset)
-      .Field("topHeight", &C::topHeight)
-      .Field("roadsideDistance", &C::roadsideDistance)
-      .Field("useHoodView", &C::useHoodView)
-      .Field("useTopView", &C::useTopView)
-      .Field("useRoadsideView", &C::useRoadsideView)
-      .Field("orbitDrag", &C::orbitDrag)
-      .Field("orbitSpeed", &C::orbitSpeed)
+  t.Field(VESK_MEMBER(C, playerCar))
+      .Field(VESK_MEMBER(C, mode))
+      .Field(VESK_MEMBER(C, distance))
+      .Field(VESK_MEMBER(C, height))
+      .Field(VESK_MEMBER(C, hoodOffset))
+      .Field(VESK_MEMBER(C, topHeight))
+      .Field(VESK_MEMBER(C, roadsideDistance))
+      .Field(VESK_MEMBER(C, useHoodView))
+      .Field(VESK_MEMBER(C, useTopView))
+      .Field(VESK_MEMBER(C, useRoadsideView))
+      .Field(VESK_MEMBER(C, orbitDrag))
+      .Field(VESK_MEMBER(C, orbitSpeed))
       .Hidden("orbitYaw", &C::orbitYaw_);
-  t.Method("NextView", &C::NextView);
+  t.Method(VESK_MEMBER(C, NextView));
 }
 
 bool CarkitCamera::Available(CarkitCameraMode m) const {

@@ -24,34 +24,34 @@ VESK_REGISTER(CarkitCar)
 
 void CarkitCar::Reflect(TypeBuilder<CarkitCar>& t) {
   using C = CarkitCar;
-  t.Group("Wheels").Field("wheels", &C::wheels);
+  t.Group("Wheels").Field(VESK_MEMBER(C, wheels));
   t.Group("Engine and brakes")
-      .Field("maxEngineTorque", &C::maxEngineTorque)
-      .Field("reverseTorqueShare", &C::reverseTorqueShare)
-      .Field("maxSpeed", &C::maxSpeed)
-      .Field("maxReverseSpeed", &C::maxReverseSpeed)
-      .Field("brakeTorque", &C::brakeTorque)
-      .Field("handbrakeTorque", &C::handbrakeTorque)
-      .Field("handbrakeGrip", &C::handbrakeGrip)
-      .Field("idleBrakeTorque", &C::idleBrakeTorque);
+      .Field(VESK_MEMBER(C, maxEngineTorque))
+      .Field(VESK_MEMBER(C, reverseTorqueShare))
+      .Field(VESK_MEMBER(C, maxSpeed))
+      .Field(VESK_MEMBER(C, maxReverseSpeed))
+      .Field(VESK_MEMBER(C, brakeTorque))
+      .Field(VESK_MEMBER(C, handbrakeTorque))
+      .Field(VESK_MEMBER(C, handbrakeGrip))
+      .Field(VESK_MEMBER(C, idleBrakeTorque));
   t.Group("Boost")
-      .Field("useBoost", &C::useBoost)
-      .Field("boostTorqueMultiplier", &C::boostTorqueMultiplier)
-      .Field("boostSeconds", &C::boostSeconds);
+      .Field(VESK_MEMBER(C, useBoost))
+      .Field(VESK_MEMBER(C, boostTorqueMultiplier))
+      .Field(VESK_MEMBER(C, boostSeconds));
   t.Group("Driver")
-      .Field("canControl", &C::canControl)
-      .Field("externalController", &C::externalController)
-      .Hidden("gasInput", &C::gasInput)
-      .Hidden("brakeInput", &C::brakeInput)
-      .Hidden("steerInput", &C::steerInput)
-      .Hidden("handbrakeInput", &C::handbrakeInput)
-      .Hidden("boostInput", &C::boostInput)
+      .Field(VESK_MEMBER(C, canControl))
+      .Field(VESK_MEMBER(C, externalController))
+      .Hidden(VESK_MEMBER(C, gasInput))
+      .Hidden(VESK_MEMBER(C, brakeInput))
+      .Hidden(VESK_MEMBER(C, steerInput))
+      .Hidden(VESK_MEMBER(C, handbrakeInput))
+      .Hidden(VESK_MEMBER(C, boostInput))
       .Hidden("forwardSpeed", &C::forwardSpeed_)
       .Hidden("slipAngle", &C::slipAngle_)
       .Hidden("steerAngle", &C::steerAngle_)
       .Hidden("boostLeft", &C::boostLeft_)
       .Hidden("reapplyCount", &C::reapplyCount_);
-  t.Method("ReapplyBehavior", &C::ReapplyBehavior);
+  t.Method(VESK_MEMBER(C, ReapplyBehavior));
 }
 
 Rigidbody* CarkitCar::rigid() const {

@@ -14,8 +14,8 @@ Ref<CarkitSceneManager> g_instance;
 VESK_REGISTER(CarkitSceneManager)
 
 void CarkitSceneManager::Reflect(TypeBuilder<CarkitSceneManager>& t) {
-  t.Field("activePlayerVehicle", &CarkitSceneManager::activePlayerVehicle)
-      .Field("activePlayerCamera", &CarkitSceneManager::activePlayerCamera);
+  t.Field(VESK_MEMBER(CarkitSceneManager, activePlayerVehicle))
+      .Field(VESK_MEMBER(CarkitSceneManager, activePlayerCamera));
 }
 
 CarkitSceneManager* CarkitSceneManager::Instance() {

@@ -33,9 +33,9 @@ Ref<CarkitSettings> g_instance;
 VESK_REGISTER(CarkitSettings)
 
 void CarkitSettings::Reflect(TypeBuilder<CarkitSettings>& t) {
-  t.Field("controllerType", &CarkitSettings::controllerType)
-      .Field("mobileController", &CarkitSettings::mobileController)
-      .Field("behaviorType", &CarkitSettings::behaviorType);
+  t.Field(VESK_MEMBER(CarkitSettings, controllerType))
+      .Field(VESK_MEMBER(CarkitSettings, mobileController))
+      .Field(VESK_MEMBER(CarkitSettings, behaviorType));
 }
 
 CarkitSettings* CarkitSettings::Instance() {

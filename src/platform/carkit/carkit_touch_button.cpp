@@ -9,8 +9,8 @@ namespace vesk {
 VESK_REGISTER(CarkitTouchButton)
 
 void CarkitTouchButton::Reflect(TypeBuilder<CarkitTouchButton>& t) {
-  t.Field("sensitivity", &CarkitTouchButton::sensitivity)
-      .Field("gravity", &CarkitTouchButton::gravity)
+  t.Field(VESK_MEMBER(CarkitTouchButton, sensitivity))
+      .Field(VESK_MEMBER(CarkitTouchButton, gravity))
       .Hidden("input", &CarkitTouchButton::input_)
       .Hidden("pressed", &CarkitTouchButton::pressed_);
 }

@@ -13,11 +13,11 @@ namespace vesk {
 VESK_REGISTER(CarkitWheel)
 
 void CarkitWheel::Reflect(TypeBuilder<CarkitWheel>& t) {
-  t.Field("front", &CarkitWheel::front)
-      .Field("driven", &CarkitWheel::driven)
-      .Field("handbrake", &CarkitWheel::handbrake)
-      .Field("camber", &CarkitWheel::camber)
-      .Field("model", &CarkitWheel::model)
+  t.Field(VESK_MEMBER(CarkitWheel, front))
+      .Field(VESK_MEMBER(CarkitWheel, driven))
+      .Field(VESK_MEMBER(CarkitWheel, handbrake))
+      .Field(VESK_MEMBER(CarkitWheel, camber))
+      .Field(VESK_MEMBER(CarkitWheel, model))
       .Hidden("reapplyCount", &CarkitWheel::reapplyCount_);
 }
 

@@ -82,7 +82,7 @@ struct FieldInfo {
 bool CheckFieldLimits(const FieldInfo& field, const void* value, ReadContext& ctx);
 
 /// The limit setters shared by TypeBuilder and RecordBuilder: each applies to
-/// the field registered just before it, e.g. `.Field("Speed", &T::Speed).Min(0)`.
+/// the field registered just before it, e.g. `.Field(VESK_MEMBER(T, Speed)).Min(0)`.
 template <class Builder>
 class FieldLimitSetters {
  public:
@@ -178,7 +178,7 @@ struct EnumNames;
   };
 
 /// A field or method registered under its member's own name, so the two can
-/// never differ: `t.Field(VESK_MEMBER(C, Speed))` is `t.Field("Speed", &C::Speed)`.
+/// never differ: `t.Field(VESK_MEMBER(C, Speed))` is `t.Field(VESK_MEMBER(C, Speed))`.
 #define VESK_MEMBER(Owner, member) #member, &Owner::member
 /// The same for a member kept as `name_` behind accessors: `VESK_PRIVATE_MEMBER(C, center)`
 /// registers "center" for `C::center_`.

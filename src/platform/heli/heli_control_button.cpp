@@ -7,9 +7,9 @@ namespace vesk {
 VESK_REGISTER(HeliControlButton)
 
 void HeliControlButton::Reflect(TypeBuilder<HeliControlButton>& t) {
-  t.Field("Helicopter", &HeliControlButton::Helicopter)
-      .Field("Control", &HeliControlButton::Control)
-      .Field("Value", &HeliControlButton::Value);
+  t.Field(VESK_MEMBER(HeliControlButton, Helicopter))
+      .Field(VESK_MEMBER(HeliControlButton, Control))
+      .Field(VESK_MEMBER(HeliControlButton, Value));
 }
 
 void HeliControlButton::OnPointerDown(PointerEventData&) {

@@ -30,21 +30,21 @@ VESK_REGISTER(HelicopterController)
 void HelicopterController::Reflect(TypeBuilder<HelicopterController>& t) {
   using C = HelicopterController;
   t.Group("Controls")
-      .Field("CollectiveAxis", &C::CollectiveAxis)
-      .Field("PitchAxis", &C::PitchAxis)
-      .Field("RollAxis", &C::RollAxis)
-      .Field("YawAxis", &C::YawAxis);
+      .Field(VESK_MEMBER(C, CollectiveAxis))
+      .Field(VESK_MEMBER(C, PitchAxis))
+      .Field(VESK_MEMBER(C, RollAxis))
+      .Field(VESK_MEMBER(C, YawAxis));
   t.Group("Flight")
-      .Field("MaxClimbRate", &C::MaxClimbRate)
-      .Field("VerticalResponse", &C::VerticalResponse)
-      .Field("HoverAssist", &C::HoverAssist)
-      .Field("CushionHeight", &C::CushionHeight)
-      .Field("SkidHeight", &C::SkidHeight)
-      .Field("MaxTilt", &C::MaxTilt)
-      .Field("TiltStiffness", &C::TiltStiffness)
-      .Field("TiltDamping", &C::TiltDamping)
-      .Field("YawRate", &C::YawRate)
-      .Field("GroundMask", &C::GroundMask)
+      .Field(VESK_MEMBER(C, MaxClimbRate))
+      .Field(VESK_MEMBER(C, VerticalResponse))
+      .Field(VESK_MEMBER(C, HoverAssist))
+      .Field(VESK_MEMBER(C, CushionHeight))
+      .Field(VESK_MEMBER(C, SkidHeight))
+      .Field(VESK_MEMBER(C, MaxTilt))
+      .Field(VESK_MEMBER(C, TiltStiffness))
+      .Field(VESK_MEMBER(C, TiltDamping))
+      .Field(VESK_MEMBER(C, YawRate))
+      .Field(VESK_MEMBER(C, GroundMask))
       .Hidden("holdHeight", &C::holdHeight_);
 }
 

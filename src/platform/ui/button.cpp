@@ -46,9 +46,13 @@ void Button::RemoveListener(int id) {
   std::erase_if(listeners_, [id](const auto& l) { return l.first == id; });
 }
 
-void Button::RemoveAllListeners() { listeners_.clear(); }
+void Button::RemoveAllListeners() {
+  listeners_.clear();
+}
 
-void Button::OnPointerClick(PointerEventData&) { Click(); }
+void Button::OnPointerClick(PointerEventData&) {
+  Click();
+}
 
 void Button::Click() {
   if (!interactable || !isActiveAndEnabled()) return;
@@ -68,7 +72,8 @@ void Button::Click() {
     }
     std::vector<Ref<Component>> receivers;
     for (const auto& c : target->components())
-      if ((!only || c->GetType().IsA(*only)) && c->GetType().FindMethod(call.method)) receivers.emplace_back(c.get());
+      if ((!only || c->GetType().IsA(*only)) && c->GetType().FindMethod(call.method))
+        receivers.emplace_back(c.get());
     if (receivers.empty()) {
       Log::Error("Button \"" + name() + "\": no component of \"" + target->name() + "\" has a method \"" +
                  call.method + "\"");

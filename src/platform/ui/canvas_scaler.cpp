@@ -19,7 +19,8 @@ void CanvasScaler::Reflect(TypeBuilder<CanvasScaler>& t) {
 
 float CanvasScaler::ScaleFor(float width, float height) const {
   if (uiScaleMode == ScaleMode::ConstantPixelSize) return scaleFactor;
-  if (!(referenceResolution.x > 0.0f) || !(referenceResolution.y > 0.0f) || !(width > 0.0f) || !(height > 0.0f))
+  if (!(referenceResolution.x > 0.0f) || !(referenceResolution.y > 0.0f) || !(width > 0.0f) ||
+      !(height > 0.0f))
     return scaleFactor;
   // Blending in log space makes a screen twice as wide and half as high come
   // out at scale 1 with match 0.5, as layout authors expect.

@@ -12,8 +12,12 @@ void Graphic::Reflect(TypeBuilder<Graphic>& t) {
   t.Field(VESK_MEMBER(Graphic, color)).Field(VESK_MEMBER(Graphic, raycastTarget));
 }
 
-RectTransform* Graphic::rectTransform() { return RectTransform::Of(gameObject()); }
+RectTransform* Graphic::rectTransform() {
+  return RectTransform::Of(gameObject());
+}
 
-Canvas* Graphic::canvas() const { return GetComponentInParent<Canvas>(true); }
+Canvas* Graphic::canvas() const {
+  return GetComponentInParent<Canvas>(true);
+}
 
 }  // namespace vesk

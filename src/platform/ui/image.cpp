@@ -9,15 +9,15 @@ namespace vesk {
 VESK_REGISTER(Image)
 
 void Image::Reflect(TypeBuilder<Image>& t) {
-  t.Field("sprite", &Image::sprite)
+  t.Field(VESK_MEMBER(Image, sprite))
       // Files say "imageType": "type" names the component itself there.
       .Field("imageType", &Image::type)
-      .Field("fillMethod", &Image::fillMethod)
-      .Field("fillAmount", &Image::fillAmount)
-      .Field("fillOrigin", &Image::fillOrigin)
-      .Field("fillClockwise", &Image::fillClockwise)
-      .Field("preserveAspect", &Image::preserveAspect)
-      .Method("SetNativeSize", &Image::SetNativeSize);
+      .Field(VESK_MEMBER(Image, fillMethod))
+      .Field(VESK_MEMBER(Image, fillAmount))
+      .Field(VESK_MEMBER(Image, fillOrigin))
+      .Field(VESK_MEMBER(Image, fillClockwise))
+      .Field(VESK_MEMBER(Image, preserveAspect))
+      .Method(VESK_MEMBER(Image, SetNativeSize));
 }
 
 float Image::visibleFraction() const {

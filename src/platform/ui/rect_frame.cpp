@@ -33,7 +33,8 @@ bool RectFrame::ScreenToLocal(Vector2 screenPoint, Vector2& local) const {
                bx = static_cast<double>(axisY.x), by = static_cast<double>(axisY.y);
   const double det = ax * by - bx * ay;
   const double scale = static_cast<double>(axisX.magnitude()) * static_cast<double>(axisY.magnitude());
-  if (!std::isfinite(det) || std::fabs(det) < kMinDeterminant || std::fabs(det) < kMinRelativeDeterminant * scale)
+  if (!std::isfinite(det) || std::fabs(det) < kMinDeterminant ||
+      std::fabs(det) < kMinRelativeDeterminant * scale)
     return false;
   const double dx = static_cast<double>(screenPoint.x) - static_cast<double>(origin.x);
   const double dy = static_cast<double>(screenPoint.y) - static_cast<double>(origin.y);

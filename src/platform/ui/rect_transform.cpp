@@ -20,7 +20,9 @@ void RectTransform::Reflect(TypeBuilder<RectTransform>& t) {
       .Field(VESK_MEMBER(RectTransform, pivot));
 }
 
-Rect RectTransform::rect() const { return frame().rect; }
+Rect RectTransform::rect() const {
+  return frame().rect;
+}
 
 void RectTransform::GetLocalCorners(Vector3 corners[4]) const {
   const Rect r = rect();
@@ -81,11 +83,14 @@ void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
   const int i = static_cast<int>(axis);
   // The parent's size decides how much of the size the anchors already give.
   float parentSize = 0.0f;
-  if (Transform* p = transform()->parent()) parentSize = i == 0 ? RectFrame::Of(*p).rect.width : RectFrame::Of(*p).rect.height;
+  if (Transform* p = transform()->parent())
+    parentSize = i == 0 ? RectFrame::Of(*p).rect.width : RectFrame::Of(*p).rect.height;
   sizeDelta[i] = size - parentSize * (anchorMax[i] - anchorMin[i]);
 }
 
-Canvas* RectTransform::canvas() const { return GetComponentInParent<Canvas>(true); }
+Canvas* RectTransform::canvas() const {
+  return GetComponentInParent<Canvas>(true);
+}
 
 RectTransform* RectTransform::Of(GameObject* object) {
   if (!object) return nullptr;

@@ -20,7 +20,8 @@ bool RectTransformUtility::ScreenPointToWorldPointInRectangle(const RectTransfor
   return true;
 }
 
-bool RectTransformUtility::RectangleContainsScreenPoint(const RectTransform* rect, Vector2 screenPoint, const Camera*) {
+bool RectTransformUtility::RectangleContainsScreenPoint(const RectTransform* rect, Vector2 screenPoint,
+                                                        const Camera*) {
   return rect && rect->frame().Contains(screenPoint);
 }
 

@@ -13,10 +13,10 @@ Text::Text() {
 }
 
 void Text::Reflect(TypeBuilder<Text>& t) {
-  t.Field("text", &Text::text)
-      .Field("font", &Text::font)
-      .Field("fontSize", &Text::fontSize)
-      .Field("alignment", &Text::alignment);
+  t.Field(VESK_MEMBER(Text, text))
+      .Field(VESK_MEMBER(Text, font))
+      .Field(VESK_MEMBER(Text, fontSize))
+      .Field(VESK_MEMBER(Text, alignment));
 }
 
 std::u32string Text::codePoints() const {

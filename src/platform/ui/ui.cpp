@@ -20,7 +20,8 @@ GameObject* UI::Find(std::string_view path) {
   const std::string_view rootName = path.substr(0, slash);
   for (GameObject* root : scene.GetRootGameObjects()) {
     if (root->name() != rootName || root->IsDestroyPending()) continue;
-    if (Transform* t = root->transform()->Find(path.substr(slash + 1)); t && !t->gameObject()->IsDestroyPending())
+    if (Transform* t = root->transform()->Find(path.substr(slash + 1));
+        t && !t->gameObject()->IsDestroyPending())
       return t->gameObject();
   }
   return nullptr;

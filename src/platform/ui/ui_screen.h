@@ -5,7 +5,11 @@
 namespace vesk::ui_detail {
 
 /// Screen pixels (1280×720 in headless runs unless set).
-inline float ScreenWidth() { return static_cast<float>(Screen::width()); }
-inline float ScreenHeight() { return static_cast<float>(Screen::height()); }
+inline float ScreenWidth() {
+  return static_cast<float>(Screen::width());
+}
+inline float ScreenHeight() {
+  return static_cast<float>(Screen::height());
+}
 
 }  // namespace vesk::ui_detail

@@ -20,8 +20,8 @@
 
 #include "platform/core/object.h"
 #include "platform/core/subsystem.h"
-#include "platform/ui/pointer_event_data.h"
 #include "platform/input/pointer_event.h"
+#include "platform/ui/pointer_event_data.h"
 #include "platform/ui/ui_draw_item.h"
 
 namespace vesk {

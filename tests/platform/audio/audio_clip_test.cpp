@@ -27,8 +27,8 @@ void PutTag(std::vector<uint8_t>& b, const char* tag) {
 }
 
 // A WAV file with the given fmt fields and raw sample bytes.
-std::vector<uint8_t> Wav(uint16_t format, int channels, int rate, int bits, const std::vector<uint8_t>& samples,
-                         bool extensible = false, int blockAlign = -1) {
+std::vector<uint8_t> Wav(uint16_t format, int channels, int rate, int bits,
+                         const std::vector<uint8_t>& samples, bool extensible = false, int blockAlign = -1) {
   std::vector<uint8_t> fmt;
   Put16(fmt, extensible ? 0xFFFE : format);
   Put16(fmt, static_cast<uint16_t>(channels));
@@ -141,7 +141,8 @@ TEST(WavTest, BrokenFilesAreRefusedNamingFileAndFault) {
   };
   for (const auto& c : cases) {
     std::string error;
-    EXPECT_EQ(AudioClip::Decode(c.bytes.data(), c.bytes.size(), "sounds/broken.wav", error), nullptr) << c.name;
+    EXPECT_EQ(AudioClip::Decode(c.bytes.data(), c.bytes.size(), "sounds/broken.wav", error), nullptr)
+        << c.name;
     EXPECT_EQ(error.rfind("sounds/broken.wav: ", 0), 0u) << c.name << ": " << error;
     EXPECT_NE(error.find(c.fault), std::string::npos) << c.name << ": " << error;
   }

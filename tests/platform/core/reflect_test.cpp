@@ -255,7 +255,8 @@ TEST_F(Reflection, ReadContextPrefixesTheFileAndKeepsEveryProblem) {
     PathScope key(ctx, "a/b~c");
     ctx.Fail("second problem");
   }
-  EXPECT_EQ(ctx.error(), "scenes/Arena.json: /objects/3: broken\nscenes/Arena.json: /objects/3/a~1b~0c: second problem");
+  EXPECT_EQ(ctx.error(),
+            "scenes/Arena.json: /objects/3: broken\nscenes/Arena.json: /objects/3/a~1b~0c: second problem");
   EXPECT_EQ(ctx.Path(), "/");
 }
 

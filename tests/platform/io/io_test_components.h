@@ -14,7 +14,7 @@ struct Loot {
   std::string item;
   int count = 1;
   static void Reflect(RecordBuilder<Loot>& r) {
-    r.Field("item", &Loot::item).Field("count", &Loot::count).Min(1);
+    r.Field(VESK_MEMBER(Loot, item)).Field(VESK_MEMBER(Loot, count)).Min(1);
   }
 };
 

@@ -18,21 +18,21 @@ namespace vesk {
 VESK_REGISTER(Crate)
 
 void Crate::Reflect(TypeBuilder<Crate>& t) {
-  t.Field("Speed", &Crate::Speed)
+  t.Field(VESK_MEMBER(Crate, Speed))
       .Min(0)
-      .Field("Hits", &Crate::Hits)
+      .Field(VESK_MEMBER(Crate, Hits))
       .Range(0, 10)
-      .Field("Label", &Crate::Label)
-      .Field("Offset", &Crate::Offset)
-      .Field("Turn", &Crate::Turn)
-      .Field("Tint", &Crate::Tint)
-      .Field("mood", &Crate::mood)
-      .Field("Mask", &Crate::Mask)
-      .Field("Contents", &Crate::Contents)
-      .Field("Target", &Crate::Target)
-      .Field("Partner", &Crate::Partner)
-      .Field("Spawn", &Crate::Spawn)
-      .Hidden("runtimeOnly", &Crate::runtimeOnly);
+      .Field(VESK_MEMBER(Crate, Label))
+      .Field(VESK_MEMBER(Crate, Offset))
+      .Field(VESK_MEMBER(Crate, Turn))
+      .Field(VESK_MEMBER(Crate, Tint))
+      .Field(VESK_MEMBER(Crate, mood))
+      .Field(VESK_MEMBER(Crate, Mask))
+      .Field(VESK_MEMBER(Crate, Contents))
+      .Field(VESK_MEMBER(Crate, Target))
+      .Field(VESK_MEMBER(Crate, Partner))
+      .Field(VESK_MEMBER(Crate, Spawn))
+      .Hidden(VESK_MEMBER(Crate, runtimeOnly));
 }
 
 // A level exit: its field names the scene to load.
@@ -40,7 +40,7 @@ class SceneSign : public Behaviour {
   VESK_COMPONENT(SceneSign, Behaviour)
 
  public:
-  static void Reflect(TypeBuilder<SceneSign>& t) { t.Field("Next", &SceneSign::Next).SceneName(); }
+  static void Reflect(TypeBuilder<SceneSign>& t) { t.Field(VESK_MEMBER(SceneSign, Next)).SceneName(); }
   std::string Next = "Hub";
 };
 VESK_REGISTER(SceneSign)

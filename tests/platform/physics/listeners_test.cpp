@@ -2,9 +2,9 @@
 // and no others: a pile of boxes that only draw costs no event bookkeeping, and
 // steady frames (resting boxes, a resting listener, a ball inside a trigger, the
 // character's probes) allocate nothing.
-#include "support/counting_allocator.h"
 #include "physics_fixture.h"
 #include "platform/core/renderer.h"
+#include "support/counting_allocator.h"
 
 namespace vesk::test {
 

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <vector>
 
-#include "support/shipped_assets.h"
 #include "platform/core/asset.h"
 #include "platform/core/camera.h"
 #include "platform/core/game_object.h"
@@ -20,6 +19,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/render/pose_history.h"
 #include "platform/render/renderer.h"
+#include "support/shipped_assets.h"
 
 namespace vesk::test {
 namespace {

@@ -141,8 +141,8 @@ TEST_F(PointerEventsTest, DragFollowsThePressedElementOutsideItAndEndsOnRelease)
   Step();
   Up({460, 150});
   Step();
-  EXPECT_EQ(Presses(),
-            (Lines{"Stick:down", "Stick:begin", "Stick:drag", "Stick:drag", "Stick:drag", "Stick:up", "Stick:end"}));
+  EXPECT_EQ(Presses(), (Lines{"Stick:down", "Stick:begin", "Stick:drag", "Stick:drag", "Stick:drag",
+                              "Stick:up", "Stick:end"}));
   EXPECT_EQ(stick->dragDelta, Vector2(460 - 155, 0));
   EXPECT_EQ(stick->last.pressPosition, Vector2(150, 150));
 }
@@ -156,7 +156,8 @@ TEST_F(PointerEventsTest, PressInSameFrameAsReleaseDeliversBothInOrderBeforeUpda
   Down({60, 60});
   Up({60, 60});
   Step();
-  EXPECT_EQ(Presses(), (Lines{"Button:down", "Button:up", "Button:click", "Button:down", "Button:up", "Button:click"}));
+  EXPECT_EQ(Presses(),
+            (Lines{"Button:down", "Button:up", "Button:click", "Button:down", "Button:up", "Button:click"}));
   EXPECT_FALSE(button->pressedSeenInUpdate);
   EXPECT_EQ(button->last.clickCount, 2) << "a second press 1/60 s after the first is a double click";
 }
@@ -208,7 +209,8 @@ TEST_F(PointerEventsTest, InactiveAndDisabledElementsAreNotHit) {
   Down({50, 50});
   Up({50, 50});
   Step();
-  EXPECT_EQ(Presses(), (Lines{"Below:down", "Below:up", "Below:click", "Below:down", "Below:up", "Below:click"}));
+  EXPECT_EQ(Presses(),
+            (Lines{"Below:down", "Below:up", "Below:click", "Below:down", "Below:up", "Below:click"}));
 }
 
 TEST_F(PointerEventsTest, HigherSortingOrderCanvasIsOnTopWhateverItsCreationOrder) {
