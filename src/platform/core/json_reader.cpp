@@ -58,7 +58,7 @@ std::string JsonReader::Expected(std::string_view what, const Value& got) {
   return "expected " + std::string(what) + ", got " + got.Describe();
 }
 
-std::string JsonReader::OutOfRange(double got, double lo, double hi, bool loExclusive, bool hiExclusive) {
+std::string JsonReader::RangeText(double got, double lo, double hi, bool loExclusive, bool hiExclusive) {
   auto text = [](double x) { return Value(x).ToJson(); };
   const bool hasLo = lo > -kNoLimit, hasHi = hi < kNoLimit;
   std::string range;

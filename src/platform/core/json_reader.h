@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/value.h"
@@ -69,9 +70,14 @@ class JsonReader {
   /// more, got -5", "... above 0 ...", "... of 1 or less ...", "... from 0 to 1 ...",
   /// "... from 0 up to (not including) 1 ...". kNoLimit leaves a side open.
   static constexpr double kNoLimit = 1.0e308;
-  static std::string OutOfRange(double got, double lo, double hi = kNoLimit, bool loExclusive = false,
-                                bool hiExclusive = false);
+  template <class Number, class = std::enable_if_t<std::is_arithmetic_v<Number>>>
+  static std::string OutOfRange(Number got, double lo, double hi = kNoLimit, bool loExclusive = false,
+                                bool hiExclusive = false) {
+    return RangeText(static_cast<double>(got), lo, hi, loExclusive, hiExclusive);
+  }
   static std::string Quote(std::string_view s);
+
+  static std::string RangeText(double got, double lo, double hi, bool loExclusive, bool hiExclusive);
 
  private:
   std::string file_;

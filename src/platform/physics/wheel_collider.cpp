@@ -158,8 +158,8 @@ void PhysicsWorldImpl::ComputeSprungMasses(BodyState& b) {
   for (size_t i = 0; i < n; ++i) {
     WheelCollider* w = b.wheels[i];
     btVector3 p = visualInv * ToBt(w->transform()->TransformPoint(w->center())) - com;
-    xs[i] = p.x();
-    zs[i] = p.z();
+    xs[i] = static_cast<double>(p.x());
+    zs[i] = static_cast<double>(p.z());
     sx += xs[i];
     sz += zs[i];
     sxx += xs[i] * xs[i];
