@@ -4,6 +4,8 @@
 // with 10 and 100 sliding targets (their cost should grow linearly).
 #include <benchmark/benchmark.h>
 
+#include "game/shipped_playground.h"
+
 #include <string>
 #include <vector>
 
@@ -24,25 +26,10 @@ namespace {
 
 using namespace vesk;
 
-constexpr float kDt = 1.0f / 60.0f;
+using bench::kDt;
 
-struct Playground {
-  World world;
-  ThirdPersonController* player = nullptr;
-
-  Playground() {
-    Log::SetEcho(false);
-    Assets::SetRoot(VESK_SOURCE_DIR "/assets");
-    std::string error;
-    if (!ProjectFile::Load(VESK_SOURCE_DIR "/assets/project.json", error) ||
-        !world.LoadSceneNow("Playground", &error)) {
-      Log::Error(error);
-      return;
-    }
-    for (int i = 0; i < 60; ++i) world.Tick(kDt);
-    player = FindObjectOfType<ThirdPersonController>();
-  }
-  ~Playground() { ProjectSettings::Get().ResetToDefaults(); }
+struct Playground : bench::ShippedPlayground {
+  Playground() : ShippedPlayground(60) {}
   GameObject* Find(const std::string& path) const { return GameObject::Find(path); }
 };
 

@@ -4,6 +4,8 @@
 // bullet, muzzle flash, casing and sound).
 #include <benchmark/benchmark.h>
 
+#include "game/shipped_playground.h"
+
 #include <string>
 #include <vector>
 
@@ -24,26 +26,10 @@ namespace {
 
 using namespace vesk;
 
-constexpr float kDt = 1.0f / 60.0f;
+using bench::kDt;
 
-struct Playground {
-  World world;
-  ThirdPersonController* player = nullptr;
-
-  Playground() {
-    Log::SetEcho(false);
-    Assets::SetRoot(VESK_SOURCE_DIR "/assets");
-    std::string error;
-    if (!ProjectFile::Load(VESK_SOURCE_DIR "/assets/project.json", error) ||
-        !world.LoadSceneNow("Playground", &error)) {
-      Log::Error(error);
-      return;
-    }
-    for (int i = 0; i < 30; ++i) world.Tick(kDt);
-    player = FindObjectOfType<ThirdPersonController>();
-  }
-  ~Playground() { ProjectSettings::Get().ResetToDefaults(); }
-
+struct Playground : bench::ShippedPlayground {
+  Playground() : ShippedPlayground(30) {}
   Weapon* Rifle() const { return player && !player->Weapons.empty() ? player->Weapons[0].get() : nullptr; }
 };
 

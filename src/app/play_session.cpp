@@ -223,24 +223,8 @@ int RunPlaySession(const PlayOptions& o, const PlayFrameHook& beforeFrame) {
       }
       values.Set(watches[i].text, std::move(v));
     }
-    if (trace) {
-      Value line = Value::MakeObject();
-      line.Set("frame", Value(static_cast<double>(frameNumber)));
-      line.Set("time", Value(Time::timeAsDouble()));
-      line.Set("unscaledTime", Value(static_cast<double>(Time::unscaledTime())));
-      line.Set("timeScale", Value(Time::timeScale()));
-      line.Set("scene", Value(world.activeScene().name()));
-      line.Set("values", std::move(values));
-      Value log = Value::MakeArray();
-      for (const auto& entry : frameLog) {
-        Value item = Value::MakeObject();
-        item.Set("level", Value(Log::LevelName(entry.level)));
-        item.Set("text", Value(entry.text));
-        log.Push(std::move(item));
-      }
-      line.Set("log", std::move(log));
-      *trace << line.ToJson() << '\n';
-    }
+    if (trace)
+      *trace << TraceLine(frameNumber, world.activeScene().name(), std::move(values), frameLog) << '\n';
     frameLog.clear();
 
     renderer->DrawFrame(window->width(), window->height());

@@ -319,24 +319,8 @@ int RunCommand(const std::vector<std::string>& args) {
       values.Set(w.text, v);
       finalValues[w.text] = v;
     }
-    if (trace) {
-      Value line = Value::MakeObject();
-      line.Set("frame", Value(static_cast<double>(frameNumber)));
-      line.Set("time", Value(Time::timeAsDouble()));
-      line.Set("unscaledTime", Value(static_cast<double>(Time::unscaledTime())));
-      line.Set("timeScale", Value(Time::timeScale()));
-      line.Set("scene", Value(world.activeScene().name()));
-      line.Set("values", std::move(values));
-      Value log = Value::MakeArray();
-      for (const auto& e : frameLog) {
-        Value entry = Value::MakeObject();
-        entry.Set("level", Value(Log::LevelName(e.level)));
-        entry.Set("text", Value(e.text));
-        log.Push(std::move(entry));
-      }
-      line.Set("log", std::move(log));
-      *trace << line.ToJson() << '\n';
-    }
+    if (trace)
+      *trace << TraceLine(frameNumber, world.activeScene().name(), std::move(values), frameLog) << '\n';
     frameLog.clear();
     if (!o.screenshot.empty() && !shotTaken && o.screenshotAt >= 0 &&
         (frame + 1) * o.dt >= o.screenshotAt - 1e-9 && !takeShot())

@@ -251,4 +251,24 @@ bool WriteWatch(const WatchPath& p, const Value& value, std::string& error) {
   return ok;
 }
 
+std::string TraceLine(long frameNumber, const std::string& sceneName, Value values,
+                      const std::vector<LogEntry>& frameLog) {
+  Value line = Value::MakeObject();
+  line.Set("frame", Value(static_cast<double>(frameNumber)));
+  line.Set("time", Value(Time::timeAsDouble()));
+  line.Set("unscaledTime", Value(static_cast<double>(Time::unscaledTime())));
+  line.Set("timeScale", Value(Time::timeScale()));
+  line.Set("scene", Value(sceneName));
+  line.Set("values", std::move(values));
+  Value log = Value::MakeArray();
+  for (const auto& entry : frameLog) {
+    Value item = Value::MakeObject();
+    item.Set("level", Value(Log::LevelName(entry.level)));
+    item.Set("text", Value(entry.text));
+    log.Push(std::move(item));
+  }
+  line.Set("log", std::move(log));
+  return line.ToJson();
+}
+
 }  // namespace vesk

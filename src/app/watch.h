@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/log.h"
 #include "platform/core/reflect.h"
 #include "platform/core/value.h"
 
@@ -46,5 +47,12 @@ bool ResolveMember(const WatchPath& p, ResolvedMember& out);
 Value ReadWatch(const WatchPath& p);
 /// Writes `value` at the path; false with `error` when it cannot.
 bool WriteWatch(const WatchPath& p, const Value& value, std::string& error);
+
+/// One line of a `--trace` file for the frame just run: its number, times,
+/// scene, the watched values and the log lines written during it. `vesk run`
+/// and `vesk play` write the same lines, so a recorded session replays to the
+/// same trace.
+std::string TraceLine(long frameNumber, const std::string& sceneName, Value values,
+                      const std::vector<LogEntry>& frameLog);
 
 }  // namespace vesk
