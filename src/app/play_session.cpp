@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <deque>
 #include <fstream>
@@ -184,6 +185,9 @@ int RunPlaySession(const PlayOptions& o, const PlayFrameHook& beforeFrame) {
   bool quit = false, shotPending = false;
   int exitCode = kExitOk;
   Clock::time_point last = Clock::now();
+  const auto framePeriod = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(period));
+  const auto vsyncCap = framePeriod * 9 / 10;
+  Clock::time_point due = last;
   for (; !quit && (o.frames < 0 || frame < o.frames); ++frame) {
     const Clock::time_point start = Clock::now();
     if (beforeFrame) beforeFrame(frame);
@@ -265,10 +269,18 @@ int RunPlaySession(const PlayOptions& o, const PlayFrameHook& beforeFrame) {
     drawMs.push_back(Ms(drawn - simulated));
     frameMs.push_back(Ms(drawn - start));
     if (world.quitRequested()) quit = true;
-    // Frame pacing: the swap waits for the display where it can; otherwise sleep out the period.
+    // Frame pacing: the swap waits for the display where it can; otherwise frames sleep to a
+    // fixed schedule, so the rate holds at the display's and a sleep that overshoots is not
+    // carried into every later frame. Behind by more than a frame, the schedule starts again
+    // rather than rushing to catch up. With vsync the schedule is only a cap a little under the
+    // display's period, for drivers that accept the swap interval but do not wait.
     if (!o.benchmark) {
-      auto due = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(period));
-      if (Clock::now() < due) std::this_thread::sleep_until(due);
+      due += window->vsync() ? vsyncCap : framePeriod;
+      const Clock::time_point now = Clock::now();
+      if (now > due + framePeriod)
+        due = now;
+      else if (now < due)
+        std::this_thread::sleep_until(due);
     }
   }
   if (trace) {
@@ -278,9 +290,14 @@ int RunPlaySession(const PlayOptions& o, const PlayFrameHook& beforeFrame) {
   if (!o.record.empty() && !recorder.Save(o.record, error)) exitCode = Fail(kExitFailure, error);
   Prefs::Save();
   if (o.benchmark) {
-    std::printf("vesk play --benchmark: %s, %ld frames at %dx%d, %ld cores, driver %s\n",
+    // The machine's state beside the figures: software GL shares the processors with
+    // whatever else runs.
+    double load[1] = {-1};
+    getloadavg(load, 1);
+    std::printf("vesk play --benchmark: %s, %ld frames at %dx%d, %ld cores at load %.1f, driver %s, %s\n",
                 world.activeScene().name().c_str(), frame, window->width(), window->height(),
-                sysconf(_SC_NPROCESSORS_ONLN), window->driver().c_str());
+                sysconf(_SC_NPROCESSORS_ONLN), load[0], window->driver().c_str(),
+                window->glRenderer().c_str());
     std::printf("  frame      median %6.2f ms  p90 %6.2f  p99 %6.2f  max %6.2f\n", Percentile(frameMs, 50),
                 Percentile(frameMs, 90), Percentile(frameMs, 99), Percentile(frameMs, 100));
     std::printf("  simulation median %6.2f ms  p99 %6.2f\n", Percentile(simMs, 50), Percentile(simMs, 99));

@@ -137,6 +137,10 @@ std::string RenderWindow::driver() const {
   const char* d = SDL_GetCurrentVideoDriver();
   return d ? d : "";
 }
+std::string RenderWindow::glRenderer() const {
+  const GLubyte* name = glGetString(GL_RENDERER);
+  return name ? reinterpret_cast<const char*>(name) : "";
+}
 void RenderWindow::Swap() {
   SDL_GL_SwapWindow(impl_->window);
 }

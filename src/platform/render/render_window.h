@@ -42,6 +42,8 @@ class RenderWindow {
   int refreshRate() const;
   /// The SDL video driver in use ("x11", "offscreen", ...).
   std::string driver() const;
+  /// The GL renderer's name as the driver gives it ("llvmpipe (LLVM 15.0.6, 256 bits)", ...).
+  std::string glRenderer() const;
   /// Shows the frame drawn.
   void Swap();
   void SetTitle(const std::string& title);

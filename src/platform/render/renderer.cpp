@@ -143,7 +143,7 @@ struct Renderer::Impl {
   std::vector<UiRun> uiRuns;
 
   struct Uniforms {
-    GLint viewProj, lightViewProj, toLight, lightColor, ambient, eye, haze, hazeDistance, shadowMap;
+    GLint viewProj, shadowFromWorld, toLight, lightColor, ambient, eye, haze, hazeScale, shadowMap;
   } mu{};
   GLint shadowLightViewProj = -1;
   struct SkyUniforms {
@@ -356,10 +356,10 @@ std::unique_ptr<Renderer> Renderer::Create(std::string& error) {
   if (!(d->skyProgram = Link(kSkyVertex, kSkyFragment, error))) return nullptr;
   if (!(d->uiProgram = Link(kUiVertex, kUiFragment, error))) return nullptr;
   GLuint p = d->meshProgram;
-  d->mu = {glGetUniformLocation(p, "uViewProj"), glGetUniformLocation(p, "uLightViewProj"),
+  d->mu = {glGetUniformLocation(p, "uViewProj"), glGetUniformLocation(p, "uShadowFromWorld"),
            glGetUniformLocation(p, "uToLight"),  glGetUniformLocation(p, "uLightColor"),
            glGetUniformLocation(p, "uAmbient"),  glGetUniformLocation(p, "uEye"),
-           glGetUniformLocation(p, "uHaze"),     glGetUniformLocation(p, "uHazeDistance"),
+           glGetUniformLocation(p, "uHaze"),     glGetUniformLocation(p, "uHazeScale"),
            glGetUniformLocation(p, "uShadowMap")};
   d->shadowLightViewProj = glGetUniformLocation(d->shadowProgram, "uLightViewProj");
   p = d->skyProgram;
@@ -543,7 +543,11 @@ void Renderer::Impl::DrawScene(int w, int h, RenderStats& stats) {
   VGL(glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA));
   VGL(glUseProgram(meshProgram));
   VGL(glUniformMatrix4fv(mu.viewProj, 1, GL_FALSE, viewProj.m));
-  VGL(glUniformMatrix4fv(mu.lightViewProj, 1, GL_FALSE, lightViewProj.m));
+  // Light clip space to shadow-map texture space: [−1, 1] to [0, 1] on each axis.
+  Mat4 toTexture;
+  for (int i = 0; i < 3; ++i) toTexture.at(i, i) = 0.5f, toTexture.at(i, 3) = 0.5f;
+  const Mat4 shadowFromWorld = toTexture * lightViewProj;
+  VGL(glUniformMatrix4fv(mu.shadowFromWorld, 1, GL_FALSE, shadowFromWorld.m));
   Vector3 toLight = lightDir * -1.0f;
   VGL(glUniform3f(mu.toLight, toLight.x, toLight.y, toLight.z));
   VGL(glUniform3f(mu.lightColor, lightColor.r * intensity, lightColor.g * intensity,
@@ -551,7 +555,8 @@ void Renderer::Impl::DrawScene(int w, int h, RenderStats& stats) {
   VGL(glUniform3f(mu.ambient, 0.38f, 0.41f, 0.46f));
   VGL(glUniform3f(mu.eye, eye.x, eye.y, eye.z));
   VGL(glUniform3f(mu.haze, kHorizon.r, kHorizon.g, kHorizon.b));
-  VGL(glUniform1f(mu.hazeDistance, std::min(farZ, 600.0f)));
+  const float hazeDistance = std::min(farZ, 600.0f);
+  VGL(glUniform1f(mu.hazeScale, 1.0f / (hazeDistance * hazeDistance)));
   VGL(glActiveTexture(GL_TEXTURE0));
   VGL(glBindTexture(GL_TEXTURE_2D, shadowTexture));
   VGL(glUniform1i(mu.shadowMap, 0));

@@ -8,6 +8,8 @@ inline constexpr const char* kEsHeader =
     "#version 300 es\nprecision highp float;\nprecision highp sampler2DShadow;\n";
 
 // Meshes, one instance per renderer: model matrix columns and colour per instance.
+// What the fragments need and is affine in the world position (the point in the
+// shadow map, the offset from the eye) is computed here: interpolated, it is exact.
 inline constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -17,11 +19,12 @@ layout(location = 4) in vec4 aModel2;
 layout(location = 5) in vec4 aModel3;
 layout(location = 6) in vec4 aColor;
 uniform mat4 uViewProj;
-uniform mat4 uLightViewProj;
+uniform mat4 uShadowFromWorld;
+uniform vec3 uEye;
 out vec3 vNormal;
-out vec4 vColor;
-out vec4 vLightPos;
-out vec3 vWorld;
+flat out vec4 vColor;
+out vec3 vShadow;
+out vec3 vFromEye;
 void main() {
   mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
   vec4 world = model * vec4(aPosition, 1.0);
@@ -29,27 +32,27 @@ void main() {
   vec3 s2 = vec3(dot(aModel0.xyz, aModel0.xyz), dot(aModel1.xyz, aModel1.xyz), dot(aModel2.xyz, aModel2.xyz));
   vNormal = mat3(model) * (aNormal / max(s2, vec3(1e-8)));
   vColor = aColor;
-  vLightPos = uLightViewProj * world;
-  vWorld = world.xyz;
+  // The sun's view is orthographic: no divide, and the point stays affine in the world.
+  vShadow = (uShadowFromWorld * world).xyz;
+  vFromEye = world.xyz - uEye;
   gl_Position = uViewProj * world;
 }
 )";
 
 inline constexpr const char* kMeshFragment = R"(
 in vec3 vNormal;
-in vec4 vColor;
-in vec4 vLightPos;
-in vec3 vWorld;
+flat in vec4 vColor;
+in vec3 vShadow;
+in vec3 vFromEye;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
-uniform vec3 uEye;
 uniform vec3 uHaze;
-uniform float uHazeDistance;
+uniform float uHazeScale;
 uniform sampler2DShadow uShadowMap;
 out vec4 fragColor;
 float Lit(float direct) {
-  vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
+  vec3 p = vShadow;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   // Surfaces the sun grazes need more bias, or they shadow themselves in stripes.
   float bias = mix(0.006, 0.0015, direct);
@@ -60,8 +63,9 @@ void main() {
   vec3 n = normalize(vNormal);
   float direct = max(dot(n, uToLight), 0.0);
   vec3 c = vColor.rgb * (uAmbient + uLightColor * direct * Lit(direct));
-  float haze = clamp(length(vWorld - uEye) / uHazeDistance, 0.0, 1.0);
-  fragColor = vec4(mix(c, uHaze, haze * haze), vColor.a);
+  // Haze grows with the square of the distance, up to the haze distance: no square root.
+  float haze = min(dot(vFromEye, vFromEye) * uHazeScale, 1.0);
+  fragColor = vec4(mix(c, uHaze, haze), vColor.a);
 }
 )";
 
@@ -81,30 +85,30 @@ inline constexpr const char* kShadowFragment = R"(
 void main() {}
 )";
 
-// The sky: one triangle over the screen, coloured by the height of the view ray.
+// The sky: one triangle over the screen, coloured by the height of the view ray. The ray
+// is affine across the screen, so it is built per vertex and only normalised per pixel.
 inline constexpr const char* kSkyVertex = R"(
-out vec2 vNdc;
+uniform vec3 uForward;
+uniform vec3 uRight;
+uniform vec3 uUp;
+uniform vec2 uTanHalf;
+out vec3 vRay;
 void main() {
   vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));
-  vNdc = p;
+  vRay = uForward + uRight * (p.x * uTanHalf.x) + uUp * (p.y * uTanHalf.y);
   gl_Position = vec4(p, 0.999999, 1.0);
 }
 )";
 
 inline constexpr const char* kSkyFragment = R"(
-in vec2 vNdc;
-uniform vec3 uForward;
-uniform vec3 uRight;
-uniform vec3 uUp;
-uniform vec2 uTanHalf;
+in vec3 vRay;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uBelow;
 out vec4 fragColor;
 void main() {
-  vec3 d = normalize(uForward + uRight * vNdc.x * uTanHalf.x + uUp * vNdc.y * uTanHalf.y);
-  vec3 c = d.y >= 0.0 ? mix(uHorizon, uZenith, pow(clamp(d.y, 0.0, 1.0), 0.6))
-                      : mix(uHorizon, uBelow, clamp(-d.y * 4.0, 0.0, 1.0));
+  float y = vRay.y * inversesqrt(dot(vRay, vRay));
+  vec3 c = y >= 0.0 ? mix(uHorizon, uZenith, pow(min(y, 1.0), 0.6)) : mix(uHorizon, uBelow, min(-y * 4.0, 1.0));
   fragColor = vec4(c, 1.0);
 }
 )";
