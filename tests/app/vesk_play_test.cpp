@@ -351,6 +351,30 @@ class PlaySession : public VeskPlay {
       if (SDL_Window* w = SDL_GetWindowFromID(id)) found = w;
     return found;
   }
+  // Sessions in this scope open their window on an X server of their own (Xvfb), as on a
+  // player's desktop; the display and driver are put back afterwards.
+  struct UnderX {
+    Xvfb x;
+    std::string savedDisplay;
+    UnderX() {
+      const char* display = std::getenv("DISPLAY");
+      savedDisplay = display ? display : "";
+      setenv("DISPLAY", x.display().c_str(), 1);
+      setenv("SDL_VIDEODRIVER", "x11", 1);
+    }
+    ~UnderX() {
+      if (savedDisplay.empty())
+        unsetenv("DISPLAY");
+      else
+        setenv("DISPLAY", savedDisplay.c_str(), 1);
+    }
+  };
+  static bool Logged(const std::vector<vesk::Value>& lines, const std::string& text) {
+    for (const auto& l : lines)
+      for (const auto& e : l.Find("log")->asArray())
+        if (e.Find("text")->asString().find(text) != std::string::npos) return true;
+    return false;
+  }
   std::string savedDriver_;
   fs::path old_;
 };
@@ -436,6 +460,100 @@ TEST_F(PlaySession, AGamePadPluggedInMidSessionDrivesTheCharacter) {
   EXPECT_TRUE(connected) << "the hot-plug is announced";
 }
 
+// A pad SDL has no mapping for gets one from SDL_GAMECONTROLLERCONFIG, in the mapping's own
+// order: its raw axis 2 is the left stick's y there, so pushing it walks the character (with
+// SDL's order it would turn the camera). A pad left unmapped is named with the GUID a mapping
+// needs, and a line that is no mapping is reported, not dropped in silence.
+TEST_F(PlaySession, AnUnknownPadIsMappedFromTheEnvironmentAndDrivesTheCharacter) {
+  auto describe = [](const char* name, Uint16 vendor) {
+    SDL_VirtualJoystickDesc d{};
+    d.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    d.type = SDL_JOYSTICK_TYPE_UNKNOWN;  // nothing SDL maps by itself
+    d.naxes = 4;
+    d.nbuttons = 4;
+    d.vendor_id = vendor;
+    d.product_id = 0x5678;
+    d.name = name;
+    return d;
+  };
+  const SDL_VirtualJoystickDesc mapped = describe("Vesk Test Pad", 0x1234),
+                                unmapped = describe("Vesk Unmapped Stick", 0x4321);
+  auto guidOf = [](const SDL_VirtualJoystickDesc& d) {
+    SDL_InitSubSystem(SDL_INIT_JOYSTICK);
+    int index = SDL_JoystickAttachVirtualEx(&d);
+    char guid[33] = {};
+    SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(index), guid, sizeof guid);
+    SDL_JoystickDetachVirtual(index);
+    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+    return std::string(guid);
+  };
+  const std::string guid = guidOf(mapped), otherGuid = guidOf(unmapped);
+  ASSERT_EQ(guid.size(), 32u);
+  const std::string config =
+      "not a mapping\n" + guid + ",Vesk Test Pad,a:b2,b:b3,x:b0,y:b1,leftx:a3,lefty:a2,rightx:a0,righty:a1,";
+  setenv("SDL_GAMECONTROLLERCONFIG", config.c_str(), 1);
+  setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);  // the off-screen window has no focus
+  vesk::PlayOptions o = Options(150);
+  int padIndex = -1, otherIndex = -1;
+  SDL_Joystick* pad = nullptr;
+  int rc = vesk::RunPlaySession(o, [&](long frame) {
+    if (frame == 30) otherIndex = SDL_JoystickAttachVirtualEx(&unmapped);
+    if (frame == 40) {
+      padIndex = SDL_JoystickAttachVirtualEx(&mapped);
+      pad = padIndex >= 0 ? SDL_JoystickOpen(padIndex) : nullptr;
+    }
+    if (frame == 45 && pad) SDL_JoystickSetVirtualAxis(pad, 2, -32768);  // raw axis 2 pushed away
+    if (frame == 149) {
+      if (pad) SDL_JoystickClose(pad);
+      SDL_JoystickDetachVirtual(padIndex);
+      SDL_JoystickDetachVirtual(otherIndex);
+    }
+  });
+  unsetenv("SDL_GAMECONTROLLERCONFIG");
+  unsetenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS");
+  ASSERT_EQ(rc, 0);
+  ASSERT_GE(padIndex, 0) << SDL_GetError();
+  auto lines = Lines(o.trace);
+  ASSERT_EQ(lines.size(), 150u);
+  auto moved = [&](size_t from, size_t to) {
+    auto pos = [&](size_t i) {
+      return lines[i].Find("values")->Find("Player:Transform.position")->asArray();
+    };
+    return std::hypot(pos(to)[0].asNumber() - pos(from)[0].asNumber(),
+                      pos(to)[2].asNumber() - pos(from)[2].asNumber());
+  };
+  EXPECT_LT(moved(20, 40), 0.05) << "standing before the pad, the unmapped stick moves nothing";
+  EXPECT_GT(moved(45, 149), 1.0) << "walking on the mapped stick";
+  EXPECT_TRUE(Logged(lines, "game controller \"Vesk Test Pad\" connected"));
+  EXPECT_TRUE(Logged(lines, "(GUID " + otherGuid + ") has no game-controller mapping"));
+  EXPECT_FALSE(Logged(lines, "(GUID " + guid + ") has no game-controller mapping"));
+  EXPECT_TRUE(Logged(lines, "line 1 of SDL_GAMECONTROLLERCONFIG is not a game-controller mapping"));
+}
+
+// The camera rig locks the cursor for mouse look; with another window in front the player gets
+// the pointer back, and the lock returns with the focus. On an X server, where relative mouse
+// mode is real.
+TEST_F(PlaySession, TheLockedCursorIsLetGoWithTheFocusAndTakenBack) {
+  UnderX x;
+  ASSERT_TRUE(x.x.ok()) << "Xvfb does not start (tools/setup installs it)";
+  vesk::PlayOptions o = Options(30);
+  std::vector<int> relative;
+  auto focus = [](Uint8 event) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = event;
+    e.window.windowID = SDL_GetWindowID(TheWindow());
+    SDL_PushEvent(&e);
+  };
+  int rc = vesk::RunPlaySession(o, [&](long frame) {
+    if (frame == 8 || frame == 16 || frame == 24) relative.push_back(SDL_GetRelativeMouseMode());
+    if (frame == 10) focus(SDL_WINDOWEVENT_FOCUS_LOST);
+    if (frame == 18) focus(SDL_WINDOWEVENT_FOCUS_GAINED);
+  });
+  ASSERT_EQ(rc, 0);
+  EXPECT_EQ(relative, (std::vector<int>{1, 0, 1})) << "locked, let go, taken back";
+}
+
 // In phone mode the left mouse button is a finger (pointer 0 down, moved, up) and no longer the
 // Mouse0 key; out of it, the button is the key.
 TEST_F(PlaySession, InPhoneModeTheMouseIsAFinger) {
@@ -478,22 +596,17 @@ TEST_F(PlaySession, InPhoneModeTheMouseIsAFinger) {
 // F3 shows the overlay over the picture (top left, where the sky was) and F12 saves a picture.
 // Under X: the overlay's GL loader goes through GLX, as on a player's desktop.
 TEST_F(PlaySession, F3ShowsTheOverlayAndF12SavesAPicture) {
-  Xvfb x;
-  ASSERT_TRUE(x.ok()) << "Xvfb does not start (tools/setup installs it)";
-  const char* display = std::getenv("DISPLAY");
-  std::string savedDisplay = display ? display : "";
-  setenv("DISPLAY", x.display().c_str(), 1);
-  setenv("SDL_VIDEODRIVER", "x11", 1);
   vesk::PlayOptions o = Options(12);
   o.screenshot = (tmp_ / "last.png").string();
-  int rc = vesk::RunPlaySession(o, [](long frame) {
-    if (frame == 2) Key(SDL_SCANCODE_F3, true), Key(SDL_SCANCODE_F3, false);
-    if (frame == 5) Key(SDL_SCANCODE_F12, true), Key(SDL_SCANCODE_F12, false);
-  });
-  if (savedDisplay.empty())
-    unsetenv("DISPLAY");
-  else
-    setenv("DISPLAY", savedDisplay.c_str(), 1);
+  int rc = 0;
+  {
+    UnderX x;
+    ASSERT_TRUE(x.x.ok()) << "Xvfb does not start (tools/setup installs it)";
+    rc = vesk::RunPlaySession(o, [](long frame) {
+      if (frame == 2) Key(SDL_SCANCODE_F3, true), Key(SDL_SCANCODE_F3, false);
+      if (frame == 5) Key(SDL_SCANCODE_F12, true), Key(SDL_SCANCODE_F12, false);
+    });
+  }
   ASSERT_EQ(rc, 0);
   Picture pic = Picture::Load(o.screenshot);
   ASSERT_EQ(pic.w, 1280);

@@ -146,6 +146,9 @@ struct SdlInputDevice::Impl {
   std::map<std::pair<SDL_TouchID, SDL_FingerID>, int> fingers;
   std::vector<int> freeAfterPoll;
   std::vector<SDL_GameController*> controllers;
+  std::vector<std::string> reported;
+  // The window the focus events came from: the one a confined cursor is held in.
+  Uint32 windowId = 0;
   CursorLockMode appliedLock = CursorLockMode::None;
   bool appliedVisible = true;
   // A locked cursor is let go while another window has the focus.
@@ -155,8 +158,45 @@ struct SdlInputDevice::Impl {
   // The touch device id that stands for the mouse in phone mode.
   static constexpr SDL_TouchID kMouseTouch = -1000;
 
+  // Mappings for pads SDL does not know, one per line in SDL's own form. SDL reads the
+  // variable itself when it starts; adding each line again here names a line it refuses
+  // instead of dropping it in silence.
+  static void AddEnvironmentMappings() {
+    const char* text = SDL_getenv("SDL_GAMECONTROLLERCONFIG");
+    if (!text) return;
+    const std::string all(text);
+    int line = 0;
+    for (size_t start = 0; start <= all.size(); ++line) {
+      size_t end = all.find('\n', start);
+      if (end == std::string::npos) end = all.size();
+      std::string mapping = all.substr(start, end - start);
+      start = end + 1;
+      while (!mapping.empty() && (mapping.back() == '\r' || mapping.back() == ' ')) mapping.pop_back();
+      if (mapping.empty() || mapping[0] == '#') continue;
+      SDL_ClearError();
+      if (SDL_GameControllerAddMapping(mapping.c_str()) < 0)
+        Log::Warning("Input: line " + std::to_string(line + 1) +
+                     " of SDL_GAMECONTROLLERCONFIG is not a game-controller mapping (" + SDL_GetError() +
+                     "): " + mapping);
+    }
+  }
+
+  // A joystick SDL has no controller mapping for is left alone; the player is told how to map it.
+  void ReportUnmapped(int deviceIndex) {
+    char guid[33] = {};
+    SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(deviceIndex), guid, sizeof guid);
+    if (std::find(reported.begin(), reported.end(), guid) != reported.end()) return;
+    reported.emplace_back(guid);
+    const char* name = SDL_JoystickNameForIndex(deviceIndex);
+    Log::Info(std::string("Input: joystick \"") + (name ? name : "?") + "\" (GUID " + guid +
+              ") has no game-controller mapping and is not used; SDL_GAMECONTROLLERCONFIG can give it one");
+  }
+
   void Open(int deviceIndex) {
-    if (!SDL_IsGameController(deviceIndex)) return;
+    if (!SDL_IsGameController(deviceIndex)) {
+      ReportUnmapped(deviceIndex);
+      return;
+    }
     SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
     for (SDL_GameController* c : controllers)
       if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)) == id) return;
@@ -212,8 +252,9 @@ struct SdlInputDevice::Impl {
     CursorLockMode lock = focused ? Cursor::lockState() : CursorLockMode::None;
     if (lock != appliedLock) {
       SDL_SetRelativeMouseMode(lock == CursorLockMode::Locked ? SDL_TRUE : SDL_FALSE);
-      if (SDL_Window* w = SDL_GetKeyboardFocus())
-        SDL_SetWindowGrab(w, lock == CursorLockMode::Confined ? SDL_TRUE : SDL_FALSE);
+      SDL_Window* w = windowId ? SDL_GetWindowFromID(windowId) : nullptr;
+      if (!w) w = SDL_GetKeyboardFocus();
+      if (w) SDL_SetWindowGrab(w, lock == CursorLockMode::Confined ? SDL_TRUE : SDL_FALSE);
       appliedLock = lock;
     }
     bool visible = Cursor::visible();
@@ -230,6 +271,7 @@ SdlInputDevice::SdlInputDevice() : impl_(std::make_unique<Impl>()) {
     return;
   }
   impl_->ok = true;
+  Impl::AddEnvironmentMappings();
   for (int i = 0; i < SDL_NumJoysticks(); ++i) impl_->Open(i);
 }
 
@@ -333,6 +375,10 @@ bool SdlInputDevice::HandleEvent(const void* sdlEvent) {
       }
       return true;
     }
+    case SDL_JOYDEVICEADDED:
+      // Pads with a mapping also send a controller event, which opens them.
+      if (!SDL_IsGameController(e.jdevice.which)) d.ReportUnmapped(e.jdevice.which);
+      return true;
     case SDL_CONTROLLERDEVICEADDED:
       d.Open(e.cdevice.which);
       return true;
@@ -348,6 +394,8 @@ bool SdlInputDevice::HandleEvent(const void* sdlEvent) {
       return true;
     }
     case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+        d.windowId = e.window.windowID;
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) d.focused = true;
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
         d.focused = false;
