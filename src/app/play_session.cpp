@@ -95,6 +95,14 @@ bool Screenshot(Renderer& renderer, RenderWindow& window, const std::string& pat
   return WritePng(path, window.width(), window.height(), pixels, error);
 }
 
+// Whether a file can be made where `path` goes (a probe beside it, removed at once).
+bool CanWriteBeside(const std::string& path) {
+  const std::string probe = path + ".probe-" + std::to_string(getpid());
+  if (!std::ofstream(probe, std::ios::binary | std::ios::trunc)) return false;
+  std::remove(probe.c_str());
+  return true;
+}
+
 }  // namespace
 
 int RunPlaySession(const PlayOptions& o, const PlayFrameHook& beforeFrame) {
@@ -109,6 +117,13 @@ int RunPlaySession(const PlayOptions& o, const PlayFrameHook& beforeFrame) {
     trace = std::make_unique<std::ofstream>(o.trace, std::ios::binary | std::ios::trunc);
     if (!*trace) return Fail(kExitBadArguments, "cannot write the trace file " + o.trace);
   }
+
+  // Files written when the session ends are checked before it starts, so a long session is not
+  // played for a recording or a picture that cannot be kept.
+  if (!o.record.empty() && !CanWriteBeside(o.record))
+    return Fail(kExitBadArguments, "cannot write the recording " + o.record);
+  if (!o.screenshot.empty() && !CanWriteBeside(o.screenshot))
+    return Fail(kExitBadArguments, "cannot write the screenshot " + o.screenshot);
 
   SdlEvents events;
   if (!events.ok) return Fail(kExitFailure, std::string("cannot start SDL: ") + SDL_GetError());
