@@ -15,6 +15,7 @@
 
 #include "app/commands.h"
 #include "app/frame_profile.h"
+#include "app/frame_schedule.h"
 #include "app/input_recorder.h"
 #include "app/setup.h"
 #include "app/watch.h"
@@ -193,7 +194,10 @@ int RunPlaySession(const PlayOptions& o, const PlayFrameHook& beforeFrame) {
   // A recording, a fixed number of frames and a benchmark step the game at 1/60 s a frame
   // whatever the real time, so `vesk run` computes the same session.
   const bool fixedStep = !o.record.empty() || o.frames >= 0 || o.benchmark;
-  const double period = !o.record.empty() ? 1.0 / 60.0 : 1.0 / std::max(window->refreshRate(), 30);
+  // Frames follow the display where the swap waits for it; otherwise, and always while
+  // recording (whose game time is 1/60 s a frame), they run at 60 Hz.
+  const bool displayPaced = window->vsync() && o.record.empty();
+  const double period = displayPaced ? 1.0 / std::max(window->refreshRate(), 30) : 1.0 / 60.0;
   std::vector<double> frameMs, simMs, drawMs;
   int maxGlCalls = 0;
   OverlayFigures figures;
@@ -201,8 +205,10 @@ int RunPlaySession(const PlayOptions& o, const PlayFrameHook& beforeFrame) {
   int exitCode = kExitOk;
   Clock::time_point last = Clock::now();
   const auto framePeriod = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(period));
-  const auto vsyncCap = framePeriod * 9 / 10;
-  Clock::time_point due = last;
+  // With the display pacing, the schedule is only a cap a little under its period, for drivers
+  // that accept the swap interval but do not wait.
+  const auto scheduleStep = displayPaced ? framePeriod * 9 / 10 : framePeriod;
+  FrameSchedule schedule(last, scheduleStep);
   for (; !quit && (o.frames < 0 || frame < o.frames); ++frame) {
     const Clock::time_point start = Clock::now();
     if (beforeFrame) beforeFrame(frame);
@@ -284,18 +290,10 @@ int RunPlaySession(const PlayOptions& o, const PlayFrameHook& beforeFrame) {
     drawMs.push_back(Ms(drawn - simulated));
     frameMs.push_back(Ms(drawn - start));
     if (world.quitRequested()) quit = true;
-    // Frame pacing: the swap waits for the display where it can; otherwise frames sleep to a
-    // fixed schedule, so the rate holds at the display's and a sleep that overshoots is not
-    // carried into every later frame. Behind by more than a frame, the schedule starts again
-    // rather than rushing to catch up. With vsync the schedule is only a cap a little under the
-    // display's period, for drivers that accept the swap interval but do not wait.
+    // Frame pacing: frames sleep to a fixed schedule.
     if (!o.benchmark) {
-      due += window->vsync() ? vsyncCap : framePeriod;
-      const Clock::time_point now = Clock::now();
-      if (now > due + framePeriod)
-        due = now;
-      else if (now < due)
-        std::this_thread::sleep_until(due);
+      const Clock::time_point now = Clock::now(), next = schedule.Next(now);
+      if (next > now) std::this_thread::sleep_until(next);
     }
   }
   if (trace) {
