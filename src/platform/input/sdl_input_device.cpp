@@ -323,7 +323,9 @@ bool SdlInputDevice::HandleEvent(const void* sdlEvent) {
       // Touches also arrive as fingers; their mouse copies would press twice.
       if (e.motion.which == SDL_TOUCH_MOUSEID) return false;
       d.mousePosition = Impl::ToScreen(e.motion.windowID, e.motion.x, e.motion.y);
-      d.mouseDelta += Vector2(static_cast<float>(e.motion.xrel), static_cast<float>(-e.motion.yrel));
+      // A pointer crossing the window while another one has the focus does not turn the view.
+      if (d.focused)
+        d.mouseDelta += Vector2(static_cast<float>(e.motion.xrel), static_cast<float>(-e.motion.yrel));
       if (d.mouseFinger && d.mouseFingerDown)
         d.touches.Move(d.FingerId(Impl::kMouseTouch, 0, false), d.mousePosition);
       return true;

@@ -139,15 +139,23 @@ TEST_F(SdlInputDeviceTest, KeyboardMouseAndFingerEvents) {
             (std::vector<PointerEvent>{{0, PointerPhase::Up, Vector2(200, 150), Vector2()},
                                        {-1, PointerPhase::Down, Vector2(100, 550), Vector2()}}));
 
-  // Focus lost: nothing stays held.
+  // Focus lost: nothing stays held, and the pointer crossing the window does not look around.
   SDL_Event w{};
   w.type = SDL_WINDOWEVENT;
   w.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
   Push(w);
+  Push(m);
   Step();
   EXPECT_FALSE(Input::GetMouseButton(0));
   EXPECT_TRUE(Input::GetMouseButtonUp(0));
   EXPECT_EQ(Input::touchCount(), 0);
+  EXPECT_EQ(Input::GetAxis("Mouse X"), 0.0f);
+  EXPECT_EQ(Input::mousePosition(), Vector3(100, 550, 0));
+  w.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+  Push(w);
+  Push(m);
+  Step();
+  EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 7.0f);
 }
 
 TEST_F(SdlInputDeviceTest, FingersGetSmallIdsThatAreReusedAfterTheLift) {
