@@ -6,6 +6,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/physics/detail/physics_world_impl.h"
+#include "platform/physics/detail/sphere_sweep.h"
 #include "platform/physics/rigidbody.h"
 
 namespace vesk::detail {
@@ -242,18 +243,112 @@ std::vector<QueryHit> PhysicsWorldImpl::RayAll(const btVector3& from, const btVe
   return std::move(cb.hits);
 }
 
+namespace {
+
+// Walks the broadphase along a sphere sweep. Boxes (the usual ground: floors, steps, ledges) are
+// answered exactly and cheaply by SweepSphereBox; every other shape goes through Bullet's general
+// convex cast. The nearest contact wins, ties by creation order of the collider.
+struct SphereSweepWalk : btBroadphaseRayCallback {
+  SphereSweepWalk(const btVector3& fromPoint, const btVector3& toPoint, float sphereRadius,
+                  const PhysicsWorldImpl& w, const QueryFilter& f)
+      : from(fromPoint),
+        to(toPoint),
+        radius(sphereRadius),
+        sphere(sphereRadius),
+        world(w),
+        filter(f),
+        general(fromPoint, toPoint, w, f) {
+    const btVector3 dir = (to - from).normalized();
+    m_rayDirectionInverse =
+        btVector3(dir[0] == 0 ? BT_LARGE_FLOAT : 1 / dir[0], dir[1] == 0 ? BT_LARGE_FLOAT : 1 / dir[1],
+                  dir[2] == 0 ? BT_LARGE_FLOAT : 1 / dir[2]);
+    m_signs[0] = m_rayDirectionInverse[0] < 0;
+    m_signs[1] = m_rayDirectionInverse[1] < 0;
+    m_signs[2] = m_rayDirectionInverse[2] < 0;
+    m_lambda_max = dir.dot(to - from);
+    fromPose.setIdentity();
+    fromPose.setOrigin(from);
+    toPose.setIdentity();
+    toPose.setOrigin(to);
+  }
+
+  bool process(const btBroadphaseProxy* proxy) override {
+    if (best.fraction == 0) return false;
+    if (!filter.Object(proxy)) return true;
+    auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    const btCollisionShape* shape = object->getCollisionShape();
+    const btTransform& pose = object->getWorldTransform();
+    if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+      Box(object, shape, pose, -1);
+    } else if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE &&
+               AllBoxes(static_cast<const btCompoundShape*>(shape))) {
+      auto* compound = static_cast<const btCompoundShape*>(shape);
+      for (int i = 0; i < compound->getNumChildShapes(); ++i)
+        Box(object, compound->getChildShape(i), pose * compound->getChildTransform(i), i);
+    } else {
+      general.m_closestHitFraction = 1;
+      general.m_hitCollisionObject = nullptr;
+      general.collider = nullptr;
+      btCollisionWorld::objectQuerySingle(&sphere, fromPose, toPose, object, shape, pose, general, 0.0f);
+      if (general.hasHit() && general.collider)
+        Offer(general.collider, general.m_closestHitFraction, general.m_hitPointWorld,
+              general.m_hitNormalWorld.safeNormalize(), general.triangle);
+    }
+    return true;
+  }
+
+  static bool AllBoxes(const btCompoundShape* compound) {
+    for (int i = 0; i < compound->getNumChildShapes(); ++i)
+      if (compound->getChildShape(i)->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+    return true;
+  }
+
+  void Box(const btCollisionObject* object, const btCollisionShape* shape, const btTransform& pose,
+           int part) {
+    const btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+    const btTransform inverse = pose.inverse();
+    SphereBoxContact c;
+    if (!SweepSphereBox(inverse * from, inverse.getBasis() * (to - from), radius, half, c)) return;
+    if (c.fraction > best.fraction) return;
+    const btVector3 point = pose * c.point;
+    ColliderState* s = world.ResolveShape(object, shape);
+    if (!s && part >= 0) s = world.Resolve(object, part, -1, point);
+    if (!filter.Collider(s)) return;
+    Offer(s, c.fraction, point, pose.getBasis() * c.normal, -1);
+  }
+
+  void Offer(ColliderState* s, float fraction, const btVector3& point, const btVector3& normal,
+             int triangle) {
+    if (fraction > best.fraction) return;
+    if (fraction == best.fraction && best.collider && best.collider->order < s->order) return;
+    best.collider = s;
+    best.fraction = fraction;
+    best.point = point;
+    best.normal = normal;
+    best.triangle = triangle;
+  }
+
+  btVector3 from, to;
+  float radius;
+  btSphereShape sphere;
+  btTransform fromPose, toPose;
+  const PhysicsWorldImpl& world;
+  const QueryFilter& filter;
+  ClosestSweep general;
+  QueryHit best;
+};
+
+}  // namespace
+
 bool PhysicsWorldImpl::SphereSweep(const btVector3& from, const btVector3& to, float radius,
                                    const QueryFilter& filter, QueryHit& out) const {
-  btSphereShape sphere(std::max(radius, 1e-4f));
-  ClosestSweep cb(from, to, *this, filter);
-  btTransform a(btQuaternion::getIdentity(), from), b(btQuaternion::getIdentity(), to);
-  dynamics_->convexSweepTest(&sphere, a, b, cb, 0.0f);
-  if (!cb.hasHit() || !cb.collider) return false;
-  out.collider = cb.collider;
-  out.point = cb.m_hitPointWorld;
-  out.normal = cb.m_hitNormalWorld.safeNormalize();
-  out.fraction = cb.m_closestHitFraction;
-  out.triangle = cb.triangle;
+  const float r = std::max(radius, 1e-4f);
+  if ((to - from).length2() == 0) return false;  // a sweep that goes nowhere touches nothing new
+  SphereSweepWalk walk(from, to, r, *this, filter);
+  const btVector3 grow(r, r, r);
+  dynamics_->getBroadphase()->rayTest(from, to, walk, -grow, grow);
+  if (!walk.best.collider) return false;
+  out = walk.best;
   return true;
 }
 
