@@ -1,17 +1,19 @@
-// Sphere casts against boxes: the exact first contact of a moving sphere with a
-// box, checked against a brute-force search on the sphere's path, and through
-// the world's SphereCast for static boxes, boxes on bodies (offset, rotated,
-// scaled) and the other shapes that take the general path.
+// Exact queries on boxes and spheres: the first contact of a moving sphere with
+// a box, checked against a brute-force search on the sphere's path; box–box
+// overlap checked against edge clipping; and the world's SphereCast, Raycast
+// and CheckBox for static boxes, boxes on bodies (offset, rotated, scaled) and
+// the other shapes that take Bullet's general path.
 #include <algorithm>
 #include <cmath>
 #include <random>
 
 #include "physics_fixture.h"
-#include "platform/physics/detail/sphere_sweep.h"
+#include "platform/physics/detail/exact_queries.h"
 
 namespace vesk::test {
 namespace {
 
+using detail::BoxesOverlap;
 using detail::SphereBoxContact;
 using detail::SweepSphereBox;
 
@@ -52,8 +54,9 @@ TEST(SphereBoxSweep, FirstContactMatchesABruteForceSearchOnFacesEdgesAndCorners)
     btVector3 c;
     if (BoxDistance(o, h, c) <= r) continue;  // overlaps at the start: its own test below
     // Aim near the box about half the time, anywhere otherwise.
-    const btVector3 aim = n % 2 ? btVector3(coord(rng), coord(rng), coord(rng))
-                                : btVector3(coord(rng) * h.x() / 4, coord(rng) * h.y() / 4, coord(rng) * h.z() / 4);
+    const btVector3 aim =
+        n % 2 ? btVector3(coord(rng), coord(rng), coord(rng))
+              : btVector3(coord(rng) * h.x() / 4, coord(rng) * h.y() / 4, coord(rng) * h.z() / 4);
     const btVector3 d = (aim - o) * 1.5f;
     float expected = 0;
     const bool touches = ReferenceContact(o, d, r, h, expected);
@@ -71,8 +74,8 @@ TEST(SphereBoxSweep, FirstContactMatchesABruteForceSearchOnFacesEdgesAndCorners)
     EXPECT_NEAR(r, BoxDistance(centre, h, closest), 2e-3f) << "case " << n;
     EXPECT_LT((got.point - closest).length(), 2e-3f) << "case " << n;
     EXPECT_LT((got.normal - (centre - closest).normalized()).length(), 2e-2f) << "case " << n;
-    const int outside = (std::fabs(closest.x()) >= h.x() - 1e-5f) + (std::fabs(closest.y()) >= h.y() - 1e-5f) +
-                        (std::fabs(closest.z()) >= h.z() - 1e-5f);
+    const int outside = (std::fabs(closest.x()) >= h.x() - 1e-5f) +
+                        (std::fabs(closest.y()) >= h.y() - 1e-5f) + (std::fabs(closest.z()) >= h.z() - 1e-5f);
     if (outside > 1) ++edgesOrCorners;
   }
   // The table really reached every kind of contact.
@@ -87,10 +90,10 @@ TEST(SphereBoxSweep, ASphereAlreadyTouchingCountsOnlyWhenItMovesFurtherIn) {
     btVector3 from, motion;
     bool touches;
   } cases[] = {
-      {btVector3(0, 0.6f, 0), btVector3(0, -1, 0), true},    // resting on top, pressing down
-      {btVector3(0, 0.6f, 0), btVector3(0, 1, 0), false},    // lifting off
-      {btVector3(0, 0.6f, 0), btVector3(1, 0, 0), false},    // sliding along the face
-      {btVector3(0, 0.2f, 0), btVector3(0, -1, 0), true},    // centre inside, nearest face is the top
+      {btVector3(0, 0.6f, 0), btVector3(0, -1, 0), true},  // resting on top, pressing down
+      {btVector3(0, 0.6f, 0), btVector3(0, 1, 0), false},  // lifting off
+      {btVector3(0, 0.6f, 0), btVector3(1, 0, 0), false},  // sliding along the face
+      {btVector3(0, 0.2f, 0), btVector3(0, -1, 0), true},  // centre inside, nearest face is the top
       {btVector3(0, 0.2f, 0), btVector3(0, 1, 0), false},
       {btVector3(1.05f, 0.55f, 0), btVector3(-1, -1, 0), true},  // over the edge, into it
   };
@@ -103,12 +106,70 @@ TEST(SphereBoxSweep, ASphereAlreadyTouchingCountsOnlyWhenItMovesFurtherIn) {
   }
 }
 
-class SphereCastShapes : public PhysicsTest {};
+// Whether the segment p→q meets the box of half extents h at `pose` (slab clipping).
+bool SegmentMeetsBox(const btVector3& p, const btVector3& q, const btTransform& pose, const btVector3& h) {
+  const btVector3 o = pose.invXform(p), d = pose.invXform(q) - o;
+  float lo = 0, hi = 1;
+  for (int i = 0; i < 3; ++i) {
+    if (std::fabs(d[i]) < 1e-9f) {
+      if (std::fabs(o[i]) > h[i]) return false;
+      continue;
+    }
+    float t0 = (-h[i] - o[i]) / d[i], t1 = (h[i] - o[i]) / d[i];
+    if (t0 > t1) std::swap(t0, t1);
+    lo = std::max(lo, t0);
+    hi = std::min(hi, t1);
+    if (lo > hi) return false;
+  }
+  return true;
+}
+
+// Two convex solids meet exactly when an edge of one meets the other.
+bool EdgesMeet(const btTransform& a, const btVector3& ha, const btTransform& b, const btVector3& hb) {
+  auto any = [](const btTransform& p, const btVector3& hp, const btTransform& q, const btVector3& hq) {
+    for (int axis = 0; axis < 3; ++axis)
+      for (float s1 : {-1.0f, 1.0f})
+        for (float s2 : {-1.0f, 1.0f}) {
+          btVector3 from, to;
+          from[axis] = -hp[axis];
+          to[axis] = hp[axis];
+          from[(axis + 1) % 3] = to[(axis + 1) % 3] = s1 * hp[(axis + 1) % 3];
+          from[(axis + 2) % 3] = to[(axis + 2) % 3] = s2 * hp[(axis + 2) % 3];
+          if (SegmentMeetsBox(p * from, p * to, q, hq)) return true;
+        }
+    return false;
+  };
+  return any(a, ha, b, hb) || any(b, hb, a, ha);
+}
+
+TEST(BoxOverlap, AgreesWithEdgeClippingAtAnyPoseAndSize) {
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> extent(0.02f, 2.0f), coord(-3.0f, 3.0f), angle(-3.2f, 3.2f);
+  int overlapping = 0, apart = 0;
+  for (int n = 0; n < 4000; ++n) {
+    const btVector3 ha(extent(rng), extent(rng), extent(rng)), hb(extent(rng), extent(rng), extent(rng));
+    const btTransform a(btQuaternion(angle(rng), angle(rng), angle(rng)),
+                        btVector3(coord(rng), coord(rng), coord(rng)));
+    const btTransform b(btQuaternion(angle(rng), angle(rng), angle(rng)),
+                        btVector3(coord(rng), coord(rng), coord(rng)));
+    // Cases within a hair of touching could go either way; the reference must be clear-cut.
+    const btVector3 hair(1e-3f, 1e-3f, 1e-3f);
+    const bool inner = EdgesMeet(a, ha - hair, b, hb - hair), outer = EdgesMeet(a, ha + hair, b, hb + hair);
+    if (inner != outer) continue;
+    ASSERT_EQ(inner, BoxesOverlap(a, ha, b, hb)) << "case " << n;
+    ASSERT_EQ(inner, BoxesOverlap(b, hb, a, ha)) << "case " << n;
+    (inner ? overlapping : apart)++;
+  }
+  EXPECT_GT(overlapping, 500);
+  EXPECT_GT(apart, 500);
+}
+
+class QueriesOnBoxes : public PhysicsTest {};
 
 // The world's SphereCast finds the same contact whichever way the box is held: a static collider
 // under an offset, rotated and scaled parent, the single box of a body, and a box at an offset in
 // a body of two colliders. A sphere collider goes through the general path and agrees too.
-TEST_F(SphereCastShapes, BoxesOnStaticCollidersAndBodiesAndOtherShapes) {
+TEST_F(QueriesOnBoxes, BoxesOnStaticCollidersAndBodiesAndOtherShapes) {
   // A static step: parent turned 90° about y and scaled, the box 2 × 0.3 × 1 at an offset.
   GameObject* parent = Make("Stairs", Vector3(10, 0, 0));
   parent->transform()->SetRotation(Quaternion::Euler(0, 90, 0));
@@ -157,7 +218,7 @@ TEST_F(SphereCastShapes, BoxesOnStaticCollidersAndBodiesAndOtherShapes) {
 
 // Over a step's edge the sphere meets the edge, not the lower floor: the contact is the edge and
 // the normal leans out from it.
-TEST_F(SphereCastShapes, OverAStepEdgeTheContactIsTheEdge) {
+TEST_F(QueriesOnBoxes, OverAStepEdgeTheContactIsTheEdge) {
   Ground();
   GameObject* step = Make("Step", Vector3(0, 0.15f, 0));
   step->AddComponent<BoxCollider>()->SetSize(Vector3(1, 0.3f, 1));
@@ -170,6 +231,63 @@ TEST_F(SphereCastShapes, OverAStepEdgeTheContactIsTheEdge) {
   EXPECT_NEAR(0.3f, hit.point.y, 1e-3f);
   EXPECT_NEAR(0.5f, hit.normal.x, 1e-3f);  // 30° off vertical toward +x
   EXPECT_GT(hit.normal.y, 0.8f);
+}
+
+// Rays and box checks meet a box exactly at its faces: a ray 5 mm beside a step's face misses it
+// (Bullet's general ray test reads steps up to a centimetre wider than they are), 5 mm inside it
+// lands on its top. Box checks see a box they touch and not one a millimetre away; a capsule still
+// goes through the general contact test.
+TEST_F(QueriesOnBoxes, RaysAndBoxChecksMeetBoxesAtTheirExactFaces) {
+  Ground();
+  GameObject* parent = Make("Offset", Vector3(3, 0, 0));
+  parent->transform()->SetRotation(Quaternion::Euler(0, 30, 0));
+  GameObject* step = Make("Step", Vector3::zero, parent->transform());
+  step->transform()->SetLocalPosition(Vector3(0, 0.15f, 0));
+  step->AddComponent<BoxCollider>()->SetSize(Vector3(1, 0.3f, 1));  // the face at local x = +0.5
+  GameObject* pole = Make("Pole", Vector3(-5, 1, 0));
+  pole->AddComponent<CapsuleCollider>()->SetRadius(0.25f);
+  Step();
+  const Quaternion turn = Quaternion::Euler(0, 30, 0);
+  auto local = [&](float x, float y, float z) { return Vector3(3, 0, 0) + turn * Vector3(x, y, z); };
+
+  struct RayCase {
+    Vector3 from;
+    GameObject* expected;
+    float y;
+  } rays[] = {
+      {local(0.505f, 1, 0), nullptr, 0.0f},  // just beside the face: the ground
+      {local(0.495f, 1, 0), step, 0.3f},     // just inside: the step's top
+      {local(0, 1, 0.495f), step, 0.3f},
+      {local(0, 1, 0.505f), nullptr, 0.0f},
+  };
+  for (const RayCase& c : rays) {
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(c.from, Vector3::down, hit, 5));
+    if (c.expected) {
+      EXPECT_EQ(c.expected, hit.gameObject());
+    } else {
+      EXPECT_NE(step, hit.gameObject());
+    }
+    EXPECT_NEAR(c.y, hit.point.y, 1e-4f);
+    EXPECT_NEAR(1 - c.y, hit.distance, 1e-4f);
+  }
+
+  struct BoxCase {
+    Vector3 centre;
+    bool touches;
+  } boxes[] = {
+      {local(0.5999f, 0.15f, 0), true},  // half extent 0.1: touching the face
+      {local(0.601f, 0.15f, 0), false},  // a millimetre away
+      {local(0, 0.3999f, 0), true},      // resting on the top
+      {local(0, 0.401f, 0), false},
+  };
+  for (const BoxCase& c : boxes) {
+    // Every probe stays clear of the ground's top (y = 0): only the step can answer.
+    EXPECT_EQ(c.touches, Physics::CheckBox(c.centre, Vector3(0.1f, 0.1f, 0.1f), turn))
+        << c.centre.x << " " << c.centre.y;
+  }
+  EXPECT_TRUE(Physics::CheckBox(Vector3(-5.2f, 1, 0), Vector3(0.1f, 0.1f, 0.1f), Quaternion::identity()));
+  EXPECT_FALSE(Physics::CheckBox(Vector3(-5.4f, 1.5f, 0), Vector3(0.1f, 0.1f, 0.1f), Quaternion::identity()));
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
+// Exact queries against boxes and spheres.
+//
 // A moving sphere against a box: the box grown by the sphere's radius (its
 // faces pushed out, its edges turned into cylinders, its corners into spheres)
 // is what the sphere's centre travels into, and the earliest entry into any of
-// those pieces is the first contact.
-#include "platform/physics/detail/sphere_sweep.h"
+// those pieces is the first contact. Two boxes overlap unless one of the fifteen
+// separating axes (three face normals of each, nine edge-pair cross products)
+// keeps them apart.
+#include "platform/physics/detail/exact_queries.h"
 
 #include <algorithm>
 #include <cmath>
@@ -73,7 +77,8 @@ bool EnterEdge(const btVector3& o, const btVector3& d, const btVector3& half, in
 bool SweepSphereBox(const btVector3& from, const btVector3& motion, float radius, const btVector3& half,
                     SphereBoxContact& contact) {
   // Already touching: the closest point of the box to the centre tells the side.
-  const btVector3 closest(std::clamp(from.x(), -half.x(), half.x()), std::clamp(from.y(), -half.y(), half.y()),
+  const btVector3 closest(std::clamp(from.x(), -half.x(), half.x()),
+                          std::clamp(from.y(), -half.y(), half.y()),
                           std::clamp(from.z(), -half.z(), half.z()));
   const btVector3 away = from - closest;
   const float gap2 = away.length2();
@@ -119,7 +124,8 @@ bool SweepSphereBox(const btVector3& from, const btVector3& motion, float radius
     for (float sj : {-1.0f, 1.0f})
       for (float sk : {-1.0f, 1.0f}) {
         float t;
-        if (!EnterEdge(from, motion, half, axis, sj * half[j], sk * half[k], radius, t) || t >= best) continue;
+        if (!EnterEdge(from, motion, half, axis, sj * half[j], sk * half[k], radius, t) || t >= best)
+          continue;
         best = t;
         const btVector3 c = from + motion * t;
         normal = btVector3(0, 0, 0);
@@ -145,6 +151,46 @@ bool SweepSphereBox(const btVector3& from, const btVector3& motion, float radius
   contact.normal = normal;
   contact.point = centre - normal * radius;
   return true;
+}
+
+bool BoxesOverlap(const btTransform& a, const btVector3& halfA, const btTransform& b,
+                  const btVector3& halfB) {
+  // b's axes and centre in a's frame.
+  const btMatrix3x3 r = a.getBasis().transposeTimes(b.getBasis());
+  const btVector3 t = a.getBasis().transpose() * (b.getOrigin() - a.getOrigin());
+  // A small bias keeps edge pairs that are nearly parallel (a cross product near zero) from
+  // reading as separated.
+  constexpr float kBias = 1e-6f;
+  btMatrix3x3 absR;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) absR[i][j] = std::fabs(r[i][j]) + kBias;
+  for (int i = 0; i < 3; ++i) {  // a's face normals
+    const float rb = halfB[0] * absR[i][0] + halfB[1] * absR[i][1] + halfB[2] * absR[i][2];
+    if (std::fabs(t[i]) > halfA[i] + rb) return false;
+  }
+  for (int j = 0; j < 3; ++j) {  // b's face normals
+    const float ra = halfA[0] * absR[0][j] + halfA[1] * absR[1][j] + halfA[2] * absR[2][j];
+    const float d = t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j];
+    if (std::fabs(d) > ra + halfB[j]) return false;
+  }
+  for (int i = 0; i < 3; ++i) {  // edge pairs: a's axis i × b's axis j
+    const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+    for (int j = 0; j < 3; ++j) {
+      const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+      const float ra = halfA[i1] * absR[i2][j] + halfA[i2] * absR[i1][j];
+      const float rb = halfB[j1] * absR[i][j2] + halfB[j2] * absR[i][j1];
+      const float d = t[i2] * r[i1][j] - t[i1] * r[i2][j];
+      if (std::fabs(d) > ra + rb) return false;
+    }
+  }
+  return true;
+}
+
+bool BoxSphereOverlap(const btTransform& box, const btVector3& half, const btVector3& centre, float radius) {
+  const btVector3 c = box.invXform(centre);
+  const btVector3 closest(std::clamp(c.x(), -half.x(), half.x()), std::clamp(c.y(), -half.y(), half.y()),
+                          std::clamp(c.z(), -half.z(), half.z()));
+  return (c - closest).length2() <= radius * radius;
 }
 
 }  // namespace vesk::detail

@@ -1,6 +1,8 @@
 #pragma once
-// The exact time a moving sphere first touches a box, for sphere casts against
-// the boxes that make up most of a level's ground (steps, ledges, floors).
+// Exact answers for the shapes most queries meet (the boxes that make up a
+// level's ground, steps, ledges and walls, and spheres): when a moving sphere
+// first touches a box, and whether two boxes or a box and a sphere overlap.
+#include <LinearMath/btTransform.h>
 #include <LinearMath/btVector3.h>
 
 namespace vesk::detail {
@@ -21,5 +23,11 @@ struct SphereBoxContact {
 /// it at fraction 0 when it moves further in, and not at all when it moves out or stands still.
 bool SweepSphereBox(const btVector3& from, const btVector3& motion, float radius, const btVector3& half,
                     SphereBoxContact& contact);
+
+/// Whether two boxes overlap (touching counts), each given by its pose and half extents.
+bool BoxesOverlap(const btTransform& a, const btVector3& halfA, const btTransform& b, const btVector3& halfB);
+
+/// Whether a box (pose, half extents) and a sphere (centre, radius) overlap (touching counts).
+bool BoxSphereOverlap(const btTransform& box, const btVector3& half, const btVector3& centre, float radius);
 
 }  // namespace vesk::detail
