@@ -488,6 +488,7 @@ TEST_F(VeskRun, TheTargetsScriptBreaksCollectsPunchesAndClimbs) {
   EXPECT_NE(r.out.find("objects broken: 2, ammunition collected: 64, punches landed: 3"), std::string::npos)
       << r.out;
   EXPECT_NE(r.out.find("stairs: largest foot-to-ground gap"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("stairs: median foot-to-ground gap"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("not walked"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("warnings: 0, errors: 0"), std::string::npos) << r.out;
 }
