@@ -215,13 +215,12 @@ void RefineHit(const btVector3& from, const btVector3& to, QueryHit& hit) {
   hit.normal = normal;
 }
 
-// Walks the broadphase along a ray for its nearest hit. Boxes and spheres (floors, steps, walls,
-// wheels' ground) are answered exactly by ExactRay; every other shape goes through Bullet's own
-// test. Ties go to the collider created first.
-struct RayWalk : btBroadphaseRayCallback {
-  RayWalk(const btVector3& fromPoint, const btVector3& toPoint, const PhysicsWorldImpl& w,
-          const QueryFilter& f)
-      : from(fromPoint), to(toPoint), world(w), filter(f), general(fromPoint, toPoint, w, f) {
+// What the ray and sphere walks share: the segment set up for the broadphase's ray traversal, the
+// query's filter, and the nearest hit so far (ties go to the collider created first).
+struct NearestWalk : btBroadphaseRayCallback {
+  NearestWalk(const btVector3& fromPoint, const btVector3& toPoint, const PhysicsWorldImpl& w,
+              const QueryFilter& f)
+      : from(fromPoint), to(toPoint), world(w), filter(f) {
     const btVector3 dir = (to - from).normalized();
     m_rayDirectionInverse =
         btVector3(dir[0] == 0 ? BT_LARGE_FLOAT : 1 / dir[0], dir[1] == 0 ? BT_LARGE_FLOAT : 1 / dir[1],
@@ -236,51 +235,38 @@ struct RayWalk : btBroadphaseRayCallback {
     toPose.setOrigin(to);
   }
 
-  bool process(const btBroadphaseProxy* proxy) override {
-    if (!filter.Object(proxy)) return true;
+  /// Hands the object behind `proxy` to `exact(object, shape, pose, part)` when its shape (or every
+  /// child of its compound) passes `isExact`, else to `general(object)`.
+  template <class IsExact, class Exact, class General>
+  void Visit(const btBroadphaseProxy* proxy, IsExact isExact, Exact exact, General general) {
+    if (!filter.Object(proxy)) return;
     auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
     const btCollisionShape* shape = object->getCollisionShape();
     const btTransform& pose = object->getWorldTransform();
-    if (ExactShape(*shape)) {
-      Exact(object, *shape, pose, -1);
-    } else if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE &&
-               AllExact(*static_cast<const btCompoundShape*>(shape))) {
-      auto* compound = static_cast<const btCompoundShape*>(shape);
-      for (int i = 0; i < compound->getNumChildShapes(); ++i)
-        Exact(object, *compound->getChildShape(i), pose * compound->getChildTransform(i), i);
-    } else {
-      general.m_closestHitFraction = best.fraction;
-      general.m_collisionObject = nullptr;
-      general.collider = nullptr;
-      btCollisionWorld::rayTestSingle(fromPose, toPose, object, shape, pose, general);
-      if (!general.hasHit() || !general.collider) return true;
-      QueryHit hit;
-      hit.collider = general.collider;
-      hit.fraction = general.m_closestHitFraction;
-      hit.point = general.m_hitPointWorld;
-      hit.normal = general.m_hitNormalWorld;
-      RefineHit(from, to, hit);  // a box or sphere inside a compound of other shapes
-      Offer(hit.collider, hit.fraction, hit.point, hit.normal, general.triangle);
+    if (isExact(*shape)) {
+      exact(object, *shape, pose, -1);
+      return;
     }
-    return true;
+    if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+      auto* compound = static_cast<const btCompoundShape*>(shape);
+      bool all = true;
+      for (int i = 0; i < compound->getNumChildShapes() && all; ++i)
+        all = isExact(*compound->getChildShape(i));
+      if (all) {
+        for (int i = 0; i < compound->getNumChildShapes(); ++i)
+          exact(object, *compound->getChildShape(i), pose * compound->getChildTransform(i), i);
+        return;
+      }
+    }
+    general(object);
   }
 
-  static bool AllExact(const btCompoundShape& compound) {
-    for (int i = 0; i < compound.getNumChildShapes(); ++i)
-      if (!ExactShape(*compound.getChildShape(i))) return false;
-    return true;
-  }
-
-  void Exact(const btCollisionObject* object, const btCollisionShape& shape, const btTransform& pose,
-             int part) {
-    float fraction;
-    btVector3 normal;
-    if (!ExactRay(shape, pose, from, to, fraction, normal) || fraction > best.fraction) return;
-    const btVector3 point = from.lerp(to, fraction);
+  /// The collider an exact hit on `shape` (child `part` of a compound, or −1) stands for, if it counts.
+  ColliderState* Counted(const btCollisionObject* object, const btCollisionShape& shape, int part,
+                         const btVector3& point) const {
     ColliderState* s = world.ResolveShape(object, &shape);
     if (!s && part >= 0) s = world.Resolve(object, part, -1, point);
-    if (!filter.Collider(s)) return;
-    Offer(s, fraction, point, normal, -1);
+    return filter.Collider(s) ? s : nullptr;
   }
 
   void Offer(ColliderState* s, float fraction, const btVector3& point, const btVector3& normal,
@@ -298,8 +284,47 @@ struct RayWalk : btBroadphaseRayCallback {
   btTransform fromPose, toPose;
   const PhysicsWorldImpl& world;
   const QueryFilter& filter;
-  ClosestRay general;
   QueryHit best;
+};
+
+// Walks the broadphase along a ray for its nearest hit. Boxes and spheres (floors, steps, walls,
+// wheels' ground) are answered exactly by ExactRay; every other shape goes through Bullet's own
+// test.
+struct RayWalk : NearestWalk {
+  RayWalk(const btVector3& fromPoint, const btVector3& toPoint, const PhysicsWorldImpl& w,
+          const QueryFilter& f)
+      : NearestWalk(fromPoint, toPoint, w, f), general(fromPoint, toPoint, w, f) {}
+
+  bool process(const btBroadphaseProxy* proxy) override {
+    Visit(
+        proxy, ExactShape,
+        [this](const btCollisionObject* object, const btCollisionShape& shape, const btTransform& pose,
+               int part) {
+          float fraction;
+          btVector3 normal;
+          if (!ExactRay(shape, pose, from, to, fraction, normal) || fraction > best.fraction) return;
+          const btVector3 point = from.lerp(to, fraction);
+          if (ColliderState* s = Counted(object, shape, part, point)) Offer(s, fraction, point, normal, -1);
+        },
+        [this](btCollisionObject* object) {
+          general.m_closestHitFraction = best.fraction;
+          general.m_collisionObject = nullptr;
+          general.collider = nullptr;
+          btCollisionWorld::rayTestSingle(fromPose, toPose, object, object->getCollisionShape(),
+                                          object->getWorldTransform(), general);
+          if (!general.hasHit() || !general.collider) return;
+          QueryHit hit;
+          hit.collider = general.collider;
+          hit.fraction = general.m_closestHitFraction;
+          hit.point = general.m_hitPointWorld;
+          hit.normal = general.m_hitNormalWorld;
+          RefineHit(from, to, hit);  // a box or sphere inside a compound of other shapes
+          Offer(hit.collider, hit.fraction, hit.point, hit.normal, general.triangle);
+        });
+    return true;
+  }
+
+  ClosestRay general;
 };
 
 }  // namespace
@@ -344,95 +369,47 @@ namespace {
 
 // Walks the broadphase along a sphere sweep. Boxes (the usual ground: floors, steps, ledges) are
 // answered exactly and cheaply by SweepSphereBox; every other shape goes through Bullet's general
-// convex cast. The nearest contact wins, ties by creation order of the collider.
-struct SphereSweepWalk : btBroadphaseRayCallback {
+// convex cast.
+struct SphereSweepWalk : NearestWalk {
   SphereSweepWalk(const btVector3& fromPoint, const btVector3& toPoint, float sphereRadius,
                   const PhysicsWorldImpl& w, const QueryFilter& f)
-      : from(fromPoint),
-        to(toPoint),
+      : NearestWalk(fromPoint, toPoint, w, f),
         radius(sphereRadius),
         sphere(sphereRadius),
-        world(w),
-        filter(f),
-        general(fromPoint, toPoint, w, f) {
-    const btVector3 dir = (to - from).normalized();
-    m_rayDirectionInverse =
-        btVector3(dir[0] == 0 ? BT_LARGE_FLOAT : 1 / dir[0], dir[1] == 0 ? BT_LARGE_FLOAT : 1 / dir[1],
-                  dir[2] == 0 ? BT_LARGE_FLOAT : 1 / dir[2]);
-    m_signs[0] = m_rayDirectionInverse[0] < 0;
-    m_signs[1] = m_rayDirectionInverse[1] < 0;
-    m_signs[2] = m_rayDirectionInverse[2] < 0;
-    m_lambda_max = dir.dot(to - from);
-    fromPose.setIdentity();
-    fromPose.setOrigin(from);
-    toPose.setIdentity();
-    toPose.setOrigin(to);
-  }
+        general(fromPoint, toPoint, w, f) {}
 
   bool process(const btBroadphaseProxy* proxy) override {
-    if (best.fraction == 0) return false;
-    if (!filter.Object(proxy)) return true;
-    auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
-    const btCollisionShape* shape = object->getCollisionShape();
-    const btTransform& pose = object->getWorldTransform();
-    if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
-      Box(object, shape, pose, -1);
-    } else if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE &&
-               AllBoxes(static_cast<const btCompoundShape*>(shape))) {
-      auto* compound = static_cast<const btCompoundShape*>(shape);
-      for (int i = 0; i < compound->getNumChildShapes(); ++i)
-        Box(object, compound->getChildShape(i), pose * compound->getChildTransform(i), i);
-    } else {
-      general.m_closestHitFraction = 1;
-      general.m_hitCollisionObject = nullptr;
-      general.collider = nullptr;
-      btCollisionWorld::objectQuerySingle(&sphere, fromPose, toPose, object, shape, pose, general, 0.0f);
-      if (general.hasHit() && general.collider)
-        Offer(general.collider, general.m_closestHitFraction, general.m_hitPointWorld,
-              general.m_hitNormalWorld.safeNormalize(), general.triangle);
-    }
+    if (best.fraction == 0) return false;  // touching at the start: nothing comes nearer
+    Visit(
+        proxy, [](const btCollisionShape& shape) { return shape.getShapeType() == BOX_SHAPE_PROXYTYPE; },
+        [this](const btCollisionObject* object, const btCollisionShape& shape, const btTransform& pose,
+               int part) {
+          const btVector3 half = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
+          const btTransform inverse = pose.inverse();
+          SphereBoxContact c;
+          if (!SweepSphereBox(inverse * from, inverse.getBasis() * (to - from), radius, half, c) ||
+              c.fraction > best.fraction)
+            return;
+          const btVector3 point = pose * c.point;
+          if (ColliderState* s = Counted(object, shape, part, point))
+            Offer(s, c.fraction, point, pose.getBasis() * c.normal, -1);
+        },
+        [this](btCollisionObject* object) {
+          general.m_closestHitFraction = best.fraction;
+          general.m_hitCollisionObject = nullptr;
+          general.collider = nullptr;
+          btCollisionWorld::objectQuerySingle(&sphere, fromPose, toPose, object, object->getCollisionShape(),
+                                              object->getWorldTransform(), general, 0.0f);
+          if (general.hasHit() && general.collider)
+            Offer(general.collider, general.m_closestHitFraction, general.m_hitPointWorld,
+                  general.m_hitNormalWorld.safeNormalize(), general.triangle);
+        });
     return true;
   }
 
-  static bool AllBoxes(const btCompoundShape* compound) {
-    for (int i = 0; i < compound->getNumChildShapes(); ++i)
-      if (compound->getChildShape(i)->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
-    return true;
-  }
-
-  void Box(const btCollisionObject* object, const btCollisionShape* shape, const btTransform& pose,
-           int part) {
-    const btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
-    const btTransform inverse = pose.inverse();
-    SphereBoxContact c;
-    if (!SweepSphereBox(inverse * from, inverse.getBasis() * (to - from), radius, half, c)) return;
-    if (c.fraction > best.fraction) return;
-    const btVector3 point = pose * c.point;
-    ColliderState* s = world.ResolveShape(object, shape);
-    if (!s && part >= 0) s = world.Resolve(object, part, -1, point);
-    if (!filter.Collider(s)) return;
-    Offer(s, c.fraction, point, pose.getBasis() * c.normal, -1);
-  }
-
-  void Offer(ColliderState* s, float fraction, const btVector3& point, const btVector3& normal,
-             int triangle) {
-    if (fraction > best.fraction) return;
-    if (fraction == best.fraction && best.collider && best.collider->order < s->order) return;
-    best.collider = s;
-    best.fraction = fraction;
-    best.point = point;
-    best.normal = normal;
-    best.triangle = triangle;
-  }
-
-  btVector3 from, to;
   float radius;
   btSphereShape sphere;
-  btTransform fromPose, toPose;
-  const PhysicsWorldImpl& world;
-  const QueryFilter& filter;
   ClosestSweep general;
-  QueryHit best;
 };
 
 }  // namespace
