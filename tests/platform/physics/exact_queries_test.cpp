@@ -287,7 +287,8 @@ TEST_F(QueriesOnBoxes, RaysAndBoxChecksMeetBoxesAtTheirExactFaces) {
         << c.centre.x << " " << c.centre.y;
   }
   EXPECT_TRUE(Physics::CheckBox(Vector3(-5.2f, 1, 0), Vector3(0.1f, 0.1f, 0.1f), Quaternion::identity()));
-  EXPECT_FALSE(Physics::CheckBox(Vector3(-5.4f, 1.5f, 0), Vector3(0.1f, 0.1f, 0.1f), Quaternion::identity()));
+  EXPECT_FALSE(Physics::CheckBox(Vector3(-5.38f, 1, 0), Vector3(0.1f, 0.1f, 0.1f),
+                                 Quaternion::identity()));  // 3 cm off
 }
 
 }  // namespace
