@@ -411,7 +411,7 @@ TEST_F(VeskRun, TheFirstStartAsksForTheLanguageAndTheNextOneRemembersEnglish) {
   std::string repo = VESK_SOURCE_DIR;
   const std::string watches =
       " --watch Menu/LanguagePanel:GameObject.activeSelf --watch Menu/MainMenu/GameTitle:Text.text"
-      " --watch Menu/MainMenu/BackToDtive:Text.text";
+      " --watch 'Menu/MainMenu/Customise Button/CustomiseCar:Text.text'";
   const std::string prefs = (tmp_ / "player-prefs.json").string();
   auto run = [&](const std::string& extra, const std::string& trace) {
     return RunBare("run Hub --assets '" + repo + "/assets' --prefs '" + prefs + "' --trace '" +
@@ -430,7 +430,8 @@ TEST_F(VeskRun, TheFirstStartAsksForTheLanguageAndTheNextOneRemembersEnglish) {
   EXPECT_TRUE(value(lines[30], "Menu/LanguagePanel:GameObject.activeSelf").asBool());
   EXPECT_FALSE(value(lines[31], "Menu/LanguagePanel:GameObject.activeSelf").asBool());
   EXPECT_EQ(value(lines[31], "Menu/MainMenu/GameTitle:Text.text").asString(), "Drivora 2022");
-  EXPECT_EQ(value(lines[31], "Menu/MainMenu/BackToDtive:Text.text").asString(), "Drive !");
+  EXPECT_EQ(value(lines[31], "Menu/MainMenu/Customise Button/CustomiseCar:Text.text").asString(),
+            "Customize Car");
   const std::string saved = Slurp(prefs);
   EXPECT_NE(saved.find("\"SLanguage\": 1"), std::string::npos) << saved;
   EXPECT_NE(saved.find("\"Lang\": 1"), std::string::npos) << saved;
