@@ -155,8 +155,8 @@ void CarCustomiseScreen::StepWheelStyle(int step) {
 
 void CarCustomiseScreen::StepFrontCamber(int step) {
   CarkitCustomisation next = current_;
-  next.frontCamber = std::clamp(next.frontCamber + step, CarkitCustomisation::kMinCamber,
-                                CarkitCustomisation::kMaxCamber);
+  next.frontCamber =
+      std::clamp(next.frontCamber + step, CarkitCustomisation::kMinCamber, CarkitCustomisation::kMaxCamber);
   Change(next);
 }
 
@@ -199,7 +199,8 @@ void CarCustomiseScreen::CloseColorPicker() {
   ShowPicker(nullptr);
 }
 
-void CarCustomiseScreen::PickColor(int CarkitCustomisation::*field, const std::string& hex, const char* what) {
+void CarCustomiseScreen::PickColor(int CarkitCustomisation::*field, const std::string& hex,
+                                   const char* what) {
   const int rgb = CarkitCustomisation::ParseHex(hex.c_str());
   if (rgb < 0) {
     Log::Warning(std::string("CarCustomiseScreen: ") + what + " colour \"" + hex +
@@ -245,7 +246,8 @@ void CarCustomiseScreen::Refresh() {
   Write(RearSuspensionValue, "%+d", current_.rearSuspension);
   CarkitCar* car = TargetCar();
   auto chip = [](Image* image, int rgb, Color scene) {
-    if (image) image->color = rgb == CarkitCustomisation::kSceneColor ? scene : CarkitCustomisation::Unpack(rgb);
+    if (image)
+      image->color = rgb == CarkitCustomisation::kSceneColor ? scene : CarkitCustomisation::Unpack(rgb);
   };
   Color paint = Color::white, smokeColor = Color::white, light = Color::white;
   if (car) {

@@ -96,7 +96,8 @@ void CarkitCustomisation::Apply(CarkitCar& car) const {
     if (!w) continue;
     const int step = w->front ? v.frontSuspension : v.rearSuspension;
     w->SetCamber(static_cast<float>(w->front ? v.frontCamber : v.rearCamber));
-    w->TuneSuspension(kTravelPerStep * static_cast<float>(step), 1.0f + kSpringPerStep * static_cast<float>(step));
+    w->TuneSuspension(kTravelPerStep * static_cast<float>(step),
+                      1.0f + kSpringPerStep * static_cast<float>(step));
     w->SetStyle(style);
   }
   if (v.bodyColor != kSceneColor) {
@@ -122,7 +123,8 @@ void CarkitCustomisation::Apply(CarkitCar& car) const {
 
 int CarkitCustomisation::Pack(Color c) {
   auto channel = [](float x) {
-    return static_cast<int>(std::lround(static_cast<double>(Mathf::Clamp01(std::isfinite(x) ? x : 0.0f)) * 255.0));
+    return static_cast<int>(
+        std::lround(static_cast<double>(Mathf::Clamp01(std::isfinite(x) ? x : 0.0f)) * 255.0));
   };
   return channel(c.r) << 16 | channel(c.g) << 8 | channel(c.b);
 }

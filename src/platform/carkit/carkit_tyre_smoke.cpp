@@ -70,7 +70,8 @@ int CarkitTyreSmoke::livePuffs() const {
 }
 
 MeshRenderer* CarkitTyreSmoke::puff(int i) const {
-  return i >= 0 && i < static_cast<int>(pool_.size()) ? pool_[static_cast<size_t>(i)].renderer.get() : nullptr;
+  return i >= 0 && i < static_cast<int>(pool_.size()) ? pool_[static_cast<size_t>(i)].renderer.get()
+                                                      : nullptr;
 }
 
 void CarkitTyreSmoke::Emit(Vector3 at, Vector3 carVelocity) {

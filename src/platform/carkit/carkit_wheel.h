@@ -28,8 +28,8 @@ class CarkitWheel : public Behaviour {
   bool handbrake = false;
   /// Camber of the wheel, degrees (positive leans its top outward); scene data.
   float camber = 0;
-  /// The visible wheel, posed each frame where the wheel collider has the wheel (travel, steer, spin, camber);
-  /// scene data.
+  /// The visible wheel, posed each frame where the wheel collider has the wheel (travel, steer, spin,
+  /// camber); scene data.
   Ref<Transform> model;
   /// The tyre's shape inside the model (a cylinder along its local y), sized by the wheel style; scene data.
   Ref<Transform> tyre;
