@@ -112,7 +112,6 @@ void CarCustomiseScreen::Open() {
   car->canControl = false;
   car->gasInput = car->brakeInput = car->steerInput = car->boostInput = 0;
   car->handbrakeInput = 1;
-  rideHeightAtOpen_ = car->rideHeight();
   Refresh();
 }
 
@@ -167,7 +166,13 @@ void CarCustomiseScreen::StepRearCamber(int step) {
   Change(next);
 }
 
+void CarCustomiseScreen::NoteRideHeight() {
+  if (rideHeightBefore_ >= 0) return;
+  if (const CarkitCar* car = TargetCar()) rideHeightBefore_ = car->rideHeight();
+}
+
 void CarCustomiseScreen::StepFrontSuspension(int step) {
+  NoteRideHeight();
   CarkitCustomisation next = current_;
   next.frontSuspension = std::clamp(next.frontSuspension + step, CarkitCustomisation::kMinSuspension,
                                     CarkitCustomisation::kMaxSuspension);
@@ -175,6 +180,7 @@ void CarCustomiseScreen::StepFrontSuspension(int step) {
 }
 
 void CarCustomiseScreen::StepRearSuspension(int step) {
+  NoteRideHeight();
   CarkitCustomisation next = current_;
   next.rearSuspension = std::clamp(next.rearSuspension + step, CarkitCustomisation::kMinSuspension,
                                    CarkitCustomisation::kMaxSuspension);

@@ -92,8 +92,9 @@ class CarCustomiseScreen : public Behaviour {
   const CarkitCustomisation& customisation() const { return current_; }
   /// Changes made on the screens since the scene started.
   int changes() const { return changes_; }
-  /// The car's ride height when the screen last opened and when it last closed, metres (-1 before).
-  float rideHeightAtOpen() const { return rideHeightAtOpen_; }
+  /// The car's ride height just before the first suspension change of the scene and when the screen last
+  /// closed, metres (-1 before either happened).
+  float rideHeightBeforeSuspension() const { return rideHeightBefore_; }
   float rideHeightAtClose() const { return rideHeightAtClose_; }
   /// The car the screens work on now, or null.
   CarkitCar* TargetCar() const;
@@ -106,6 +107,7 @@ class CarCustomiseScreen : public Behaviour {
 
  private:
   void Change(CarkitCustomisation next);
+  void NoteRideHeight();
   void PickColor(int CarkitCustomisation::*field, const std::string& hex, const char* what);
   void ShowPicker(GameObject* picker);
   void Refresh();
@@ -113,7 +115,7 @@ class CarCustomiseScreen : public Behaviour {
   CarkitCustomisation current_;
   bool open_ = false;
   int changes_ = 0;
-  float rideHeightAtOpen_ = -1;
+  float rideHeightBefore_ = -1;
   float rideHeightAtClose_ = -1;
 };
 

@@ -493,20 +493,26 @@ TEST_F(VeskRun, TheTargetsScriptBreaksCollectsPunchesAndClimbs) {
   EXPECT_NE(r.out.find("warnings: 0, errors: 0"), std::string::npos) << r.out;
 }
 
-TEST_F(VeskRun, TheHubScriptWalksToTheGarageAndDrivesTheCarFromItsTouchPanel) {
+TEST_F(VeskRun, TheHubScriptWalksToTheGarageDrivesTheCarFromItsTouchPanelAndCustomisesIt) {
   std::string repo = VESK_SOURCE_DIR;
   Result r =
       RunBare("run Hub --assets '" + repo + "/assets' --script '" + repo +
-              "/assets/scripts/hub.json' --seconds 25 --prefs '" + (tmp_ / "p.json").string() +
+              "/assets/scripts/hub.json' --seconds 43 --prefs '" + (tmp_ / "p.json").string() +
               "' --trace '" + (tmp_ / "garage.jsonl").string() +
               "' --watch Car:Transform.position --watch Car:Transform.eulerAngles"
               " --watch Car:CarkitCar.forwardSpeed --watch Car:CarkitCar.slipAngle"
               " --watch 'Car Panel/Grip Button/Grip Text:Text.text'"
               " --watch 'Car Panel/Grip Button/Grip Logo:Image.sprite'"
-              " --watch 'Car Camera:CarkitCamera.mode' --watch 'Car Settings:CarkitSettings.behaviorType'");
+              " --watch 'Car Camera:CarkitCamera.mode' --watch 'Car Settings:CarkitSettings.behaviorType'"
+              " --watch Customiser:CarCustomiseScreen.isOpen --watch Car:CarkitCar.canControl"
+              " --watch 'Customise/Screen/Wheels Page/FrontCamberTEXT:Text.text'"
+              " --watch 'Car/Body:MeshRenderer.color' --watch 'Car/Headlight L:Light.color'"
+              " --watch 'Car/Wheel FL:CarkitWheel.camber' --watch 'Car/Wheel RR:CarkitWheel.camber'"
+              " --watch 'Car/Wheel RL:WheelCollider.suspensionDistance'"
+              " --watch Car:CarkitTyreSmoke.puffsEmitted");
   ASSERT_EQ(r.code, 0) << r.err;
   auto lines = TraceLines((tmp_ / "garage.jsonl").string());
-  ASSERT_EQ(lines.size(), 1500u);
+  ASSERT_EQ(lines.size(), 2580u);
   auto at = [&](double seconds, const char* path) {
     return *lines[static_cast<size_t>(seconds * 60)].Find("values")->Find(path);
   };
@@ -554,16 +560,61 @@ TEST_F(VeskRun, TheHubScriptWalksToTheGarageAndDrivesTheCarFromItsTouchPanel) {
   EXPECT_NEAR(speed(21.1), 0, 0.05);
   EXPECT_NEAR(heading(21.1), 90, 0.5);
   // Gas once more: off to the east from the spot.
-  EXPECT_GT(coord(24.5, 0), -55);
-  EXPECT_NEAR(coord(24.5, 2), 40, 0.3);
+  EXPECT_GT(coord(23.9, 0), -55);
+  EXPECT_NEAR(coord(23.9, 2), 40, 0.3);
+  // "Customize Car" at 24 s: the screens in English, the car held to a standstill.
+  auto number = [&](double seconds, const char* path) { return at(seconds, path).asNumber(); };
+  auto colour = [&](double seconds, const char* path, int i) {
+    return at(seconds, path).asArray()[i].asNumber();
+  };
+  EXPECT_FALSE(at(23.9, "Customiser:CarCustomiseScreen.isOpen").asBool());
+  EXPECT_TRUE(at(24.1, "Customiser:CarCustomiseScreen.isOpen").asBool());
+  EXPECT_FALSE(at(24.1, "Car:CarkitCar.canControl").asBool());
+  EXPECT_EQ(at(24.1, "Customise/Screen/Wheels Page/FrontCamberTEXT:Text.text").asString(), "Front Camber");
+  EXPECT_LT(std::fabs(speed(26.9)), 0.05);
+  // Front tops in by 3 degrees, the rear by 2; the whole car three steps down: 6 cm lower.
+  EXPECT_EQ(number(24.9, "Car/Wheel FL:CarkitWheel.camber"), 0);
+  EXPECT_EQ(number(26.0, "Car/Wheel FL:CarkitWheel.camber"), -3);
+  EXPECT_EQ(number(26.5, "Car/Wheel RR:CarkitWheel.camber"), -2);
+  EXPECT_NEAR(number(26.9, "Car/Wheel RL:WheelCollider.suspensionDistance"), 0.2, 1e-5);
+  EXPECT_NEAR(number(28.6, "Car/Wheel RL:WheelCollider.suspensionDistance"), 0.08, 1e-5);
+  EXPECT_NEAR(coord(26.9, 1), 0.55, 0.005);
+  EXPECT_NEAR(coord(36.9, 1), 0.49, 0.005);
+  // Blue paint at 30 s, xenon headlights at 33 s.
+  EXPECT_NEAR(colour(29.9, "Car/Body:MeshRenderer.color", 0), 0.75, 1e-3);
+  EXPECT_NEAR(colour(30.1, "Car/Body:MeshRenderer.color", 0), 0x1E / 255.0, 1e-3);
+  EXPECT_NEAR(colour(30.1, "Car/Body:MeshRenderer.color", 2), 0xC8 / 255.0, 1e-3);
+  EXPECT_NEAR(colour(33.1, "Car/Headlight L:Light.color", 0), 0xBF / 255.0, 1e-3);
+  // The smoke preview at 34 s smokes the standing car.
+  const double puffsBefore = number(33.9, "Car:CarkitTyreSmoke.puffsEmitted");
+  EXPECT_GT(number(36.5, "Car:CarkitTyreSmoke.puffsEmitted") - puffsBefore, 60);
+  EXPECT_LT(std::fabs(speed(36.5)), 0.05);
+  // "Drive !" at 37 s: driving again, and the handbrake spin from 39.5 s smokes.
+  EXPECT_FALSE(at(37.1, "Customiser:CarCustomiseScreen.isOpen").asBool());
+  EXPECT_TRUE(at(37.1, "Car:CarkitCar.canControl").asBool());
+  EXPECT_GT(speed(39.4), 5);
+  EXPECT_GT(
+      number(41.5, "Car:CarkitTyreSmoke.puffsEmitted") - number(39.5, "Car:CarkitTyreSmoke.puffsEmitted"),
+      20);
   for (const auto& line : lines)
     for (const auto& entry : line.Find("log")->asArray())
       EXPECT_EQ(entry.Find("level")->asString(), "info") << entry.Find("text")->asString();
   // The summary (printed by a run without a trace) tells what the car did.
   Result summary =
       RunBare("run Hub --assets '" + repo + "/assets' --script '" + repo +
-              "/assets/scripts/hub.json' --seconds 25 --prefs '" + (tmp_ / "p2.json").string() + "'");
+              "/assets/scripts/hub.json' --seconds 43 --prefs '" + (tmp_ / "p2.json").string() + "'");
   ASSERT_EQ(summary.code, 0) << summary.err;
+  EXPECT_NE(summary.out.find("car customised: 16 changes to wheel style 3, camber front -3 deg rear -2 deg, "
+                             "suspension front -3 rear -3, body #1E64C8, smoke #FF60D0, headlights #BFD9FF"),
+            std::string::npos)
+      << summary.out;
+  EXPECT_NE(
+      summary.out.find("car ride height: 0.550 m before the suspension change, 0.490 m after (-6.0 cm)"),
+      std::string::npos)
+      << summary.out;
+  const std::string saved = Slurp((tmp_ / "p2.json").string());
+  EXPECT_NE(saved.find("\"CarFrontCamber\": -3"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("\"CarBodyColor\": 1991880"), std::string::npos) << saved;
   EXPECT_NE(summary.out.find("drift switched on 1 time and off 1 time, teleported 1 time"), std::string::npos)
       << summary.out;
   EXPECT_NE(summary.out.find("car: drove "), std::string::npos) << summary.out;

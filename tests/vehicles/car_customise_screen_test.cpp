@@ -224,7 +224,8 @@ TEST_F(CustomiseScreenTest, AFarsiPlayerSeesTheScenesLabelsAndTheControlsStopAtT
   Chosen(0);
   Load("Garage");
   ASSERT_NE(car, nullptr);
-  EXPECT_EQ(Label("Car Panel/Customise Button/CustomiseCar"), "\uFEE6\uFBFF\uFEB7\uFE8E\uFEE3 \uFBFC\uFEAF\uFE8E\uFEB3 \uFBFD\uFEBC\uFEA8\uFEB7");
+  EXPECT_EQ(Label("Car Panel/Customise Button/CustomiseCar"),
+            "\uFEE6\uFBFF\uFEB7\uFE8E\uFEE3 \uFBFC\uFEAF\uFE8E\uFEB3 \uFBFD\uFEBC\uFEA8\uFEB7");
   Tap("Car Panel/Customise Button");
   ASSERT_TRUE(screen->isOpen());
   EXPECT_EQ(Label(kScreen + "Drive Button/BackToDtive"), "! \uFBFD\uFB94\uFEAA\uFEE8\uFEE7\uFE8D\uFEAD");

@@ -65,6 +65,7 @@ TEST_F(CarkitCustomisationTest, SuspensionStepsChangeTravelSpringAndTheSettledRi
   const float stockDamper = Wheel(0)->collider()->suspensionSpring().damper;
   EXPECT_NEAR(stock, 0.55f, 0.01f) << "0.1 m rest length + 0.35 m radius + 0.1 m below the origin";
   for (int step : {-3, 2, 3, -1}) {
+    body->Sleep();  // a parked car goes to sleep; the change wakes it
     CarkitCustomisation c;
     c.frontSuspension = c.rearSuspension = step;
     c.Apply(*car);
@@ -81,8 +82,9 @@ TEST_F(CarkitCustomisationTest, SuspensionStepsChangeTravelSpringAndTheSettledRi
     // The spring rests at its middle: half the added travel shows as ride height.
     EXPECT_NEAR(car->rideHeight() - stock, 0.02f * static_cast<float>(step), 0.004f) << step;
   }
-  std::printf("ride height: stock %.3f m, lowest (-3) %.3f m, highest (+3) %.3f m\n", static_cast<double>(stock),
-              static_cast<double>(stock - 0.06f), static_cast<double>(stock + 0.06f));
+  std::printf("ride height: stock %.3f m, lowest (-3) %.3f m, highest (+3) %.3f m\n",
+              static_cast<double>(stock), static_cast<double>(stock - 0.06f),
+              static_cast<double>(stock + 0.06f));
 }
 
 TEST_F(CarkitCustomisationTest, LoweringOnlyTheFrontPitchesTheNoseDown) {
@@ -121,8 +123,8 @@ TEST_F(CarkitCustomisationTest, CamberChangesGripAndTheDriftToggleKeepsIt) {
   struct Case {
     float camber, sideways, forward;
   };
-  const Case table[] = {{0, 1.0f, 1.0f},       {-3, 1.09f, 0.94f}, {-10, 0.845f, 0.8f},
-                        {5, 0.8f, 0.9f},       {10, 0.6f, 0.8f},   {-40, 0.5f, 0.6f}};
+  const Case table[] = {{0, 1.0f, 1.0f}, {-3, 1.09f, 0.94f}, {-10, 0.845f, 0.8f},
+                        {5, 0.8f, 0.9f}, {10, 0.6f, 0.8f},   {-40, 0.5f, 0.6f}};
   for (const Case& k : table) {
     EXPECT_NEAR(CarkitWheel::CamberSidewaysGrip(k.camber), k.sideways, 1e-5f) << k.camber;
     EXPECT_NEAR(CarkitWheel::CamberForwardGrip(k.camber), k.forward, 1e-5f) << k.camber;
@@ -142,7 +144,8 @@ TEST_F(CarkitCustomisationTest, CamberChangesGripAndTheDriftToggleKeepsIt) {
               CarkitSettings::Behavior(CarkitBehaviorType::Drift).rearSideways.stiffness * 1.09f, 1e-5f);
   Wheel(2)->SetSidewaysGripScale(0.5f);
   EXPECT_NEAR(Wheel(2)->collider()->sidewaysFriction().stiffness,
-              CarkitSettings::Behavior(CarkitBehaviorType::Drift).rearSideways.stiffness * 1.09f * 0.5f, 1e-5f);
+              CarkitSettings::Behavior(CarkitBehaviorType::Drift).rearSideways.stiffness * 1.09f * 0.5f,
+              1e-5f);
 }
 
 // Full lock at 15 m/s: the car corners as hard as its tyres let it. A little negative camber holds a
@@ -257,8 +260,8 @@ TEST_F(CarkitCustomisationTest, OutOfRangeStoredValuesFallBackToTheirDefaultsWit
   const struct {
     const char* key;
     int value;
-  } bad[] = {{"CarWheelStyle", 4},       {"CarFrontCamber", 11},       {"CarRearCamber", -2147483647},
-             {"CarFrontSuspension", -4}, {"CarRearSuspension", 99},    {"CarBodyColor", 0x1000000},
+  } bad[] = {{"CarWheelStyle", 4},       {"CarFrontCamber", 11},      {"CarRearCamber", -2147483647},
+             {"CarFrontSuspension", -4}, {"CarRearSuspension", 99},   {"CarBodyColor", 0x1000000},
              {"CarSmokeColor", -2},      {"CarHeadlightColor", -9999}};
   for (const auto& b : bad) Prefs::SetInt(b.key, b.value);
   EXPECT_EQ(CarkitCustomisation::Load(), CarkitCustomisation());

@@ -9,6 +9,7 @@
 #include "platform/core/register.h"
 #include "platform/core/renderer.h"
 #include "platform/core/transform.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/physics/wheel_collider.h"
 
 namespace vesk {
@@ -112,6 +113,8 @@ void CarkitWheel::TuneSuspension(float extraTravel, float springScale) {
   // The damper follows the square root of the spring, so the wheel settles as it did.
   s.damper = sceneDamper_ * std::sqrt(springScale);
   w->SetSuspensionSpring(s);
+  // A parked car has gone to sleep; it wakes to settle on the new springs.
+  if (Rigidbody* body = GetComponentInParent<Rigidbody>()) body->WakeUp();
 }
 
 void CarkitWheel::SetStyle(const CarkitWheelStyle& style) {
