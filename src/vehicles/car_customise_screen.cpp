@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/carkit/carkit_camera.h"
 #include "platform/carkit/carkit_car.h"
 #include "platform/carkit/carkit_scene_manager.h"
 #include "platform/carkit/carkit_tyre_smoke.h"
@@ -103,6 +104,7 @@ void CarCustomiseScreen::Open() {
   SetActiveIfSet(CustomisePanel, true);
   SetActiveIfSet(DrivingPanel, false);
   ShowWheels();
+  ShowroomView(true);
   CarkitCar* car = TargetCar();
   if (!car) {
     Log::Warning("CarCustomiseScreen: no package car to customise; the screens change nothing");
@@ -121,11 +123,17 @@ void CarCustomiseScreen::Close() {
   CloseColorPicker();
   SetActiveIfSet(CustomisePanel, false);
   SetActiveIfSet(DrivingPanel, true);
+  ShowroomView(false);
   if (CarkitCar* car = TargetCar()) {
     car->handbrakeInput = 0;
     car->canControl = true;
     rideHeightAtClose_ = car->rideHeight();
   }
+}
+
+void CarCustomiseScreen::ShowroomView(bool on) {
+  CarkitSceneManager* manager = CarkitSceneManager::Instance();
+  if (CarkitCamera* camera = manager ? manager->activePlayerCamera.get() : nullptr) camera->SetShowroom(on);
 }
 
 void CarCustomiseScreen::OpenInGarage() {

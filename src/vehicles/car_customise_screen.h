@@ -1,6 +1,7 @@
 #pragma once
 // The garage's car customisation screens. "Customize Car" opens them over a
-// live view of the package car, which stands held while they are up; the
+// live view of the package car (the package camera circles it), which stands
+// held while they are up; the
 // wheels page steps through the wheel styles and the front and rear camber and
 // suspension, the colours page opens one of three colour pickers (body, tyre
 // smoke, headlights, each with its own close control) and plays a smoke
@@ -108,6 +109,8 @@ class CarCustomiseScreen : public Behaviour {
  private:
   void Change(CarkitCustomisation next);
   void NoteRideHeight();
+  // The package camera circles the car while the screen is up.
+  void ShowroomView(bool on);
   void PickColor(int CarkitCustomisation::*field, const std::string& hex, const char* what);
   void ShowPicker(GameObject* picker);
   void Refresh();

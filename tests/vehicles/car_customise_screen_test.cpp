@@ -5,9 +5,11 @@
 // Hub's "Customize Car" leads to the garage with the screens open.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
+#include "platform/carkit/carkit_camera.h"
 #include "platform/carkit/carkit_car.h"
 #include "platform/carkit/carkit_customisation.h"
 #include "platform/carkit/carkit_tyre_smoke.h"
@@ -110,11 +112,23 @@ TEST_F(CustomiseScreenTest, AnEnglishPlayerSetsUpTheCarOnTheScreensAndFindsItSoA
   EXPECT_FALSE(Shown("Customise/Screen"));
   EXPECT_EQ(Label("Car Panel/Customise Button/CustomiseCar"), "Customize Car");
 
+  // The driver looks from the bonnet; the screens show the car from outside, circling it.
+  Tap("Car Panel/Camera Button");
+  auto* camera = GameObject::Find("Car Camera")->GetComponent<CarkitCamera>();
+  ASSERT_EQ(camera->mode, CarkitCameraMode::Hood);
+  auto cameraDistance = [&] {
+    return (camera->transform()->position() - car->transform()->position()).magnitude();
+  };
+  EXPECT_LT(cameraDistance(), 2);
   Tap("Car Panel/Customise Button");
   ASSERT_TRUE(screen->isOpen());
   EXPECT_TRUE(Shown(kWheels + "Style Value"));
   EXPECT_FALSE(Shown("Car Panel/Gas")) << "the driving controls make way";
   EXPECT_FALSE(car->canControl);
+  EXPECT_NEAR(cameraDistance(), std::sqrt(6.5f * 6.5f + 2.4f * 2.4f), 0.1f);
+  const float yaw = camera->orbitYaw();
+  Step(60);
+  EXPECT_NEAR(camera->orbitYaw() - yaw, camera->showroomSpeed, 1.0f);
   const std::pair<std::string, const char*> english[] = {
       {kScreen + "Wheels Tab/CusWheels", "Wheels"},
       {kScreen + "Colors Tab/CusColors", "Colors"},
@@ -196,6 +210,8 @@ TEST_F(CustomiseScreenTest, AnEnglishPlayerSetsUpTheCarOnTheScreensAndFindsItSoA
   EXPECT_TRUE(Shown("Car Panel/Gas"));
   EXPECT_TRUE(car->canControl);
   EXPECT_EQ(car->handbrakeInput, 0);
+  EXPECT_EQ(camera->mode, CarkitCameraMode::Hood);
+  EXPECT_LT(cameraDistance(), 2) << "the driver's view again";
   EXPECT_EQ(Prefs::GetInt("CarWheelStyle"), 2);
   EXPECT_EQ(Prefs::GetInt("CarFrontCamber"), -3);
   EXPECT_EQ(Prefs::GetInt("CarRearSuspension"), -2);

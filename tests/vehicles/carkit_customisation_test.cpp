@@ -5,6 +5,7 @@
 // stored values falling back to their defaults; and the tyre smoke itself.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -64,6 +65,7 @@ TEST_F(CarkitCustomisationTest, SuspensionStepsChangeTravelSpringAndTheSettledRi
   const float stockSpring = Wheel(0)->collider()->suspensionSpring().spring;
   const float stockDamper = Wheel(0)->collider()->suspensionSpring().damper;
   EXPECT_NEAR(stock, 0.55f, 0.01f) << "0.1 m rest length + 0.35 m radius + 0.1 m below the origin";
+  float lowest = stock, highest = stock;
   for (int step : {-3, 2, 3, -1}) {
     body->Sleep();  // a parked car goes to sleep; the change wakes it
     CarkitCustomisation c;
@@ -81,10 +83,11 @@ TEST_F(CarkitCustomisationTest, SuspensionStepsChangeTravelSpringAndTheSettledRi
                 stockDamper * std::sqrt(1 - 0.12f * static_cast<float>(step)), 1.0f);
     // The spring rests at its middle: half the added travel shows as ride height.
     EXPECT_NEAR(car->rideHeight() - stock, 0.02f * static_cast<float>(step), 0.004f) << step;
+    lowest = std::min(lowest, car->rideHeight());
+    highest = std::max(highest, car->rideHeight());
   }
   std::printf("ride height: stock %.3f m, lowest (-3) %.3f m, highest (+3) %.3f m\n",
-              static_cast<double>(stock), static_cast<double>(stock - 0.06f),
-              static_cast<double>(stock + 0.06f));
+              static_cast<double>(stock), static_cast<double>(lowest), static_cast<double>(highest));
 }
 
 TEST_F(CarkitCustomisationTest, LoweringOnlyTheFrontPitchesTheNoseDown) {
