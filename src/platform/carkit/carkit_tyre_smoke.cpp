@@ -47,11 +47,13 @@ void CarkitTyreSmoke::Start() {
   for (int i = 0; i < count; ++i) {
     GameObject* go = scene->CreateGameObject(name);
     go->transform()->hideFlags = HideAndDontSave;
+    go->transform()->SetLocalScale(Vector3::zero);
     go->AddComponent<MeshFilter>()->sharedMesh = sphere;
-    auto* r = go->AddComponent<MeshRenderer>();
-    r->SetEnabled(false);
-    pool_.push_back(Puff{go, r, Vector3::zero, 0, false});
+    // Made switched on, so each renderer starts now and not when its first puff goes out; the first
+    // frame switches them off.
+    pool_.push_back(Puff{go, go->AddComponent<MeshRenderer>(), Vector3::zero, 0, false});
   }
+  hidePool_ = true;
   owed_.assign(car_ ? car_->wheels.size() : 0, 0.0f);
 }
 
@@ -94,6 +96,11 @@ void CarkitTyreSmoke::Emit(Vector3 at, Vector3 carVelocity) {
 }
 
 void CarkitTyreSmoke::Update() {
+  if (hidePool_) {
+    hidePool_ = false;
+    for (Puff& p : pool_)
+      if (MeshRenderer* r = p.renderer; r && !p.live) r->SetEnabled(false);
+  }
   const float dt = Time::deltaTime();
   const float life = std::max(puffLifetime, 0.05f);
   for (Puff& p : pool_) {

@@ -68,6 +68,7 @@ class CarkitTyreSmoke : public Behaviour {
   std::vector<Puff> pool_;
   std::vector<float> owed_;  // puffs owed per wheel, fractions carried between frames
   size_t next_ = 0;
+  bool hidePool_ = false;
   float previewLeft_ = 0;
   int emitted_ = 0;
   Ref<CarkitCar> car_;
