@@ -102,6 +102,8 @@ void CarCustomiseScreen::Open() {
   if (open_) return;
   open_ = true;
   SetActiveIfSet(CustomisePanel, true);
+  // What the screens hide and hold comes back as it was.
+  drivingPanelWasShown_ = DrivingPanel && DrivingPanel->activeSelf();
   SetActiveIfSet(DrivingPanel, false);
   ShowWheels();
   ShowroomView(true);
@@ -111,6 +113,8 @@ void CarCustomiseScreen::Open() {
     return;
   }
   // The car stands held while the player looks it over.
+  carWasControlled_ = car->canControl;
+  heldCar_ = car;
   car->canControl = false;
   car->gasInput = car->brakeInput = car->steerInput = car->boostInput = 0;
   car->handbrakeInput = 1;
@@ -122,13 +126,14 @@ void CarCustomiseScreen::Close() {
   open_ = false;
   CloseColorPicker();
   SetActiveIfSet(CustomisePanel, false);
-  SetActiveIfSet(DrivingPanel, true);
+  if (drivingPanelWasShown_) SetActiveIfSet(DrivingPanel, true);
   ShowroomView(false);
-  if (CarkitCar* car = TargetCar()) {
+  if (CarkitCar* car = heldCar_) {
     car->handbrakeInput = 0;
-    car->canControl = true;
+    car->canControl = carWasControlled_;
     rideHeightAtClose_ = car->rideHeight();
   }
+  heldCar_ = nullptr;
 }
 
 void CarCustomiseScreen::ShowroomView(bool on) {

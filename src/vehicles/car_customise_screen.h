@@ -117,6 +117,9 @@ class CarCustomiseScreen : public Behaviour {
 
   CarkitCustomisation current_;
   bool open_ = false;
+  bool drivingPanelWasShown_ = false;
+  bool carWasControlled_ = true;
+  Ref<CarkitCar> heldCar_;
   int changes_ = 0;
   float rideHeightBefore_ = -1;
   float rideHeightAtClose_ = -1;

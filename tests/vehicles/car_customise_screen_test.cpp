@@ -328,3 +328,47 @@ TEST_F(CustomiseScreenTest, TheHubsCustomizeCarLeadsToTheGarageWithTheScreensOpe
 
 }  // namespace
 }  // namespace vesk::test
+
+namespace vesk::test {
+namespace {
+
+// A screen with none of its parts set and no car: every control does what it can, nothing breaks,
+// and the two mistakes a scene can make are told once each.
+TEST(CustomiseScreenParts, AScreenWithNothingSetRunsEveryControlWithoutACar) {
+  Prefs::Reset();
+  LogCapture log{true};
+  World world;
+  world.NewScene("Empty");
+  auto* screen = world.activeScene().CreateGameObject("Customiser")->AddComponent<CarCustomiseScreen>();
+  world.Tick(1.0f / 60.0f);
+  screen->Open();
+  EXPECT_TRUE(screen->isOpen());
+  EXPECT_TRUE(log.Contains("no package car to customise"));
+  screen->StepFrontCamber(4);
+  screen->StepRearSuspension(-9);
+  screen->StepWheelStyle(-5);
+  screen->ShowColors();
+  screen->OpenSmokeColorPicker();
+  screen->PickSmokeColor("#FF60D0");
+  screen->PickBodyColor("blue");
+  EXPECT_TRUE(log.Contains("body colour \"blue\" is not written #RRGGBB"));
+  screen->PreviewSmoke();
+  screen->CloseColorPicker();
+  screen->Close();
+  world.Tick(1.0f / 60.0f);
+  EXPECT_FALSE(screen->isOpen());
+  // The choices are still the player's: stored, the bad colour left out.
+  const CarkitCustomisation stored = CarkitCustomisation::Load();
+  EXPECT_EQ(stored.frontCamber, 4);
+  EXPECT_EQ(stored.rearSuspension, CarkitCustomisation::kMinSuspension);
+  EXPECT_EQ(stored.wheelStyle, 3) << "five back from the first wraps round to the last";
+  EXPECT_EQ(stored.smokeColor, 0xFF60D0);
+  EXPECT_EQ(stored.bodyColor, CarkitCustomisation::kSceneColor);
+  EXPECT_EQ(screen->changes(), 4);
+  EXPECT_EQ(log.Count(LogLevel::Warning), 2);
+  EXPECT_EQ(log.Count(LogLevel::Error), 0);
+  Prefs::Reset();
+}
+
+}  // namespace
+}  // namespace vesk::test
