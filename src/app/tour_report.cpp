@@ -126,8 +126,10 @@ void TourReport::SampleTargets(World& world, ThirdPersonController& c) {
     Collider* ground = hit.collider.get();
     if (!ground || ground->gameObject()->name().rfind("Stair", 0) != 0) continue;
     const float gap = std::fabs(at.y - feet->FootHeight - hit.point.y);
-    float& largest = feet->EnableFootPlacement && feet->enabled() ? stairGapOn_ : stairGapOff_;
+    const bool on = feet->EnableFootPlacement && feet->enabled();
+    float& largest = on ? stairGapOn_ : stairGapOff_;
     largest = std::max(largest, gap);
+    (on ? stairGapsOn_ : stairGapsOff_).push_back(gap);
   }
 }
 
@@ -329,6 +331,15 @@ void TourReport::Print(World& world) const {
   if (stairGapOn_ >= 0 || stairGapOff_ >= 0)
     std::printf("stairs: largest foot-to-ground gap %s with foot placement on, %s with it off\n",
                 gap(stairGapOn_).c_str(), gap(stairGapOff_).c_str());
+  // The largest gap is set by footfalls that straddle a step's edge; the median tells the usual stance.
+  auto median = [](std::vector<float> gaps) {
+    if (gaps.empty()) return -1.0f;
+    std::nth_element(gaps.begin(), gaps.begin() + static_cast<std::ptrdiff_t>(gaps.size() / 2), gaps.end());
+    return gaps[gaps.size() / 2];
+  };
+  if (!stairGapsOn_.empty() || !stairGapsOff_.empty())
+    std::printf("stairs: median foot-to-ground gap %s with foot placement on, %s with it off\n",
+                gap(median(stairGapsOn_)).c_str(), gap(median(stairGapsOff_)).c_str());
 }
 
 }  // namespace vesk

@@ -84,6 +84,7 @@ class TourReport {
   std::set<uint64_t> livePunchEffects_;
   int punchesLanded_ = 0;
   float stairGapOn_ = -1, stairGapOff_ = -1;
+  std::vector<float> stairGapsOn_, stairGapsOff_;
 
   // The car package's car of the scene, if it has one: distance driven, top speed, drift
   // switched on and off, teleports.

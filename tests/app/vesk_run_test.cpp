@@ -171,6 +171,27 @@ TEST_F(VeskRun, FallingStackIsTheSameEveryRun) {
   EXPECT_LT(y, 3.0);
 }
 
+// A script that sets a body's velocity moves the body, and watching the velocity reads the
+// simulation's, not the value last set.
+TEST_F(VeskRun, SettingABodysVelocityMovesItAndTheWatchReadsTheSimulation) {
+  std::string trace = (tmp_ / "v.jsonl").string();
+  std::string script = WriteFile("v.json", R"({"steps": [
+    {"frame": 150, "do": "set", "path": "C:Rigidbody.velocity", "value": [0, 6, 0]}]})");
+  Result r = Run("run Stack --frames 160 --dt 0.02 --script '" + script + "' --trace '" + trace +
+                 "' --watch C:Transform.position --watch C:Rigidbody.velocity");
+  ASSERT_EQ(r.code, 0) << r.err;
+  auto lines = TraceLines(trace);
+  ASSERT_EQ(lines.size(), 160u);
+  auto y = [&](size_t frame, const char* path) {
+    return lines[frame].Find("values")->Find(path)->asArray()[1].asNumber();
+  };
+  const double rest = y(149, "C:Transform.position");
+  EXPECT_NEAR(y(149, "C:Rigidbody.velocity"), 0, 0.05);
+  EXPECT_GT(y(151, "C:Rigidbody.velocity"), 4.5);  // thrown up, gravity taking its share
+  EXPECT_GT(y(159, "C:Transform.position"), rest + 0.4);
+  EXPECT_LT(y(159, "C:Rigidbody.velocity"), y(151, "C:Rigidbody.velocity"));  // slowing on the way up
+}
+
 TEST_F(VeskRun, TheShippedTourRunsWholeThroughTheWallTheZonesAndTheReload) {
   const std::string repo = VESK_SOURCE_DIR;
   const std::string tour = "run Playground --assets '" + repo + "/assets' --script '" + repo +
@@ -489,6 +510,7 @@ TEST_F(VeskRun, TheTargetsScriptBreaksCollectsPunchesAndClimbs) {
   EXPECT_NE(r.out.find("objects broken: 2, ammunition collected: 64, punches landed: 3"), std::string::npos)
       << r.out;
   EXPECT_NE(r.out.find("stairs: largest foot-to-ground gap"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("stairs: median foot-to-ground gap"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("not walked"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("warnings: 0, errors: 0"), std::string::npos) << r.out;
 }

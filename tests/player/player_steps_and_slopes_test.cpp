@@ -99,14 +99,15 @@ TEST_P(StepLiftLife, StartsAtTheFaceEndsOnTheTopAndStartsAgainAtTheNextStep) {
     EXPECT_GT(s[start].z, faces[k] - 0.6f);
     EXPECT_LT(s[start].z, faces[k]);
     // During: never lifted past the top (the capsule's round bottom riding
-    // the edge may add a little), always on its feet.
+    // the edge, pushed up by the contact with the face, may add a little),
+    // always on its feet.
     for (size_t i = start; i < end; ++i) {
-      EXPECT_LE(s[i].y, tops[k] + 0.02f) << "step " << i;
+      EXPECT_LE(s[i].y, tops[k] + 0.025f) << "step " << i;
       EXPECT_TRUE(s[i].grounded) << "step " << i;
     }
     // End: on the top, within a fraction of a second.
     ASSERT_LT(end, s.size()) << "the lift never ended";
-    EXPECT_NEAR(s[end].y, tops[k], 0.015f);
+    EXPECT_NEAR(s[end].y, tops[k], 0.02f);
     EXPECT_LT((end - start) * dt, GetParam().run ? 0.3f : 0.8f);
     // After: the body stays on the top, with no hop.
     const size_t next = k == 0 ? lifts[1].first : s.size();

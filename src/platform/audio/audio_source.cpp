@@ -48,7 +48,10 @@ void AudioSource::OnDisable() {
 }
 
 void AudioSource::Prune() {
-  AudioSubsystem* audio = Audio();
+  Prune(Audio());
+}
+
+void AudioSource::Prune(AudioSubsystem* audio) {
   if (!audio) {
     voices_.clear();
     main_ = 0;
@@ -144,11 +147,10 @@ bool AudioSource::isPlaying() const {
   return false;
 }
 
-void AudioSource::RefreshVoices() {
-  Prune();
-  AudioSubsystem* audio = Audio();
-  if (!audio) return;
-  for (const Voice& v : voices_) audio->backend().SetParams(v.id, Params(v.volumeScale));
+void AudioSource::RefreshVoices(AudioSubsystem& audio) {
+  if (voices_.empty()) return;  // a silent source costs nothing at the end of the frame
+  Prune(&audio);
+  for (const Voice& v : voices_) audio.backend().SetParams(v.id, Params(v.volumeScale));
 }
 
 }  // namespace vesk

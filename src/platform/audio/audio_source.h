@@ -52,7 +52,7 @@ class AudioSource : public Behaviour {
   bool isPlaying() const;
 
   /// Pushes volume, pitch and position to the playing voices (the audio subsystem calls it each frame).
-  void RefreshVoices();
+  void RefreshVoices(AudioSubsystem& audio);
 
  protected:
   void OnEnable() override;
@@ -66,6 +66,7 @@ class AudioSource : public Behaviour {
   AudioSubsystem* Audio() const;
   void StartVoice(const std::shared_ptr<AudioClip>& c, float volumeScale, bool oneShot);
   void Prune();
+  void Prune(AudioSubsystem* audio);
   AudioVoiceParams Params(float volumeScale) const;
 
   uint64_t main_ = 0;

@@ -87,7 +87,7 @@ void AudioSubsystem::EndOfFrame() {
   }
   // By index, without a copy: refreshing a source's voices neither adds nor removes sources.
   for (size_t i = 0; i < sources_.size(); ++i)
-    if (AudioSource* source = sources_[i].get()) source->RefreshVoices();
+    if (AudioSource* source = sources_[i].get()) source->RefreshVoices(*this);
 }
 
 void AudioSubsystem::SceneUnloading(Scene&) {

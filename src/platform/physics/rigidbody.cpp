@@ -27,8 +27,9 @@ void Rigidbody::Reflect(TypeBuilder<Rigidbody>& t) {
       .Field(VESK_PRIVATE_MEMBER(Rigidbody, automaticCenterOfMass))
       .Field(VESK_PRIVATE_MEMBER(Rigidbody, maxAngularVelocity))
       .Field(VESK_PRIVATE_MEMBER(Rigidbody, interpolation))
-      .Hidden(VESK_PRIVATE_MEMBER(Rigidbody, velocity))
-      .Hidden(VESK_PRIVATE_MEMBER(Rigidbody, angularVelocity));
+      // The body's live motion: watching reads the simulation and setting pushes the body.
+      .Property("velocity", &Rigidbody::velocity, &Rigidbody::SetVelocity)
+      .Property("angularVelocity", &Rigidbody::angularVelocity, &Rigidbody::SetAngularVelocity);
   t.Method(VESK_MEMBER(Rigidbody, WakeUp))
       .Method(VESK_MEMBER(Rigidbody, Sleep))
       .Method(VESK_MEMBER(Rigidbody, ResetInertiaTensor));

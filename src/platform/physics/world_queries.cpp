@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/core/game_object.h"
+#include "platform/physics/detail/exact_queries.h"
 #include "platform/physics/detail/physics_world_impl.h"
 #include "platform/physics/rigidbody.h"
 
@@ -153,26 +154,22 @@ bool ShapePose(const ColliderState& s, btTransform& out) {
   return true;
 }
 
-// Bullet's general convex ray test leaves millimetres of error on large boxes and spheres
-// (wheels resting on a big ground box read uneven heights); boxes and spheres get the exact
-// intersection instead.
-void RefineHit(const btVector3& from, const btVector3& to, QueryHit& hit) {
-  const ColliderState& s = *hit.collider;
-  if (!s.shape) return;
-  int type = s.shape->getShapeType();
-  if (type != BOX_SHAPE_PROXYTYPE && type != SPHERE_SHAPE_PROXYTYPE) return;
-  btTransform pose;
-  if (!ShapePose(s, pose)) return;
-  btTransform inv = pose.inverse();
-  btVector3 o = inv * from;
-  btVector3 d = inv.getBasis() * (to - from);
-  if (type == BOX_SHAPE_PROXYTYPE) {
-    btVector3 h = static_cast<const btBoxShape*>(s.shape.get())->getHalfExtentsWithMargin();
+// Where the segment from → to first enters a box or a sphere held at `pose`: exact, where Bullet's
+// general convex ray test iterates and leaves millimetres of error on large boxes and spheres
+// (wheels resting on a big ground box would read uneven heights). A segment that starts inside
+// or on the shape does not hit it, as with Bullet's own test.
+bool ExactRay(const btCollisionShape& shape, const btTransform& pose, const btVector3& from,
+              const btVector3& to, float& fraction, btVector3& normal) {
+  const btTransform inv = pose.inverse();
+  const btVector3 o = inv * from;
+  const btVector3 d = inv.getBasis() * (to - from);
+  if (shape.getShapeType() == BOX_SHAPE_PROXYTYPE) {
+    const btVector3 h = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
     float enter = -1e30f, leave = 1e30f;
     int axis = -1;
     for (int i = 0; i < 3; ++i) {
       if (std::fabs(d[i]) < 1e-12f) {
-        if (o[i] < -h[i] || o[i] > h[i]) return;
+        if (o[i] <= -h[i] || o[i] >= h[i]) return false;
         continue;
       }
       float t0 = (-h[i] - o[i]) / d[i], t1 = (h[i] - o[i]) / d[i];
@@ -183,24 +180,152 @@ void RefineHit(const btVector3& from, const btVector3& to, QueryHit& hit) {
       }
       leave = std::min(leave, t1);
     }
-    if (axis < 0 || enter > leave || enter < 0 || enter > 1) return;
+    if (axis < 0 || enter > leave || enter <= 0 || enter > 1) return false;
     btVector3 n(0, 0, 0);
     n[axis] = d[axis] > 0 ? -1.0f : 1.0f;
-    hit.fraction = enter;
-    hit.point = from.lerp(to, enter);
-    hit.normal = pose.getBasis() * n;
-  } else {
-    float r = static_cast<const btSphereShape*>(s.shape.get())->getRadius();
-    float a = d.dot(d), b = 2 * o.dot(d), c = o.dot(o) - r * r;
-    float disc = b * b - 4 * a * c;
-    if (disc < 0 || a <= 0 || c < 0) return;
-    float t = (-b - std::sqrt(disc)) / (2 * a);
-    if (t < 0 || t > 1) return;
-    hit.fraction = t;
-    hit.point = from.lerp(to, t);
-    hit.normal = (pose.getBasis() * (o + d * t)).normalized();
+    fraction = enter;
+    normal = pose.getBasis() * n;
+    return true;
   }
+  const float r = static_cast<const btSphereShape&>(shape).getRadius();
+  const float a = d.dot(d), b = 2 * o.dot(d), c = o.dot(o) - r * r;
+  const float disc = b * b - 4 * a * c;
+  if (disc < 0 || a <= 0 || c <= 0) return false;
+  const float t = (-b - std::sqrt(disc)) / (2 * a);
+  if (t <= 0 || t > 1) return false;
+  fraction = t;
+  normal = (pose.getBasis() * (o + d * t)).normalized();
+  return true;
 }
+
+bool ExactShape(const btCollisionShape& shape) {
+  return shape.getShapeType() == BOX_SHAPE_PROXYTYPE || shape.getShapeType() == SPHERE_SHAPE_PROXYTYPE;
+}
+
+// Bullet's hit on a box or a sphere, replaced by the exact one.
+void RefineHit(const btVector3& from, const btVector3& to, QueryHit& hit) {
+  const ColliderState& s = *hit.collider;
+  if (!s.shape || !ExactShape(*s.shape)) return;
+  btTransform pose;
+  float fraction;
+  btVector3 normal;
+  if (!ShapePose(s, pose) || !ExactRay(*s.shape, pose, from, to, fraction, normal)) return;
+  hit.fraction = fraction;
+  hit.point = from.lerp(to, fraction);
+  hit.normal = normal;
+}
+
+// What the ray and sphere walks share: the segment set up for the broadphase's ray traversal, the
+// query's filter, and the nearest hit so far (ties go to the collider created first).
+struct NearestWalk : btBroadphaseRayCallback {
+  NearestWalk(const btVector3& fromPoint, const btVector3& toPoint, const PhysicsWorldImpl& w,
+              const QueryFilter& f)
+      : from(fromPoint), to(toPoint), world(w), filter(f) {
+    const btVector3 dir = (to - from).normalized();
+    m_rayDirectionInverse =
+        btVector3(dir[0] == 0 ? BT_LARGE_FLOAT : 1 / dir[0], dir[1] == 0 ? BT_LARGE_FLOAT : 1 / dir[1],
+                  dir[2] == 0 ? BT_LARGE_FLOAT : 1 / dir[2]);
+    m_signs[0] = m_rayDirectionInverse[0] < 0;
+    m_signs[1] = m_rayDirectionInverse[1] < 0;
+    m_signs[2] = m_rayDirectionInverse[2] < 0;
+    m_lambda_max = dir.dot(to - from);
+    fromPose.setIdentity();
+    fromPose.setOrigin(from);
+    toPose.setIdentity();
+    toPose.setOrigin(to);
+  }
+
+  /// Hands the object behind `proxy` to `exact(object, shape, pose, part)` when its shape (or every
+  /// child of its compound) passes `isExact`, else to `general(object)`.
+  template <class IsExact, class Exact, class General>
+  void Visit(const btBroadphaseProxy* proxy, IsExact isExact, Exact exact, General general) {
+    if (!filter.Object(proxy)) return;
+    auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    const btCollisionShape* shape = object->getCollisionShape();
+    const btTransform& pose = object->getWorldTransform();
+    if (isExact(*shape)) {
+      exact(object, *shape, pose, -1);
+      return;
+    }
+    if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+      auto* compound = static_cast<const btCompoundShape*>(shape);
+      bool all = true;
+      for (int i = 0; i < compound->getNumChildShapes() && all; ++i)
+        all = isExact(*compound->getChildShape(i));
+      if (all) {
+        for (int i = 0; i < compound->getNumChildShapes(); ++i)
+          exact(object, *compound->getChildShape(i), pose * compound->getChildTransform(i), i);
+        return;
+      }
+    }
+    general(object);
+  }
+
+  /// The collider an exact hit on `shape` (child `part` of a compound, or −1) stands for, if it counts.
+  ColliderState* Counted(const btCollisionObject* object, const btCollisionShape& shape, int part,
+                         const btVector3& point) const {
+    ColliderState* s = world.ResolveShape(object, &shape);
+    if (!s && part >= 0) s = world.Resolve(object, part, -1, point);
+    return filter.Collider(s) ? s : nullptr;
+  }
+
+  void Offer(ColliderState* s, float fraction, const btVector3& point, const btVector3& normal,
+             int triangle) {
+    if (fraction > best.fraction) return;
+    if (fraction == best.fraction && best.collider && best.collider->order < s->order) return;
+    best.collider = s;
+    best.fraction = fraction;
+    best.point = point;
+    best.normal = normal;
+    best.triangle = triangle;
+  }
+
+  btVector3 from, to;
+  btTransform fromPose, toPose;
+  const PhysicsWorldImpl& world;
+  const QueryFilter& filter;
+  QueryHit best;
+};
+
+// Walks the broadphase along a ray for its nearest hit. Boxes and spheres (floors, steps, walls,
+// wheels' ground) are answered exactly by ExactRay; every other shape goes through Bullet's own
+// test.
+struct RayWalk : NearestWalk {
+  RayWalk(const btVector3& fromPoint, const btVector3& toPoint, const PhysicsWorldImpl& w,
+          const QueryFilter& f)
+      : NearestWalk(fromPoint, toPoint, w, f), general(fromPoint, toPoint, w, f) {}
+
+  bool process(const btBroadphaseProxy* proxy) override {
+    Visit(
+        proxy, ExactShape,
+        [this](const btCollisionObject* object, const btCollisionShape& shape, const btTransform& pose,
+               int part) {
+          float fraction;
+          btVector3 normal;
+          if (!ExactRay(shape, pose, from, to, fraction, normal) || fraction > best.fraction) return;
+          const btVector3 point = from.lerp(to, fraction);
+          if (ColliderState* s = Counted(object, shape, part, point)) Offer(s, fraction, point, normal, -1);
+        },
+        [this](btCollisionObject* object) {
+          general.m_closestHitFraction = best.fraction;
+          general.m_collisionObject = nullptr;
+          general.collider = nullptr;
+          btCollisionWorld::rayTestSingle(fromPose, toPose, object, object->getCollisionShape(),
+                                          object->getWorldTransform(), general);
+          if (!general.hasHit() || !general.collider) return;
+          QueryHit hit;
+          hit.collider = general.collider;
+          hit.fraction = general.m_closestHitFraction;
+          hit.point = general.m_hitPointWorld;
+          hit.normal = general.m_hitNormalWorld;
+          RefineHit(from, to, hit);  // a box or sphere inside a compound of other shapes
+          Offer(hit.collider, hit.fraction, hit.point, hit.normal, general.triangle);
+        });
+    return true;
+  }
+
+  ClosestRay general;
+};
 
 }  // namespace
 
@@ -215,15 +340,13 @@ ColliderState* PhysicsWorldImpl::ResolveShape(const btCollisionObject* obj,
 
 bool PhysicsWorldImpl::RayClosest(const btVector3& from, const btVector3& to, const QueryFilter& filter,
                                   QueryHit& out) const {
-  ClosestRay cb(from, to, *this, filter);
-  dynamics_->rayTest(from, to, cb);
-  if (!cb.hasHit() || !cb.collider) return false;
-  out.collider = cb.collider;
-  out.point = cb.m_hitPointWorld;
-  out.normal = cb.m_hitNormalWorld.safeNormalize();
-  out.fraction = cb.m_closestHitFraction;
-  out.triangle = cb.triangle;
-  RefineHit(from, to, out);
+  if ((to - from).length2() == 0) return false;
+  RayWalk walk(from, to, *this, filter);
+  const btVector3 point(0, 0, 0);
+  dynamics_->getBroadphase()->rayTest(from, to, walk, point, point);
+  if (!walk.best.collider) return false;
+  out = walk.best;
+  out.normal.safeNormalize();
   return true;
 }
 
@@ -242,20 +365,137 @@ std::vector<QueryHit> PhysicsWorldImpl::RayAll(const btVector3& from, const btVe
   return std::move(cb.hits);
 }
 
+namespace {
+
+// Walks the broadphase along a sphere sweep. Boxes (the usual ground: floors, steps, ledges) are
+// answered exactly and cheaply by SweepSphereBox; every other shape goes through Bullet's general
+// convex cast.
+struct SphereSweepWalk : NearestWalk {
+  SphereSweepWalk(const btVector3& fromPoint, const btVector3& toPoint, float sphereRadius,
+                  const PhysicsWorldImpl& w, const QueryFilter& f)
+      : NearestWalk(fromPoint, toPoint, w, f),
+        radius(sphereRadius),
+        sphere(sphereRadius),
+        general(fromPoint, toPoint, w, f) {}
+
+  bool process(const btBroadphaseProxy* proxy) override {
+    if (best.fraction == 0) return false;  // touching at the start: nothing comes nearer
+    Visit(
+        proxy, [](const btCollisionShape& shape) { return shape.getShapeType() == BOX_SHAPE_PROXYTYPE; },
+        [this](const btCollisionObject* object, const btCollisionShape& shape, const btTransform& pose,
+               int part) {
+          const btVector3 half = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
+          const btTransform inverse = pose.inverse();
+          SphereBoxContact c;
+          if (!SweepSphereBox(inverse * from, inverse.getBasis() * (to - from), radius, half, c) ||
+              c.fraction > best.fraction)
+            return;
+          const btVector3 point = pose * c.point;
+          if (ColliderState* s = Counted(object, shape, part, point))
+            Offer(s, c.fraction, point, pose.getBasis() * c.normal, -1);
+        },
+        [this](btCollisionObject* object) {
+          general.m_closestHitFraction = best.fraction;
+          general.m_hitCollisionObject = nullptr;
+          general.collider = nullptr;
+          btCollisionWorld::objectQuerySingle(&sphere, fromPose, toPose, object, object->getCollisionShape(),
+                                              object->getWorldTransform(), general, 0.0f);
+          if (general.hasHit() && general.collider)
+            Offer(general.collider, general.m_closestHitFraction, general.m_hitPointWorld,
+                  general.m_hitNormalWorld.safeNormalize(), general.triangle);
+        });
+    return true;
+  }
+
+  float radius;
+  btSphereShape sphere;
+  ClosestSweep general;
+};
+
+}  // namespace
+
 bool PhysicsWorldImpl::SphereSweep(const btVector3& from, const btVector3& to, float radius,
                                    const QueryFilter& filter, QueryHit& out) const {
-  btSphereShape sphere(std::max(radius, 1e-4f));
-  ClosestSweep cb(from, to, *this, filter);
-  btTransform a(btQuaternion::getIdentity(), from), b(btQuaternion::getIdentity(), to);
-  dynamics_->convexSweepTest(&sphere, a, b, cb, 0.0f);
-  if (!cb.hasHit() || !cb.collider) return false;
-  out.collider = cb.collider;
-  out.point = cb.m_hitPointWorld;
-  out.normal = cb.m_hitNormalWorld.safeNormalize();
-  out.fraction = cb.m_closestHitFraction;
-  out.triangle = cb.triangle;
+  const float r = std::max(radius, 1e-4f);
+  if ((to - from).length2() == 0) return false;  // a sweep that goes nowhere touches nothing new
+  SphereSweepWalk walk(from, to, r, *this, filter);
+  const btVector3 grow(r, r, r);
+  dynamics_->getBroadphase()->rayTest(from, to, walk, -grow, grow);
+  if (!walk.best.collider) return false;
+  out = walk.best;
   return true;
 }
+
+namespace {
+
+// Walks the broadphase over an overlap probe's bounds. A box or sphere probe against boxes and
+// spheres (and bodies made of them) is answered exactly; other pairs go through Bullet's contact
+// test of the two objects.
+struct OverlapWalk : btBroadphaseAabbCallback {
+  OverlapWalk(const PhysicsWorldImpl& w, btCollisionWorld& cw, btCollisionObject& p, OverlapCollector& c,
+              const QueryFilter& f)
+      : world(w), bullet(cw), probe(p), collector(c), filter(f) {}
+
+  bool process(const btBroadphaseProxy* proxy) override {
+    if (collector.any && !collector.found) return false;  // a yes/no question: answered
+    if (!filter.Object(proxy)) return true;
+    auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    const btCollisionShape* shape = object->getCollisionShape();
+    const btTransform& pose = object->getWorldTransform();
+    if (Exact(*shape)) {
+      Test(object, *shape, pose);
+    } else if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE &&
+               AllExact(*static_cast<const btCompoundShape*>(shape))) {
+      auto* compound = static_cast<const btCompoundShape*>(shape);
+      for (int i = 0; i < compound->getNumChildShapes(); ++i)
+        Test(object, *compound->getChildShape(i), pose * compound->getChildTransform(i));
+    } else {
+      bullet.contactPairTest(&probe, object, collector);
+    }
+    return true;
+  }
+
+  static bool Exact(const btCollisionShape& shape) {
+    return shape.getShapeType() == BOX_SHAPE_PROXYTYPE || shape.getShapeType() == SPHERE_SHAPE_PROXYTYPE;
+  }
+  static bool AllExact(const btCompoundShape& compound) {
+    for (int i = 0; i < compound.getNumChildShapes(); ++i)
+      if (!Exact(*compound.getChildShape(i))) return false;
+    return true;
+  }
+
+  void Test(const btCollisionObject* object, const btCollisionShape& shape, const btTransform& pose) {
+    if (!Touches(*probe.getCollisionShape(), probe.getWorldTransform(), shape, pose)) return;
+    ColliderState* s = world.ResolveShape(object, &shape);
+    if (!filter.Collider(s)) return;
+    collector.any = true;
+    if (collector.found &&
+        std::find(collector.found->begin(), collector.found->end(), s) == collector.found->end())
+      collector.found->push_back(s);
+  }
+
+  static bool Touches(const btCollisionShape& a, const btTransform& pa, const btCollisionShape& b,
+                      const btTransform& pb) {
+    const bool boxA = a.getShapeType() == BOX_SHAPE_PROXYTYPE, boxB = b.getShapeType() == BOX_SHAPE_PROXYTYPE;
+    auto half = [](const btCollisionShape& s) {
+      return static_cast<const btBoxShape&>(s).getHalfExtentsWithMargin();
+    };
+    auto radius = [](const btCollisionShape& s) { return static_cast<const btSphereShape&>(s).getRadius(); };
+    if (boxA && boxB) return BoxesOverlap(pa, half(a), pb, half(b));
+    if (boxA) return BoxSphereOverlap(pa, half(a), pb.getOrigin(), radius(b));
+    if (boxB) return BoxSphereOverlap(pb, half(b), pa.getOrigin(), radius(a));
+    const float reach = radius(a) + radius(b);
+    return (pa.getOrigin() - pb.getOrigin()).length2() <= reach * reach;
+  }
+
+  const PhysicsWorldImpl& world;
+  btCollisionWorld& bullet;
+  btCollisionObject& probe;
+  OverlapCollector& collector;
+  const QueryFilter& filter;
+};
+
+}  // namespace
 
 bool PhysicsWorldImpl::Overlap(btCollisionShape& shape, const btTransform& pose, const QueryFilter& filter,
                                std::vector<ColliderState*>* found) const {
@@ -265,7 +505,14 @@ bool PhysicsWorldImpl::Overlap(btCollisionShape& shape, const btTransform& pose,
   OverlapCollector cb(*this, filter, &probe, found);
   cb.m_collisionFilterGroup = -1;
   cb.m_collisionFilterMask = -1;
-  dynamics_->contactTest(&probe, cb);
+  btVector3 lo, hi;
+  shape.getAabb(pose, lo, hi);
+  if (OverlapWalk::Exact(shape)) {
+    OverlapWalk walk(*this, *dynamics_, probe, cb, filter);
+    dynamics_->getBroadphase()->aabbTest(lo, hi, walk);
+  } else {
+    dynamics_->contactTest(&probe, cb);
+  }
   if (found)
     std::sort(found->begin(), found->end(),
               [](const ColliderState* a, const ColliderState* b) { return a->order < b->order; });

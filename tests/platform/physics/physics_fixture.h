@@ -37,7 +37,11 @@ class PhysicsTest : public ::testing::Test {
     Time::SetFixedDeltaTime(kStep);
     Time::SetTimeScale(1);
   }
-  void TearDown() override { world.reset(); }
+  void TearDown() override {
+    world.reset();
+    // Gravity outlives a world (as it does a scene load): leave the next test the standard one.
+    Physics::SetGravity(Vector3(0, -9.81f, 0));
+  }
 
   /// One frame of one fixed step.
   void Step(int frames = 1) {

@@ -172,5 +172,26 @@ TEST_F(PhysicsTest, WheelRefusesBadValues) {
   EXPECT_FLOAT_EQ(0.0f, w->motorTorque());
 }
 
+// A car's wheels stand steady on a ground box of any size: the wheel rays meet a box exactly,
+// where an iterative ray test loses its footing on very large boxes (the car flickers between
+// grounded and airborne on a 2 km box, and drops through a 4 km one).
+TEST_F(PhysicsTest, WheelsStandSteadyOnGroundBoxesOfAnySize) {
+  for (float size : {200.0f, 2000.0f, 4000.0f}) {
+    SCOPED_TRACE("ground " + std::to_string(size) + " m");
+    world = std::make_unique<World>();
+    scene = &world->NewScene("Ground");
+    Ground(0, Vector3(size, 2, size));
+    Car car = MakeCar(Vector3(0.075f * size, 1, 0.05f * size));  // away from the centre
+    Simulate(2);
+    int airborne = 0;  // wheel-steps off the ground
+    for (int i = 0; i < 200; ++i) {
+      Step();
+      for (WheelCollider* w : car.wheels) airborne += w->isGrounded() ? 0 : 1;
+    }
+    EXPECT_EQ(0, airborne);
+    EXPECT_NEAR(0.5f, car.body->transform()->position().y, 0.01f);
+  }
+}
+
 }  // namespace
 }  // namespace vesk::test
