@@ -1,5 +1,6 @@
 // The vesk program from the outside: arguments, exit codes, traces, determinism.
 #include <gtest/gtest.h>
+#include <stb_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -622,10 +623,31 @@ TEST_F(VeskRun, TheHubScriptWalksToTheGarageDrivesTheCarFromItsTouchPanelAndCust
     for (const auto& entry : line.Find("log")->asArray())
       EXPECT_EQ(entry.Find("level")->asString(), "info") << entry.Find("text")->asString();
   // The summary (printed by a run without a trace) tells what the car did.
-  Result summary =
-      RunBare("run Hub --assets '" + repo + "/assets' --script '" + repo +
-              "/assets/scripts/hub.json' --seconds 43 --prefs '" + (tmp_ / "p2.json").string() + "'");
+  Result summary = RunBare("run Hub --assets '" + repo + "/assets' --script '" + repo +
+                           "/assets/scripts/hub.json' --seconds 43 --prefs '" + (tmp_ / "p2.json").string() +
+                           "' --screenshot-at 35 --screenshot '" + (tmp_ / "garage.png").string() + "'");
   ASSERT_EQ(summary.code, 0) << summary.err;
+  // What the player sees at 35 s: the colours page over the circling view of the car, now blue.
+  int w = 0, h = 0, n = 0;
+  stbi_uc* shot = stbi_load((tmp_ / "garage.png").c_str(), &w, &h, &n, 3);
+  ASSERT_NE(shot, nullptr);
+  ASSERT_EQ(w, 1280);
+  auto px = [&](int x, int y) {
+    return shot + (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 3;
+  };
+  EXPECT_EQ(px(367, 117)[0], 0x1E) << "the body colour chip";
+  EXPECT_EQ(px(367, 117)[1], 0x64);
+  EXPECT_EQ(px(367, 117)[2], 0xC8);
+  int blue = 0, red = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 480; x < w; ++x) {  // right of the screens
+      const stbi_uc* p = px(x, y);
+      if (p[0] < 70 && p[2] > 150 && p[2] > p[1] + 40) ++blue;
+      if (p[0] > 140 && p[1] < 60 && p[2] < 60) ++red;
+    }
+  stbi_image_free(shot);
+  EXPECT_GT(blue, 5000) << "the painted body in view";
+  EXPECT_LT(red, 50) << "none of the old red paint";
   EXPECT_NE(summary.out.find("car customised: 16 changes to wheel style 3, camber front -3 deg rear -2 deg, "
                              "suspension front -3 rear -3, body #1E64C8, smoke #FF60D0, headlights #BFD9FF"),
             std::string::npos)
