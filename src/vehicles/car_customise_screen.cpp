@@ -25,10 +25,10 @@ void SetActiveIfSet(GameObject* go, bool active) {
   if (go) go->SetActive(active);
 }
 
-void Write(Text* label, const char* format, int value) {
+void Write(Text* label, const char* format, int value, int other = 0) {
   if (!label) return;
   char buffer[32];
-  std::snprintf(buffer, sizeof buffer, format, value);
+  std::snprintf(buffer, sizeof buffer, format, value, other);
   label->text = buffer;
 }
 }  // namespace
@@ -258,7 +258,7 @@ void CarCustomiseScreen::Change(CarkitCustomisation next) {
 }
 
 void CarCustomiseScreen::Refresh() {
-  Write(WheelStyleValue, "%d / 4", current_.wheelStyle + 1);
+  Write(WheelStyleValue, "%d / %d", current_.wheelStyle + 1, CarkitCustomisation::kWheelStyles);
   Write(FrontCamberValue, "%+d\u00B0", current_.frontCamber);
   Write(RearCamberValue, "%+d\u00B0", current_.rearCamber);
   Write(FrontSuspensionValue, "%+d", current_.frontSuspension);
