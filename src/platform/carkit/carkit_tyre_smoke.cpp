@@ -149,7 +149,9 @@ void CarkitTyreSmoke::Update() {
       owed_[i] = 0;
       continue;
     }
-    owed_[i] += amount * puffsPerSecond * dt;
+    // Never more puffs in one frame than the pool holds, whatever the rate says.
+    owed_[i] =
+        std::min(owed_[i] + amount * std::max(puffsPerSecond, 0.0f) * dt, static_cast<float>(pool_.size()));
     while (owed_[i] >= 1.0f) {
       owed_[i] -= 1.0f;
       Emit(hit.point + Vector3(0, startSize * 0.5f, 0), carVelocity);
