@@ -5,6 +5,7 @@
 
 #include "platform/carkit/carkit_camera.h"
 #include "platform/carkit/carkit_car.h"
+#include "platform/carkit/carkit_drag_area.h"
 #include "platform/carkit/carkit_scene_manager.h"
 #include "platform/carkit/carkit_tyre_smoke.h"
 #include "platform/core/game_object.h"
@@ -45,6 +46,7 @@ void CarCustomiseScreen::Reflect(TypeBuilder<CarCustomiseScreen>& t) {
       .Field(VESK_MEMBER(C, SmokeColorPicker))
       .Field(VESK_MEMBER(C, HeadlightColorPicker))
       .Field(VESK_MEMBER(C, DrivingPanel))
+      .Field(VESK_MEMBER(C, LookAround))
       .Field(VESK_MEMBER(C, WheelStyleValue))
       .Field(VESK_MEMBER(C, FrontCamberValue))
       .Field(VESK_MEMBER(C, RearCamberValue))
@@ -91,6 +93,7 @@ void CarCustomiseScreen::Start() {
   // The car took the stored set-up when it started; the screens show the same.
   current_ = CarkitCustomisation::Load().Validated();
   SetActiveIfSet(CustomisePanel, false);
+  if (CarkitDragArea* drag = LookAround) drag->gameObject()->SetActive(false);
   Refresh();
   if (g_openAtNextStart && TargetCar()) {
     g_openAtNextStart = false;
@@ -137,8 +140,11 @@ void CarCustomiseScreen::Close() {
 }
 
 void CarCustomiseScreen::ShowroomView(bool on) {
+  CarkitDragArea* drag = LookAround;
+  if (drag) drag->gameObject()->SetActive(on);
   CarkitSceneManager* manager = CarkitSceneManager::Instance();
-  if (CarkitCamera* camera = manager ? manager->activePlayerCamera.get() : nullptr) camera->SetShowroom(on);
+  if (CarkitCamera* camera = manager ? manager->activePlayerCamera.get() : nullptr)
+    camera->SetShowroom(on, drag);
 }
 
 void CarCustomiseScreen::OpenInGarage() {

@@ -18,6 +18,7 @@
 namespace vesk {
 
 class CarkitCar;
+class CarkitDragArea;
 class GameObject;
 class Image;
 class Text;
@@ -42,6 +43,8 @@ class CarCustomiseScreen : public Behaviour {
   Ref<GameObject> HeadlightColorPicker;
   /// The driving controls, hidden while the screen is up.
   Ref<GameObject> DrivingPanel;
+  /// The area the player drags across to look around the car, shown while the screen is up.
+  Ref<CarkitDragArea> LookAround;
   /// Where the current values are shown.
   Ref<Text> WheelStyleValue;
   Ref<Text> FrontCamberValue;

@@ -22,6 +22,7 @@
 #include "platform/core/world.h"
 #include "platform/io/prefs.h"
 #include "platform/io/scene_file.h"
+#include "platform/math/mathf.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/wheel_collider.h"
 #include "platform/ui/image.h"
@@ -129,6 +130,18 @@ TEST_F(CustomiseScreenTest, AnEnglishPlayerSetsUpTheCarOnTheScreensAndFindsItSoA
   const float yaw = camera->orbitYaw();
   Step(60);
   EXPECT_NEAR(camera->orbitYaw() - yaw, camera->showroomSpeed, 1.0f);
+  // A drag across the view swings it round the car by hand (0.3 degrees a pixel), the circling held.
+  auto* ui = world.GetSubsystem<UISystem>();
+  const float before = camera->orbitYaw();
+  ui->InjectPointer(2, PointerPhase::Down, Vector2(800, 300));
+  Step();
+  for (int k = 1; k <= 10; ++k) {
+    ui->InjectPointer(2, PointerPhase::Move, Vector2(800.0f + 20.0f * static_cast<float>(k), 300));
+    Step();
+  }
+  ui->InjectPointer(2, PointerPhase::Up, Vector2(1000, 300));
+  Step();
+  EXPECT_NEAR(Mathf::DeltaAngle(before, camera->orbitYaw()), 60, 8);
   const std::pair<std::string, const char*> english[] = {
       {kScreen + "Wheels Tab/CusWheels", "Wheels"},
       {kScreen + "Colors Tab/CusColors", "Colors"},

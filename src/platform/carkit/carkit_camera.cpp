@@ -58,7 +58,8 @@ void CarkitCamera::NextView() {
   Place();
 }
 
-void CarkitCamera::SetShowroom(bool on) {
+void CarkitCamera::SetShowroom(bool on, CarkitDragArea* drag) {
+  showroomDrag_ = on ? drag : nullptr;
   if (on == showroom_) return;
   showroom_ = on;
   // Back behind the car, in the driver's view.
@@ -68,8 +69,12 @@ void CarkitCamera::SetShowroom(bool on) {
 }
 
 void CarkitCamera::LateUpdate() {
-  if (showroom_)
-    orbitYaw_ = Mathf::Repeat(orbitYaw_ + showroomSpeed * Time::deltaTime() + 180.0f, 360.0f) - 180.0f;
+  if (showroom_) {
+    CarkitDragArea* drag = showroomDrag_;
+    const float swing =
+        drag && drag->dragging() ? drag->TakeDelta().x * orbitSpeed : showroomSpeed * Time::deltaTime();
+    orbitYaw_ = Mathf::Repeat(orbitYaw_ + swing + 180.0f, 360.0f) - 180.0f;
+  }
   Place();
 }
 

@@ -55,8 +55,9 @@ class CarkitCamera : public Behaviour {
   void Place();
   /// Swing of the chase view around the car, degrees.
   float orbitYaw() const { return orbitYaw_; }
-  /// Starts or ends the showroom view; the driver's view comes back when it ends.
-  void SetShowroom(bool on);
+  /// Starts or ends the showroom view; the driver's view comes back when it ends. Drags across `drag`
+  /// (when given) swing the showroom view around the car; it circles on by itself once let go.
+  void SetShowroom(bool on, CarkitDragArea* drag = nullptr);
   /// True while the showroom view is on.
   bool showroom() const { return showroom_; }
 
@@ -69,6 +70,7 @@ class CarkitCamera : public Behaviour {
   float orbitYaw_ = 0;
   bool roadsideSet_ = false;
   bool showroom_ = false;
+  Ref<CarkitDragArea> showroomDrag_;
 };
 
 }  // namespace vesk
