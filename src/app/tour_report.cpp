@@ -295,8 +295,11 @@ void TourReport::Print(World& world) const {
         carDistance_, static_cast<double>(carTopSpeed_), driftOn_, driftOn_ == 1 ? "" : "s", driftOff_,
         driftOff_ == 1 ? "" : "s", carTeleports_, carTeleports_ == 1 ? "" : "s");
   if (customiseSeen_) {
-    std::printf("car customised: %d change%s%s%s\n", customiseChanges_, customiseChanges_ == 1 ? "" : "s",
-                customised_.empty() ? "" : " to ", customised_.c_str());
+    if (customiseChanges_ == 0)
+      std::printf("car customised: no changes\n");
+    else
+      std::printf("car customised: %d change%s to %s\n", customiseChanges_, customiseChanges_ == 1 ? "" : "s",
+                  customised_.c_str());
     if (rideBefore_ >= 0 && rideAfter_ >= 0)
       std::printf("car ride height: %.3f m before the suspension change, %.3f m after (%+.1f cm)\n",
                   static_cast<double>(rideBefore_), static_cast<double>(rideAfter_),
