@@ -11,6 +11,7 @@
 
 #include "combat/bullet.h"
 #include "combat/weapon.h"
+#include "platform/audio/audio_subsystem.h"
 #include "platform/core/asset.h"
 #include "platform/core/game_object.h"
 #include "platform/core/layer_mask.h"
@@ -124,6 +125,9 @@ void BM_RifleShot(benchmark::State& state) {
     if (++shots % 50 == 0) {
       state.PauseTiming();
       rifle->CancelInvoke();
+      // The shots' sounds go too: fifty shots a frame would otherwise leave thousands of them
+      // overlapping, far more than a second of real firing ever does.
+      if (auto* audio = p.world.GetSubsystem<AudioSubsystem>()) audio->backend().StopAll();
       std::vector<GameObject*> spawned;
       for (const auto& go : p.world.activeScene().objects())
         if (go->name().find("(Clone)") != std::string::npos && !go->transform()->parent())

@@ -1,15 +1,18 @@
 #include "platform/audio/null_audio_backend.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/audio/audio_clip.h"
 
 namespace vesk {
 
+// Voices are kept in id order (new voices get ever larger ids), so finding one is a binary search
+// however many sounds overlap.
 NullAudioBackend::Voice* NullAudioBackend::Find(uint64_t voice) {
-  for (Voice& v : voices_)
-    if (v.id == voice) return &v;
-  return nullptr;
+  auto it = std::lower_bound(voices_.begin(), voices_.end(), voice,
+                             [](const Voice& v, uint64_t id) { return v.id < id; });
+  return it != voices_.end() && it->id == voice ? &*it : nullptr;
 }
 
 const NullAudioBackend::Voice* NullAudioBackend::Find(uint64_t voice) const {
@@ -26,14 +29,16 @@ void NullAudioBackend::Play(const AudioPlayRequest& request) {
   v.length = static_cast<double>(request.clip->length());
   v.pitch = request.params.pitch;
   v.loop = request.loop;
-  if (Voice* existing = Find(request.voice))
-    *existing = v;
+  auto it = std::lower_bound(voices_.begin(), voices_.end(), request.voice,
+                             [](const Voice& x, uint64_t id) { return x.id < id; });
+  if (it != voices_.end() && it->id == request.voice)
+    *it = v;
   else
-    voices_.push_back(v);
+    voices_.insert(it, v);
 }
 
 void NullAudioBackend::Stop(uint64_t voice) {
-  std::erase_if(voices_, [voice](const Voice& v) { return v.id == voice; });
+  if (Voice* v = Find(voice)) voices_.erase(voices_.begin() + (v - voices_.data()));
 }
 
 void NullAudioBackend::SetPaused(uint64_t voice, bool paused) {

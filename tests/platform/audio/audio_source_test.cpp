@@ -182,5 +182,33 @@ TEST(SdlAudioBackendTest, PlaysOnTheDummyDriver) {
   EXPECT_EQ(backend->voiceCount(), 0);
 }
 
+// The null backend tells each of many overlapping voices apart, whatever order they came in:
+// stopping, pausing and ending one leaves its neighbours as they were.
+TEST(NullAudioBackendVoices, ManyOverlappingVoicesEachKeepTheirOwnState) {
+  NullAudioBackend backend;
+  auto shot = Tone("sounds/shot.wav", 1.0f);
+  auto tail = Tone("sounds/tail.wav", 0.05f);
+  for (uint64_t id : {5u, 1u, 9u, 3u, 7u, 2u, 8u}) {
+    AudioPlayRequest r;
+    r.voice = id;
+    r.clip = id == 8 ? tail : shot;
+    backend.Play(r);
+  }
+  EXPECT_EQ(7, backend.voiceCount());
+  backend.Stop(3);
+  backend.SetPaused(7, true);
+  backend.Update(0.1f);  // voice 8's short clip ends
+  for (uint64_t id = 0; id <= 10; ++id) {
+    const bool expected = id == 1 || id == 2 || id == 5 || id == 9;
+    EXPECT_EQ(expected, backend.IsPlaying(id)) << id;
+  }
+  EXPECT_EQ(5, backend.voiceCount());  // 1, 2, 5, 7 (paused) and 9
+  AudioPlayRequest again;
+  again.voice = 5;
+  again.clip = tail;
+  backend.Play(again);  // the same voice started anew, not a second one
+  EXPECT_EQ(5, backend.voiceCount());
+}
+
 }  // namespace
 }  // namespace vesk::test
