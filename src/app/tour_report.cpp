@@ -12,7 +12,9 @@
 #include "platform/audio/audio_subsystem.h"
 #include "platform/audio/null_audio_backend.h"
 #include "platform/carkit/carkit_car.h"
+#include "platform/carkit/carkit_customisation.h"
 #include "platform/carkit/carkit_settings.h"
+#include "platform/carkit/carkit_tyre_smoke.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
@@ -24,6 +26,7 @@
 #include "platform/physics/rigidbody.h"
 #include "player/advanced_ragdoll_controller.h"
 #include "player/third_person_controller.h"
+#include "vehicles/car_customise_screen.h"
 #include "vehicles/vehicle.h"
 
 namespace vesk {
@@ -51,6 +54,7 @@ void TourReport::Sample(World& world) {
     if (heli->enabled() && !heli->IsOnGround()) heliAirborne_ += static_cast<double>(Time::deltaTime());
   }
   SampleCar();
+  SampleCustomisation();
   ThirdPersonController* c = character_.get();
   if (!c) {
     c = FindObjectOfType<ThirdPersonController>();
@@ -224,6 +228,39 @@ void TourReport::SampleCar() {
   driftWasOn_ = drift;
 }
 
+void TourReport::SampleCustomisation() {
+  CarCustomiseScreen* screen = customise_.get();
+  if (!screen) {
+    screen = FindObjectOfType<CarCustomiseScreen>();
+    customise_ = screen;
+    // A screen without a car (the Hub's way to the garage) has nothing to tell.
+    if (!screen || !screen->TargetCar()) return;
+    customiseSeen_ = true;
+  }
+  if (!screen->TargetCar()) return;
+  if (const CarkitTyreSmoke* smoke = screen->TargetCar()->GetComponent<CarkitTyreSmoke>())
+    smokePuffs_ = std::max(smokePuffs_, smoke->puffsEmitted());
+  rideBefore_ = screen->rideHeightBeforeSuspension();
+  rideAfter_ = screen->rideHeightAtClose();
+  if (screen->changes() == customiseChanges_) return;
+  customiseChanges_ = screen->changes();
+  const CarkitCustomisation& c = screen->customisation();
+  auto colour = [](int rgb) {
+    if (rgb == CarkitCustomisation::kSceneColor) return std::string("as built");
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "#%06X", rgb);
+    return std::string(hex);
+  };
+  char line[256];
+  std::snprintf(
+      line, sizeof line,
+      "wheel style %d, camber front %+d deg rear %+d deg, suspension front %+d rear %+d, body %s, smoke "
+      "%s, headlights %s",
+      c.wheelStyle + 1, c.frontCamber, c.rearCamber, c.frontSuspension, c.rearSuspension,
+      colour(c.bodyColor).c_str(), colour(c.smokeColor).c_str(), colour(c.headlightColor).c_str());
+  customised_ = line;
+}
+
 void TourReport::Print(World& world) const {
   if (!seen_) return;
   std::printf("the character covered %.1f m over %d scene visit%s\n", distance_, scenesVisited_,
@@ -257,6 +294,18 @@ void TourReport::Print(World& world) const {
         "time%s\n",
         carDistance_, static_cast<double>(carTopSpeed_), driftOn_, driftOn_ == 1 ? "" : "s", driftOff_,
         driftOff_ == 1 ? "" : "s", carTeleports_, carTeleports_ == 1 ? "" : "s");
+  if (customiseSeen_) {
+    if (customiseChanges_ == 0)
+      std::printf("car customised: no changes\n");
+    else
+      std::printf("car customised: %d change%s to %s\n", customiseChanges_, customiseChanges_ == 1 ? "" : "s",
+                  customised_.c_str());
+    if (rideBefore_ >= 0 && rideAfter_ >= 0)
+      std::printf("car ride height: %.3f m before the suspension change, %.3f m after (%+.1f cm)\n",
+                  static_cast<double>(rideBefore_), static_cast<double>(rideAfter_),
+                  static_cast<double>((rideAfter_ - rideBefore_) * 100));
+    std::printf("car tyre smoke: %d puff%s\n", smokePuffs_, smokePuffs_ == 1 ? "" : "s");
+  }
 
   if (weaponNames_.empty()) return;
 

@@ -16,6 +16,7 @@
 namespace vesk {
 
 class World;
+class CarCustomiseScreen;
 class CarkitCar;
 class HelicopterController;
 class ThirdPersonController;
@@ -96,6 +97,16 @@ class TourReport {
   bool driftWasOn_ = false;
   int driftOn_ = 0;
   int driftOff_ = 0;
+
+  // The garage's customisation screens, if the scene has them: what the player changed, the ride
+  // height around the suspension change, and the tyre smoke the car made.
+  void SampleCustomisation();
+  Ref<CarCustomiseScreen> customise_;
+  bool customiseSeen_ = false;
+  int customiseChanges_ = 0;
+  std::string customised_;
+  float rideBefore_ = -1, rideAfter_ = -1;
+  int smokePuffs_ = 0;
 };
 
 }  // namespace vesk

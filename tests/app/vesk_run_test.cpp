@@ -1,5 +1,6 @@
 // The vesk program from the outside: arguments, exit codes, traces, determinism.
 #include <gtest/gtest.h>
+#include <stb_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -432,7 +433,7 @@ TEST_F(VeskRun, TheFirstStartAsksForTheLanguageAndTheNextOneRemembersEnglish) {
   std::string repo = VESK_SOURCE_DIR;
   const std::string watches =
       " --watch Menu/LanguagePanel:GameObject.activeSelf --watch Menu/MainMenu/GameTitle:Text.text"
-      " --watch Menu/MainMenu/BackToDtive:Text.text";
+      " --watch 'Menu/MainMenu/Customise Button/CustomiseCar:Text.text'";
   const std::string prefs = (tmp_ / "player-prefs.json").string();
   auto run = [&](const std::string& extra, const std::string& trace) {
     return RunBare("run Hub --assets '" + repo + "/assets' --prefs '" + prefs + "' --trace '" +
@@ -451,7 +452,8 @@ TEST_F(VeskRun, TheFirstStartAsksForTheLanguageAndTheNextOneRemembersEnglish) {
   EXPECT_TRUE(value(lines[30], "Menu/LanguagePanel:GameObject.activeSelf").asBool());
   EXPECT_FALSE(value(lines[31], "Menu/LanguagePanel:GameObject.activeSelf").asBool());
   EXPECT_EQ(value(lines[31], "Menu/MainMenu/GameTitle:Text.text").asString(), "Drivora 2022");
-  EXPECT_EQ(value(lines[31], "Menu/MainMenu/BackToDtive:Text.text").asString(), "Drive !");
+  EXPECT_EQ(value(lines[31], "Menu/MainMenu/Customise Button/CustomiseCar:Text.text").asString(),
+            "Customize Car");
   const std::string saved = Slurp(prefs);
   EXPECT_NE(saved.find("\"SLanguage\": 1"), std::string::npos) << saved;
   EXPECT_NE(saved.find("\"Lang\": 1"), std::string::npos) << saved;
@@ -514,20 +516,26 @@ TEST_F(VeskRun, TheTargetsScriptBreaksCollectsPunchesAndClimbs) {
   EXPECT_NE(r.out.find("warnings: 0, errors: 0"), std::string::npos) << r.out;
 }
 
-TEST_F(VeskRun, TheHubScriptWalksToTheGarageAndDrivesTheCarFromItsTouchPanel) {
+TEST_F(VeskRun, TheHubScriptWalksToTheGarageDrivesTheCarFromItsTouchPanelAndCustomisesIt) {
   std::string repo = VESK_SOURCE_DIR;
   Result r =
       RunBare("run Hub --assets '" + repo + "/assets' --script '" + repo +
-              "/assets/scripts/hub.json' --seconds 25 --prefs '" + (tmp_ / "p.json").string() +
+              "/assets/scripts/hub.json' --seconds 43 --prefs '" + (tmp_ / "p.json").string() +
               "' --trace '" + (tmp_ / "garage.jsonl").string() +
               "' --watch Car:Transform.position --watch Car:Transform.eulerAngles"
               " --watch Car:CarkitCar.forwardSpeed --watch Car:CarkitCar.slipAngle"
               " --watch 'Car Panel/Grip Button/Grip Text:Text.text'"
               " --watch 'Car Panel/Grip Button/Grip Logo:Image.sprite'"
-              " --watch 'Car Camera:CarkitCamera.mode' --watch 'Car Settings:CarkitSettings.behaviorType'");
+              " --watch 'Car Camera:CarkitCamera.mode' --watch 'Car Settings:CarkitSettings.behaviorType'"
+              " --watch Customiser:CarCustomiseScreen.isOpen --watch Car:CarkitCar.canControl"
+              " --watch 'Customise/Screen/Wheels Page/FrontCamberTEXT:Text.text'"
+              " --watch 'Car/Body:MeshRenderer.color' --watch 'Car/Headlight L:Light.color'"
+              " --watch 'Car/Wheel FL:CarkitWheel.camber' --watch 'Car/Wheel RR:CarkitWheel.camber'"
+              " --watch 'Car/Wheel RL:WheelCollider.suspensionDistance'"
+              " --watch Car:CarkitTyreSmoke.puffsEmitted");
   ASSERT_EQ(r.code, 0) << r.err;
   auto lines = TraceLines((tmp_ / "garage.jsonl").string());
-  ASSERT_EQ(lines.size(), 1500u);
+  ASSERT_EQ(lines.size(), 2580u);
   auto at = [&](double seconds, const char* path) {
     return *lines[static_cast<size_t>(seconds * 60)].Find("values")->Find(path);
   };
@@ -575,16 +583,82 @@ TEST_F(VeskRun, TheHubScriptWalksToTheGarageAndDrivesTheCarFromItsTouchPanel) {
   EXPECT_NEAR(speed(21.1), 0, 0.05);
   EXPECT_NEAR(heading(21.1), 90, 0.5);
   // Gas once more: off to the east from the spot.
-  EXPECT_GT(coord(24.5, 0), -55);
-  EXPECT_NEAR(coord(24.5, 2), 40, 0.3);
+  EXPECT_GT(coord(23.9, 0), -55);
+  EXPECT_NEAR(coord(23.9, 2), 40, 0.3);
+  // "Customize Car" at 24 s: the screens in English, the car held to a standstill.
+  auto number = [&](double seconds, const char* path) { return at(seconds, path).asNumber(); };
+  auto colour = [&](double seconds, const char* path, int i) {
+    return at(seconds, path).asArray()[i].asNumber();
+  };
+  EXPECT_FALSE(at(23.9, "Customiser:CarCustomiseScreen.isOpen").asBool());
+  EXPECT_TRUE(at(24.1, "Customiser:CarCustomiseScreen.isOpen").asBool());
+  EXPECT_FALSE(at(24.1, "Car:CarkitCar.canControl").asBool());
+  EXPECT_EQ(at(24.1, "Customise/Screen/Wheels Page/FrontCamberTEXT:Text.text").asString(), "Front Camber");
+  EXPECT_LT(std::fabs(speed(26.9)), 0.05);
+  // Front tops in by 3 degrees, the rear by 2; the whole car three steps down: 6 cm lower.
+  EXPECT_EQ(number(24.9, "Car/Wheel FL:CarkitWheel.camber"), 0);
+  EXPECT_EQ(number(26.0, "Car/Wheel FL:CarkitWheel.camber"), -3);
+  EXPECT_EQ(number(26.5, "Car/Wheel RR:CarkitWheel.camber"), -2);
+  EXPECT_NEAR(number(26.9, "Car/Wheel RL:WheelCollider.suspensionDistance"), 0.2, 1e-5);
+  EXPECT_NEAR(number(28.6, "Car/Wheel RL:WheelCollider.suspensionDistance"), 0.08, 1e-5);
+  EXPECT_NEAR(coord(26.9, 1), 0.55, 0.005);
+  EXPECT_NEAR(coord(36.9, 1), 0.49, 0.005);
+  // Blue paint at 30 s, xenon headlights at 33 s.
+  EXPECT_NEAR(colour(29.9, "Car/Body:MeshRenderer.color", 0), 0.75, 1e-3);
+  EXPECT_NEAR(colour(30.1, "Car/Body:MeshRenderer.color", 0), 0x1E / 255.0, 1e-3);
+  EXPECT_NEAR(colour(30.1, "Car/Body:MeshRenderer.color", 2), 0xC8 / 255.0, 1e-3);
+  EXPECT_NEAR(colour(33.1, "Car/Headlight L:Light.color", 0), 0xBF / 255.0, 1e-3);
+  // The smoke preview at 34 s smokes the standing car.
+  const double puffsBefore = number(33.9, "Car:CarkitTyreSmoke.puffsEmitted");
+  EXPECT_GT(number(36.5, "Car:CarkitTyreSmoke.puffsEmitted") - puffsBefore, 60);
+  EXPECT_LT(std::fabs(speed(36.5)), 0.05);
+  // "Drive !" at 37 s: driving again, and the handbrake spin from 39.5 s smokes.
+  EXPECT_FALSE(at(37.1, "Customiser:CarCustomiseScreen.isOpen").asBool());
+  EXPECT_TRUE(at(37.1, "Car:CarkitCar.canControl").asBool());
+  EXPECT_GT(speed(39.4), 5);
+  EXPECT_GT(
+      number(41.5, "Car:CarkitTyreSmoke.puffsEmitted") - number(39.5, "Car:CarkitTyreSmoke.puffsEmitted"),
+      20);
   for (const auto& line : lines)
     for (const auto& entry : line.Find("log")->asArray())
       EXPECT_EQ(entry.Find("level")->asString(), "info") << entry.Find("text")->asString();
   // The summary (printed by a run without a trace) tells what the car did.
-  Result summary =
-      RunBare("run Hub --assets '" + repo + "/assets' --script '" + repo +
-              "/assets/scripts/hub.json' --seconds 25 --prefs '" + (tmp_ / "p2.json").string() + "'");
+  Result summary = RunBare("run Hub --assets '" + repo + "/assets' --script '" + repo +
+                           "/assets/scripts/hub.json' --seconds 43 --prefs '" + (tmp_ / "p2.json").string() +
+                           "' --screenshot-at 35 --screenshot '" + (tmp_ / "garage.png").string() + "'");
   ASSERT_EQ(summary.code, 0) << summary.err;
+  // What the player sees at 35 s: the colours page over the circling view of the car, now blue.
+  int w = 0, h = 0, n = 0;
+  stbi_uc* shot = stbi_load((tmp_ / "garage.png").c_str(), &w, &h, &n, 3);
+  ASSERT_NE(shot, nullptr);
+  ASSERT_EQ(w, 1280);
+  auto px = [&](int x, int y) {
+    return shot + (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 3;
+  };
+  EXPECT_EQ(px(367, 117)[0], 0x1E) << "the body colour chip";
+  EXPECT_EQ(px(367, 117)[1], 0x64);
+  EXPECT_EQ(px(367, 117)[2], 0xC8);
+  int blue = 0, red = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 480; x < w; ++x) {  // right of the screens
+      const stbi_uc* p = px(x, y);
+      if (p[0] < 70 && p[2] > 150 && p[2] > p[1] + 40) ++blue;
+      if (p[0] > 140 && p[1] < 60 && p[2] < 60) ++red;
+    }
+  stbi_image_free(shot);
+  EXPECT_GT(blue, 5000) << "the painted body in view";
+  EXPECT_LT(red, 50) << "none of the old red paint";
+  EXPECT_NE(summary.out.find("car customised: 16 changes to wheel style 3, camber front -3 deg rear -2 deg, "
+                             "suspension front -3 rear -3, body #1E64C8, smoke #FF60D0, headlights #BFD9FF"),
+            std::string::npos)
+      << summary.out;
+  EXPECT_NE(
+      summary.out.find("car ride height: 0.550 m before the suspension change, 0.490 m after (-6.0 cm)"),
+      std::string::npos)
+      << summary.out;
+  const std::string saved = Slurp((tmp_ / "p2.json").string());
+  EXPECT_NE(saved.find("\"CarFrontCamber\": -3"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("\"CarBodyColor\": 1991880"), std::string::npos) << saved;
   EXPECT_NE(summary.out.find("drift switched on 1 time and off 1 time, teleported 1 time"), std::string::npos)
       << summary.out;
   EXPECT_NE(summary.out.find("car: drove "), std::string::npos) << summary.out;

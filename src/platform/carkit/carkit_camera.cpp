@@ -27,7 +27,9 @@ void CarkitCamera::Reflect(TypeBuilder<CarkitCamera>& t) {
       .Field(VESK_MEMBER(C, useRoadsideView))
       .Field(VESK_MEMBER(C, orbitDrag))
       .Field(VESK_MEMBER(C, orbitSpeed))
-      .Hidden("orbitYaw", &C::orbitYaw_);
+      .Field(VESK_MEMBER(C, showroomSpeed))
+      .Hidden("orbitYaw", &C::orbitYaw_)
+      .Hidden("showroom", &C::showroom_);
   t.Method(VESK_MEMBER(C, NextView));
 }
 
@@ -56,7 +58,23 @@ void CarkitCamera::NextView() {
   Place();
 }
 
+void CarkitCamera::SetShowroom(bool on, CarkitDragArea* drag) {
+  showroomDrag_ = on ? drag : nullptr;
+  if (on == showroom_) return;
+  showroom_ = on;
+  // Back behind the car, in the driver's view.
+  if (!on) orbitYaw_ = 0;
+  roadsideSet_ = false;
+  Place();
+}
+
 void CarkitCamera::LateUpdate() {
+  if (showroom_) {
+    CarkitDragArea* drag = showroomDrag_;
+    const float swing =
+        drag && drag->dragging() ? drag->TakeDelta().x * orbitSpeed : showroomSpeed * Time::deltaTime();
+    orbitYaw_ = Mathf::Repeat(orbitYaw_ + swing + 180.0f, 360.0f) - 180.0f;
+  }
   Place();
 }
 
@@ -71,7 +89,8 @@ void CarkitCamera::Place() {
   heading.y = 0;
   heading = heading.sqrMagnitude() > 1e-6f ? heading.normalized() : Vector3::forward;
 
-  if (CarkitDragArea* drag = orbitDrag) {
+  const CarkitCameraMode view = showroom_ ? CarkitCameraMode::Chase : mode;
+  if (CarkitDragArea* drag = showroom_ ? nullptr : orbitDrag.get()) {
     const Vector2 d = drag->TakeDelta();
     if (mode == CarkitCameraMode::Chase)
       orbitYaw_ = Mathf::Repeat(orbitYaw_ + d.x * orbitSpeed + 180.0f, 360.0f) - 180.0f;
@@ -79,7 +98,7 @@ void CarkitCamera::Place() {
     if (!drag->dragging()) orbitYaw_ = Mathf::MoveTowards(orbitYaw_, 0.0f, 120.0f * Time::deltaTime());
   }
 
-  switch (mode) {
+  switch (view) {
     case CarkitCameraMode::Chase: {
       const Vector3 back = Quaternion::AngleAxis(orbitYaw_, Vector3::up) * -heading;
       self->SetPosition(at + back * distance + Vector3::up * height);

@@ -4,7 +4,9 @@
 // the roadside as the car goes by — and steps to the next available view on
 // request. Game code reads which car it follows (the teleport spots move it);
 // the package's scene manager, or the scene, says which car that is. A drag
-// area, when given, swings the chase view around the car.
+// area, when given, swings the chase view around the car. In the showroom
+// (the garage's customisation screens) the rig circles the standing car in
+// the chase view, whatever view the driver had, and goes back to it after.
 #include "platform/core/component.h"
 
 namespace vesk {
@@ -44,6 +46,8 @@ class CarkitCamera : public Behaviour {
   Ref<CarkitDragArea> orbitDrag;
   /// Degrees of swing per screen pixel dragged; scene data.
   float orbitSpeed = 0.3f;
+  /// Degrees per second the showroom view circles the car; scene data.
+  float showroomSpeed = 20;
 
   /// Steps to the next view that is available (the chase view always is).
   void NextView();
@@ -51,6 +55,11 @@ class CarkitCamera : public Behaviour {
   void Place();
   /// Swing of the chase view around the car, degrees.
   float orbitYaw() const { return orbitYaw_; }
+  /// Starts or ends the showroom view; the driver's view comes back when it ends. Drags across `drag`
+  /// (when given) swing the showroom view around the car; it circles on by itself once let go.
+  void SetShowroom(bool on, CarkitDragArea* drag = nullptr);
+  /// True while the showroom view is on.
+  bool showroom() const { return showroom_; }
 
  protected:
   /// Places the rig for the current view, after the frame's movement.
@@ -60,6 +69,8 @@ class CarkitCamera : public Behaviour {
   bool Available(CarkitCameraMode m) const;
   float orbitYaw_ = 0;
   bool roadsideSet_ = false;
+  bool showroom_ = false;
+  Ref<CarkitDragArea> showroomDrag_;
 };
 
 }  // namespace vesk

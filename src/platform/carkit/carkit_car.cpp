@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/carkit/carkit_customisation.h"
 #include "platform/carkit/carkit_settings.h"
 #include "platform/carkit/carkit_wheel.h"
 #include "platform/core/register.h"
+#include "platform/core/renderer.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
 #include "platform/math/mathf.h"
@@ -38,6 +40,11 @@ void CarkitCar::Reflect(TypeBuilder<CarkitCar>& t) {
       .Field(VESK_MEMBER(C, useBoost))
       .Field(VESK_MEMBER(C, boostTorqueMultiplier))
       .Field(VESK_MEMBER(C, boostSeconds));
+  t.Group("Look")
+      .Field(VESK_MEMBER(C, paint))
+      .Field(VESK_MEMBER(C, headlights))
+      .Field(VESK_MEMBER(C, headlightLenses))
+      .Field(VESK_MEMBER(C, applyCustomisation));
   t.Group("Driver")
       .Field(VESK_MEMBER(C, canControl))
       .Field(VESK_MEMBER(C, externalController))
@@ -73,6 +80,22 @@ void CarkitCar::Start() {
   ReapplyBehavior();
   for (const Ref<CarkitWheel>& w : wheels)
     if (w) w->ReapplyBehavior();
+  if (applyCustomisation) CarkitCustomisation::Load().Apply(*this);
+}
+
+float CarkitCar::rideHeight() const {
+  const Vector3 origin = transform()->position();
+  const Vector3 up = transform()->up();
+  float sum = 0;
+  int grounded = 0;
+  for (const Ref<CarkitWheel>& w : wheels) {
+    const WheelCollider* c = w ? w->collider() : nullptr;
+    WheelHit hit;
+    if (!c || !c->GetGroundHit(hit)) continue;
+    sum += Vector3::Dot(origin - hit.point, up);
+    ++grounded;
+  }
+  return grounded > 0 ? sum / static_cast<float>(grounded) : 0.0f;
 }
 
 void CarkitCar::ReapplyBehavior() {

@@ -4,7 +4,9 @@
 // a pad reader, a script) writes the driver's inputs — gas, brake, steer,
 // handbrake, boost — and the car turns them into drive, brake and steer on its
 // wheels every physics step. Its handling (steer angles, driving helpers)
-// follows the package's behaviour setting when told to re-apply it.
+// follows the package's behaviour setting when told to re-apply it. Its
+// paint and headlights are parts the garage recolours; the player's car takes
+// the garage's stored set-up when its scene starts.
 #include <vector>
 
 #include "platform/core/component.h"
@@ -12,6 +14,8 @@
 namespace vesk {
 
 class CarkitWheel;
+class Light;
+class MeshRenderer;
 class Rigidbody;
 
 class CarkitCar : public Behaviour {
@@ -49,6 +53,15 @@ class CarkitCar : public Behaviour {
   /// Seconds of boost in a full tank; it refills at a quarter of that rate when unused.
   float boostSeconds = 4;
 
+  // ---- look, scene data ----
+  /// The painted body panels (the body colour goes on all of them).
+  std::vector<Ref<MeshRenderer>> paint;
+  /// The headlamps' lights and their glowing lenses (the headlight colour goes on all of them).
+  std::vector<Ref<Light>> headlights;
+  std::vector<Ref<MeshRenderer>> headlightLenses;
+  /// The player's own car: on start it takes the set-up stored by the garage's customisation screens.
+  bool applyCustomisation = false;
+
   // ---- driver flags, written by outside code ----
   /// The driver may drive it (false while a cut-scene or a menu has it).
   bool canControl = true;
@@ -85,6 +98,9 @@ class CarkitCar : public Behaviour {
   float boostLeft() const { return boostLeft_; }
   /// True when the last step boosted.
   bool boosting() const { return boosting_; }
+  /// Height of the car's origin above the ground, metres: the mean over the wheels touching the ground
+  /// (0 when none does).
+  float rideHeight() const;
   /// Times the behaviour has been re-applied to the car.
   int reapplyCount() const { return reapplyCount_; }
 

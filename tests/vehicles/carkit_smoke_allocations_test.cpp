@@ -1,0 +1,65 @@
+// The garage's car spinning on the handbrake smokes from its fixed pool of
+// puffs: once the pool has gone round, a smoking frame allocates no more than
+// the same frame without the smoke.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+
+#include "platform/carkit/carkit_car.h"
+#include "platform/carkit/carkit_tyre_smoke.h"
+#include "platform/core/asset.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/io/prefs.h"
+#include "support/shipped_assets.h"
+
+namespace vesk::test {
+
+// The program's allocation count, defined (identically) with the counting allocator of this test program.
+inline std::atomic<long long> g_allocations{0};
+
+namespace {
+
+// Allocations over four seconds of a handbrake spin, after three seconds to fill every list.
+long long SpinAllocations(bool smoking, int& puffs) {
+  World world;
+  std::string error;
+  EXPECT_TRUE(world.LoadSceneNow("Garage", &error)) << error;
+  auto* car = GameObject::Find("Car")->GetComponent<CarkitCar>();
+  auto* smoke = car->GetComponent<CarkitTyreSmoke>();
+  smoke->SetEnabled(smoking);
+  car->externalController = true;  // the touch panel leaves the inputs to this test
+  auto frame = [&](int i) {
+    car->gasInput = 1;
+    car->steerInput = 1;
+    car->handbrakeInput = (i / 90) % 2 == 0 ? 1.0f : 0.0f;
+    world.Tick(1.0f / 60.0f);
+  };
+  for (int i = 0; i < 180; ++i) frame(i);
+  const long long before = g_allocations.load();
+  for (int i = 180; i < 420; ++i) frame(i);
+  puffs = smoke->puffsEmitted();
+  return g_allocations.load() - before;
+}
+
+TEST(CarkitSmokeFrames, SmokingAllocatesNothingOnceThePoolHasGoneRound) {
+  ShippedProject project;
+  ASSERT_TRUE(project.loaded) << project.error;
+  Prefs::Reset();
+  const std::string root = Assets::Root();
+  Assets::SetRoot(VESK_SOURCE_DIR "/assets");
+  LogCapture log;
+  int quiet = 0, smoky = 0;
+  const long long without = SpinAllocations(false, quiet);
+  const long long with = SpinAllocations(true, smoky);
+  EXPECT_EQ(quiet, 0);
+  EXPECT_GT(smoky, 64) << "the pool of 64 went round";
+  EXPECT_EQ(with, without);
+  Assets::SetRoot(root);
+  Prefs::Reset();
+}
+
+}  // namespace
+}  // namespace vesk::test
