@@ -1,6 +1,6 @@
 // The garage's car spinning on the handbrake smokes from its fixed pool of
-// puffs: once the pool has gone round, a smoking frame allocates no more than
-// the same frame without the smoke.
+// puffs: once the pool has gone round, its frames allocate nothing, smoking or
+// not (the wheels' step included).
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -57,6 +57,7 @@ TEST(CarkitSmokeFrames, SmokingAllocatesNothingOnceThePoolHasGoneRound) {
   EXPECT_EQ(quiet, 0);
   EXPECT_GT(smoky, 64) << "the pool of 64 went round";
   EXPECT_EQ(with, without);
+  EXPECT_EQ(0, without);
   Assets::SetRoot(root);
   Prefs::Reset();
 }

@@ -229,8 +229,9 @@ void PhysicsWorldImpl::StepWheels(BodyState& b, float dt) {
     btRigidBody* ground;
     btVector3 groundRel;
   };
-  std::vector<Push> pushes;
-  pushes.reserve(b.wheels.size());
+  // Kept between steps, so a driven car's step allocates nothing once the first one has run.
+  static thread_local std::vector<Push> pushes;
+  pushes.clear();
   for (WheelCollider* w : b.wheels) {
     WheelState& ws = w->wheelState();
     ws.lastSteer = w->steerAngle();
