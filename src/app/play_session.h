@@ -7,22 +7,19 @@
 #include <string>
 #include <vector>
 
+#include "app/arguments.h"
+
 namespace vesk {
 
-struct PlayOptions {
-  std::string scene;
-  std::string prefs;
-  std::string assets = "assets";
+/// The scene, preferences, assets, seed, watches, trace and screenshot as `vesk run` takes them, and the
+/// window's own.
+struct PlayOptions : SessionOptions {
   int width = 1280, height = 720;
   bool fullscreen = false;
   bool mobile = false;
-  uint32_t seed = 0;
   std::string record;
-  std::string screenshot;
   long frames = -1;  // below 0: until the player quits
   bool benchmark = false;
-  std::vector<std::string> watches;
-  std::string trace;
 };
 
 /// Reads the command line; kExitOk, or kExitBadArguments after printing the message.

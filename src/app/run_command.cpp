@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 
+#include "app/arguments.h"
 #include "app/commands.h"
 #include "app/hud_report.h"
 #include "app/script.h"
@@ -27,99 +28,46 @@
 namespace vesk {
 namespace {
 
-struct RunOptions {
-  std::string scene;
+struct RunOptions : SessionOptions {
   std::string script;
   double seconds = 10;
   long frames = -1;
   double dt = 1.0 / 60.0;
-  std::vector<std::string> watches;
-  std::string trace;
-  std::string prefs;
-  uint32_t seed = 0;
-  std::string assets = "assets";
-  std::string screenshot;
   double screenshotAt = -1;  // real seconds; below 0: after the last frame
 };
 
-bool ParseNumber(const std::string& text, double& out) {
-  char* end = nullptr;
-  out = std::strtod(text.c_str(), &end);
-  return !text.empty() && end && *end == '\0' && std::isfinite(out);
-}
-
-int BadArgument(const std::string& message) {
-  std::fprintf(stderr, "vesk run: %s\n", message.c_str());
-  return kExitBadArguments;
-}
-
 int ParseRunOptions(const std::vector<std::string>& args, RunOptions& o) {
+  ArgumentReader r("run", args);
   bool sawSeconds = false, sawFrames = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&](std::string& out) {
-      if (i + 1 >= args.size()) return false;
-      out = args[++i];
-      return true;
-    };
-    std::string v;
+  std::string a;
+  double d = 0;
+  while (r.Next(a)) {
     if (a == "--script") {
-      if (!value(o.script)) return BadArgument("--script needs a file");
+      if (!r.Value(o.script)) return r.Refuse("--script needs a file");
     } else if (a == "--seconds") {
-      double d;
-      if (!value(v) || !ParseNumber(v, d) || d < 0)
-        return BadArgument("--seconds needs a number of seconds (0 or more)");
+      if (!r.Number(d) || d < 0) return r.Refuse("--seconds needs a number of seconds (0 or more)");
       o.seconds = d;
       sawSeconds = true;
     } else if (a == "--frames") {
-      double d;
-      if (!value(v) || !ParseNumber(v, d) || d < 0 || d != std::floor(d) || d > 1e9)
-        return BadArgument("--frames needs a whole number of frames (0 or more)");
+      if (!r.Whole(0, 1e9, d)) return r.Refuse("--frames needs a whole number of frames (0 or more)");
       o.frames = static_cast<long>(d);
       sawFrames = true;
     } else if (a == "--dt") {
-      double d;
-      if (!value(v) || !ParseNumber(v, d) || d <= 0 || d > 10)
-        return BadArgument("--dt needs a frame time in seconds (above 0, at most 10)");
+      if (!r.Number(d) || d <= 0 || d > 10)
+        return r.Refuse("--dt needs a frame time in seconds (above 0, at most 10)");
       o.dt = d;
-    } else if (a == "--watch") {
-      if (!value(v)) return BadArgument("--watch needs a path");
-      WatchPath p;
-      std::string error;
-      if (!WatchPath::Parse(v, p, error)) return BadArgument(error);
-      o.watches.push_back(v);
-    } else if (a == "--trace") {
-      if (!value(o.trace)) return BadArgument("--trace needs a file");
-    } else if (a == "--prefs") {
-      if (!value(o.prefs)) return BadArgument("--prefs needs a file");
-    } else if (a == "--seed") {
-      double d;
-      if (!value(v) || !ParseNumber(v, d) || d < 0 || d != std::floor(d) || d > 4294967295.0)
-        return BadArgument("--seed needs a whole number from 0 to 4294967295");
-      o.seed = static_cast<uint32_t>(d);
-    } else if (a == "--assets") {
-      if (!value(o.assets)) return BadArgument("--assets needs a folder");
-    } else if (a == "--screenshot") {
-      if (!value(o.screenshot)) return BadArgument("--screenshot needs a PNG file");
     } else if (a == "--screenshot-at") {
-      double d;
-      if (!value(v) || !ParseNumber(v, d) || d < 0)
-        return BadArgument("--screenshot-at needs a time in seconds (0 or more)");
+      if (!r.Number(d) || d < 0) return r.Refuse("--screenshot-at needs a time in seconds (0 or more)");
       o.screenshotAt = d;
-    } else if (!a.empty() && a[0] == '-') {
-      return BadArgument("unknown option \"" + a + "\"");
-    } else if (o.scene.empty()) {
-      o.scene = a;
-    } else {
-      return BadArgument("only one scene can run (got \"" + o.scene + "\" and \"" + a + "\")");
+    } else if (int rc = r.Shared(a, o); rc != kExitOk) {
+      return rc;
     }
   }
-  if (sawSeconds && sawFrames) return BadArgument("give --seconds or --frames, not both");
-  if (o.screenshotAt >= 0 && o.screenshot.empty())
-    return BadArgument("--screenshot-at needs --screenshot FILE");
+  if (sawSeconds && sawFrames) return r.Refuse("give --seconds or --frames, not both");
+  if (o.screenshotAt >= 0 && o.screenshot.empty()) return r.Refuse("--screenshot-at needs --screenshot FILE");
   if (!sawFrames) {
     const double frames = std::ceil(o.seconds / o.dt - 1e-9);
-    if (frames > 1e9) return BadArgument("--seconds and --dt ask for more than 1000000000 frames");
+    if (frames > 1e9) return r.Refuse("--seconds and --dt ask for more than 1000000000 frames");
     o.frames = static_cast<long>(frames);
   }
   return kExitOk;

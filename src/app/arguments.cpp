@@ -1,0 +1,69 @@
+#include "app/arguments.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/commands.h"
+#include "app/watch.h"
+
+namespace vesk {
+
+bool ArgumentReader::Next(std::string& arg) {
+  if (next_ >= args_.size()) return false;
+  arg = args_[next_++];
+  return true;
+}
+
+bool ArgumentReader::Value(std::string& out) {
+  return Next(out);
+}
+
+bool ArgumentReader::Number(double& out) {
+  std::string text;
+  if (!Value(text)) return false;
+  char* end = nullptr;
+  out = std::strtod(text.c_str(), &end);
+  return !text.empty() && end && *end == '\0' && std::isfinite(out);
+}
+
+bool ArgumentReader::Whole(double lo, double hi, double& out) {
+  return Number(out) && out == std::floor(out) && out >= lo && out <= hi;
+}
+
+int ArgumentReader::Refuse(const std::string& message) const {
+  std::fprintf(stderr, "vesk %s: %s\n", command_.c_str(), message.c_str());
+  return kExitBadArguments;
+}
+
+int ArgumentReader::Shared(const std::string& a, SessionOptions& o) {
+  std::string v;
+  double d = 0;
+  if (a == "--prefs") {
+    if (!Value(o.prefs)) return Refuse("--prefs needs a file");
+  } else if (a == "--assets") {
+    if (!Value(o.assets)) return Refuse("--assets needs a folder");
+  } else if (a == "--seed") {
+    if (!Whole(0, 4294967295.0, d)) return Refuse("--seed needs a whole number from 0 to 4294967295");
+    o.seed = static_cast<uint32_t>(d);
+  } else if (a == "--watch") {
+    if (!Value(v)) return Refuse("--watch needs a path");
+    WatchPath p;
+    std::string error;
+    if (!WatchPath::Parse(v, p, error)) return Refuse(error);
+    o.watches.push_back(v);
+  } else if (a == "--trace") {
+    if (!Value(o.trace)) return Refuse("--trace needs a file");
+  } else if (a == "--screenshot") {
+    if (!Value(o.screenshot)) return Refuse("--screenshot needs a PNG file");
+  } else if (!a.empty() && a[0] == '-') {
+    return Refuse("unknown option \"" + a + "\"");
+  } else if (o.scene.empty()) {
+    o.scene = a;
+  } else {
+    return Refuse("only one scene can " + command_ + " (got \"" + o.scene + "\" and \"" + a + "\")");
+  }
+  return kExitOk;
+}
+
+}  // namespace vesk
