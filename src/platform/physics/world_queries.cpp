@@ -215,6 +215,42 @@ void RefineHit(const btVector3& from, const btVector3& to, QueryHit& hit) {
   hit.normal = normal;
 }
 
+// Hands the collision object behind `proxy`, once the filter lets it through, to
+// `exact(object, shape, pose, part)` when its shape (or every child of its compound, `part` the
+// child's index, else −1) passes `isExact`; anything else goes to `general(object)`.
+template <class IsExact, class Exact, class General>
+void VisitObject(const QueryFilter& filter, const btBroadphaseProxy* proxy, IsExact isExact, Exact exact,
+                 General general) {
+  if (!filter.Object(proxy)) return;
+  auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+  const btCollisionShape* shape = object->getCollisionShape();
+  const btTransform& pose = object->getWorldTransform();
+  if (isExact(*shape)) {
+    exact(object, *shape, pose, -1);
+    return;
+  }
+  if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+    auto* compound = static_cast<const btCompoundShape*>(shape);
+    bool all = true;
+    for (int i = 0; i < compound->getNumChildShapes() && all; ++i) all = isExact(*compound->getChildShape(i));
+    if (all) {
+      for (int i = 0; i < compound->getNumChildShapes(); ++i)
+        exact(object, *compound->getChildShape(i), pose * compound->getChildTransform(i), i);
+      return;
+    }
+  }
+  general(object);
+}
+
+// The collider an exact hit on `shape` (child `part` of a compound, or −1) stands for, if it counts.
+ColliderState* CountedCollider(const PhysicsWorldImpl& world, const QueryFilter& filter,
+                               const btCollisionObject* object, const btCollisionShape& shape, int part,
+                               const btVector3& point) {
+  ColliderState* s = world.ResolveShape(object, &shape);
+  if (!s && part >= 0) s = world.Resolve(object, part, -1, point);
+  return filter.Collider(s) ? s : nullptr;
+}
+
 // What the ray and sphere walks share: the segment set up for the broadphase's ray traversal, the
 // query's filter, and the nearest hit so far (ties go to the collider created first).
 struct NearestWalk : btBroadphaseRayCallback {
@@ -233,40 +269,6 @@ struct NearestWalk : btBroadphaseRayCallback {
     fromPose.setOrigin(from);
     toPose.setIdentity();
     toPose.setOrigin(to);
-  }
-
-  /// Hands the object behind `proxy` to `exact(object, shape, pose, part)` when its shape (or every
-  /// child of its compound) passes `isExact`, else to `general(object)`.
-  template <class IsExact, class Exact, class General>
-  void Visit(const btBroadphaseProxy* proxy, IsExact isExact, Exact exact, General general) {
-    if (!filter.Object(proxy)) return;
-    auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
-    const btCollisionShape* shape = object->getCollisionShape();
-    const btTransform& pose = object->getWorldTransform();
-    if (isExact(*shape)) {
-      exact(object, *shape, pose, -1);
-      return;
-    }
-    if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
-      auto* compound = static_cast<const btCompoundShape*>(shape);
-      bool all = true;
-      for (int i = 0; i < compound->getNumChildShapes() && all; ++i)
-        all = isExact(*compound->getChildShape(i));
-      if (all) {
-        for (int i = 0; i < compound->getNumChildShapes(); ++i)
-          exact(object, *compound->getChildShape(i), pose * compound->getChildTransform(i), i);
-        return;
-      }
-    }
-    general(object);
-  }
-
-  /// The collider an exact hit on `shape` (child `part` of a compound, or −1) stands for, if it counts.
-  ColliderState* Counted(const btCollisionObject* object, const btCollisionShape& shape, int part,
-                         const btVector3& point) const {
-    ColliderState* s = world.ResolveShape(object, &shape);
-    if (!s && part >= 0) s = world.Resolve(object, part, -1, point);
-    return filter.Collider(s) ? s : nullptr;
   }
 
   void Offer(ColliderState* s, float fraction, const btVector3& point, const btVector3& normal,
@@ -296,15 +298,16 @@ struct RayWalk : NearestWalk {
       : NearestWalk(fromPoint, toPoint, w, f), general(fromPoint, toPoint, w, f) {}
 
   bool process(const btBroadphaseProxy* proxy) override {
-    Visit(
-        proxy, ExactShape,
+    VisitObject(
+        filter, proxy, ExactShape,
         [this](const btCollisionObject* object, const btCollisionShape& shape, const btTransform& pose,
                int part) {
           float fraction;
           btVector3 normal;
           if (!ExactRay(shape, pose, from, to, fraction, normal) || fraction > best.fraction) return;
           const btVector3 point = from.lerp(to, fraction);
-          if (ColliderState* s = Counted(object, shape, part, point)) Offer(s, fraction, point, normal, -1);
+          if (ColliderState* s = CountedCollider(world, filter, object, shape, part, point))
+            Offer(s, fraction, point, normal, -1);
         },
         [this](btCollisionObject* object) {
           general.m_closestHitFraction = best.fraction;
@@ -342,8 +345,8 @@ bool PhysicsWorldImpl::RayClosest(const btVector3& from, const btVector3& to, co
                                   QueryHit& out) const {
   if ((to - from).length2() == 0) return false;
   RayWalk walk(from, to, *this, filter);
-  const btVector3 point(0, 0, 0);
-  dynamics_->getBroadphase()->rayTest(from, to, walk, point, point);
+  const btVector3 thin(0, 0, 0);  // a ray has no girth
+  dynamics_->getBroadphase()->rayTest(from, to, walk, thin, thin);
   if (!walk.best.collider) return false;
   out = walk.best;
   out.normal.safeNormalize();
@@ -380,8 +383,9 @@ struct SphereSweepWalk : NearestWalk {
 
   bool process(const btBroadphaseProxy* proxy) override {
     if (best.fraction == 0) return false;  // touching at the start: nothing comes nearer
-    Visit(
-        proxy, [](const btCollisionShape& shape) { return shape.getShapeType() == BOX_SHAPE_PROXYTYPE; },
+    VisitObject(
+        filter, proxy,
+        [](const btCollisionShape& shape) { return shape.getShapeType() == BOX_SHAPE_PROXYTYPE; },
         [this](const btCollisionObject* object, const btCollisionShape& shape, const btTransform& pose,
                int part) {
           const btVector3 half = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
@@ -391,7 +395,7 @@ struct SphereSweepWalk : NearestWalk {
               c.fraction > best.fraction)
             return;
           const btVector3 point = pose * c.point;
-          if (ColliderState* s = Counted(object, shape, part, point))
+          if (ColliderState* s = CountedCollider(world, filter, object, shape, part, point))
             Offer(s, c.fraction, point, pose.getBasis() * c.normal, -1);
         },
         [this](btCollisionObject* object) {
@@ -438,40 +442,20 @@ struct OverlapWalk : btBroadphaseAabbCallback {
 
   bool process(const btBroadphaseProxy* proxy) override {
     if (collector.any && !collector.found) return false;  // a yes/no question: answered
-    if (!filter.Object(proxy)) return true;
-    auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
-    const btCollisionShape* shape = object->getCollisionShape();
-    const btTransform& pose = object->getWorldTransform();
-    if (Exact(*shape)) {
-      Test(object, *shape, pose);
-    } else if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE &&
-               AllExact(*static_cast<const btCompoundShape*>(shape))) {
-      auto* compound = static_cast<const btCompoundShape*>(shape);
-      for (int i = 0; i < compound->getNumChildShapes(); ++i)
-        Test(object, *compound->getChildShape(i), pose * compound->getChildTransform(i));
-    } else {
-      bullet.contactPairTest(&probe, object, collector);
-    }
+    VisitObject(
+        filter, proxy, ExactShape,
+        [this](const btCollisionObject* object, const btCollisionShape& shape, const btTransform& pose,
+               int part) {
+          if (!Touches(*probe.getCollisionShape(), probe.getWorldTransform(), shape, pose)) return;
+          ColliderState* s = CountedCollider(world, filter, object, shape, part, pose.getOrigin());
+          if (!s) return;
+          collector.any = true;
+          if (collector.found &&
+              std::find(collector.found->begin(), collector.found->end(), s) == collector.found->end())
+            collector.found->push_back(s);
+        },
+        [this](btCollisionObject* object) { bullet.contactPairTest(&probe, object, collector); });
     return true;
-  }
-
-  static bool Exact(const btCollisionShape& shape) {
-    return shape.getShapeType() == BOX_SHAPE_PROXYTYPE || shape.getShapeType() == SPHERE_SHAPE_PROXYTYPE;
-  }
-  static bool AllExact(const btCompoundShape& compound) {
-    for (int i = 0; i < compound.getNumChildShapes(); ++i)
-      if (!Exact(*compound.getChildShape(i))) return false;
-    return true;
-  }
-
-  void Test(const btCollisionObject* object, const btCollisionShape& shape, const btTransform& pose) {
-    if (!Touches(*probe.getCollisionShape(), probe.getWorldTransform(), shape, pose)) return;
-    ColliderState* s = world.ResolveShape(object, &shape);
-    if (!filter.Collider(s)) return;
-    collector.any = true;
-    if (collector.found &&
-        std::find(collector.found->begin(), collector.found->end(), s) == collector.found->end())
-      collector.found->push_back(s);
   }
 
   static bool Touches(const btCollisionShape& a, const btTransform& pa, const btCollisionShape& b,
@@ -505,9 +489,9 @@ bool PhysicsWorldImpl::Overlap(btCollisionShape& shape, const btTransform& pose,
   OverlapCollector cb(*this, filter, &probe, found);
   cb.m_collisionFilterGroup = -1;
   cb.m_collisionFilterMask = -1;
-  btVector3 lo, hi;
-  shape.getAabb(pose, lo, hi);
-  if (OverlapWalk::Exact(shape)) {
+  if (ExactShape(shape)) {
+    btVector3 lo, hi;
+    shape.getAabb(pose, lo, hi);
     OverlapWalk walk(*this, *dynamics_, probe, cb, filter);
     dynamics_->getBroadphase()->aabbTest(lo, hi, walk);
   } else {
