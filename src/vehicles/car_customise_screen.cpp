@@ -171,18 +171,20 @@ void CarCustomiseScreen::StepWheelStyle(int step) {
   Change(next);
 }
 
-void CarCustomiseScreen::StepFrontCamber(int step) {
+void CarCustomiseScreen::StepSetting(int CarkitCustomisation::*field, int step, int lo, int hi) {
   CarkitCustomisation next = current_;
-  next.frontCamber =
-      std::clamp(next.frontCamber + step, CarkitCustomisation::kMinCamber, CarkitCustomisation::kMaxCamber);
+  next.*field = std::clamp(next.*field + step, lo, hi);
   Change(next);
 }
 
+void CarCustomiseScreen::StepFrontCamber(int step) {
+  StepSetting(&CarkitCustomisation::frontCamber, step, CarkitCustomisation::kMinCamber,
+              CarkitCustomisation::kMaxCamber);
+}
+
 void CarCustomiseScreen::StepRearCamber(int step) {
-  CarkitCustomisation next = current_;
-  next.rearCamber =
-      std::clamp(next.rearCamber + step, CarkitCustomisation::kMinCamber, CarkitCustomisation::kMaxCamber);
-  Change(next);
+  StepSetting(&CarkitCustomisation::rearCamber, step, CarkitCustomisation::kMinCamber,
+              CarkitCustomisation::kMaxCamber);
 }
 
 void CarCustomiseScreen::NoteRideHeight() {
@@ -192,18 +194,14 @@ void CarCustomiseScreen::NoteRideHeight() {
 
 void CarCustomiseScreen::StepFrontSuspension(int step) {
   NoteRideHeight();
-  CarkitCustomisation next = current_;
-  next.frontSuspension = std::clamp(next.frontSuspension + step, CarkitCustomisation::kMinSuspension,
-                                    CarkitCustomisation::kMaxSuspension);
-  Change(next);
+  StepSetting(&CarkitCustomisation::frontSuspension, step, CarkitCustomisation::kMinSuspension,
+              CarkitCustomisation::kMaxSuspension);
 }
 
 void CarCustomiseScreen::StepRearSuspension(int step) {
   NoteRideHeight();
-  CarkitCustomisation next = current_;
-  next.rearSuspension = std::clamp(next.rearSuspension + step, CarkitCustomisation::kMinSuspension,
-                                   CarkitCustomisation::kMaxSuspension);
-  Change(next);
+  StepSetting(&CarkitCustomisation::rearSuspension, step, CarkitCustomisation::kMinSuspension,
+              CarkitCustomisation::kMaxSuspension);
 }
 
 void CarCustomiseScreen::ShowPicker(GameObject* picker) {

@@ -111,6 +111,8 @@ class CarCustomiseScreen : public Behaviour {
 
  private:
   void Change(CarkitCustomisation next);
+  // Steps one whole-number setting, stopping at its ends.
+  void StepSetting(int CarkitCustomisation::*field, int step, int lo, int hi);
   void NoteRideHeight();
   // The package camera circles the car while the screen is up.
   void ShowroomView(bool on);

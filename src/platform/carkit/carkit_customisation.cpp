@@ -26,66 +26,70 @@ constexpr CarkitWheelStyle kStyles[CarkitCustomisation::kWheelStyles] = {
 bool InRange(int v, int lo, int hi) {
   return v >= lo && v <= hi;
 }
+bool ValidStyle(int v) {
+  return InRange(v, 0, CarkitCustomisation::kWheelStyles - 1);
+}
+bool ValidCamber(int v) {
+  return InRange(v, CarkitCustomisation::kMinCamber, CarkitCustomisation::kMaxCamber);
+}
+bool ValidSuspension(int v) {
+  return InRange(v, CarkitCustomisation::kMinSuspension, CarkitCustomisation::kMaxSuspension);
+}
 bool ValidColor(int c) {
   return c == CarkitCustomisation::kSceneColor || InRange(c, 0, 0xFFFFFF);
 }
 
-// Reads one key: absent gives the default quietly, a value that fails `valid` gives it with a warning.
-template <class Valid>
-int Read(const char* key, int fallback, Valid valid) {
-  if (!Prefs::HasKey(key)) return fallback;
-  const int v = Prefs::GetInt(key);
-  if (valid(v)) return v;
-  Log::Warning(std::string("car customisation: preference \"") + key + "\" = " + std::to_string(v) +
-               " is out of range; using the default " + std::to_string(fallback));
-  return fallback;
-}
+// Every setting once: its preference key, its place in the set and the values it may take.
+struct Setting {
+  const char* key;
+  int CarkitCustomisation::*field;
+  bool (*valid)(int);
+};
+using C = CarkitCustomisation;
+constexpr Setting kSettings[] = {
+    {C::kWheelStyleKey, &C::wheelStyle, ValidStyle},
+    {C::kFrontCamberKey, &C::frontCamber, ValidCamber},
+    {C::kRearCamberKey, &C::rearCamber, ValidCamber},
+    {C::kFrontSuspensionKey, &C::frontSuspension, ValidSuspension},
+    {C::kRearSuspensionKey, &C::rearSuspension, ValidSuspension},
+    {C::kBodyColorKey, &C::bodyColor, ValidColor},
+    {C::kSmokeColorKey, &C::smokeColor, ValidColor},
+    {C::kHeadlightColorKey, &C::headlightColor, ValidColor},
+};
 }  // namespace
 
 const CarkitWheelStyle& CarkitCustomisation::WheelStyle(int style) {
-  return kStyles[InRange(style, 0, kWheelStyles - 1) ? style : 0];
+  return kStyles[ValidStyle(style) ? style : 0];
 }
 
 CarkitCustomisation CarkitCustomisation::Validated() const {
   const CarkitCustomisation d;
   CarkitCustomisation v = *this;
-  if (!InRange(v.wheelStyle, 0, kWheelStyles - 1)) v.wheelStyle = d.wheelStyle;
-  if (!InRange(v.frontCamber, kMinCamber, kMaxCamber)) v.frontCamber = d.frontCamber;
-  if (!InRange(v.rearCamber, kMinCamber, kMaxCamber)) v.rearCamber = d.rearCamber;
-  if (!InRange(v.frontSuspension, kMinSuspension, kMaxSuspension)) v.frontSuspension = d.frontSuspension;
-  if (!InRange(v.rearSuspension, kMinSuspension, kMaxSuspension)) v.rearSuspension = d.rearSuspension;
-  if (!ValidColor(v.bodyColor)) v.bodyColor = d.bodyColor;
-  if (!ValidColor(v.smokeColor)) v.smokeColor = d.smokeColor;
-  if (!ValidColor(v.headlightColor)) v.headlightColor = d.headlightColor;
+  for (const Setting& s : kSettings)
+    if (!s.valid(v.*s.field)) v.*s.field = d.*s.field;
   return v;
 }
 
 CarkitCustomisation CarkitCustomisation::Load() {
   const CarkitCustomisation d;
   CarkitCustomisation c;
-  auto camber = [](int v) { return InRange(v, kMinCamber, kMaxCamber); };
-  auto suspension = [](int v) { return InRange(v, kMinSuspension, kMaxSuspension); };
-  c.wheelStyle = Read(kWheelStyleKey, d.wheelStyle, [](int v) { return InRange(v, 0, kWheelStyles - 1); });
-  c.frontCamber = Read(kFrontCamberKey, d.frontCamber, camber);
-  c.rearCamber = Read(kRearCamberKey, d.rearCamber, camber);
-  c.frontSuspension = Read(kFrontSuspensionKey, d.frontSuspension, suspension);
-  c.rearSuspension = Read(kRearSuspensionKey, d.rearSuspension, suspension);
-  c.bodyColor = Read(kBodyColorKey, d.bodyColor, ValidColor);
-  c.smokeColor = Read(kSmokeColorKey, d.smokeColor, ValidColor);
-  c.headlightColor = Read(kHeadlightColorKey, d.headlightColor, ValidColor);
+  // An absent key gives the default quietly; a stored value out of range gives it with a warning.
+  for (const Setting& s : kSettings) {
+    if (!Prefs::HasKey(s.key)) continue;
+    const int v = Prefs::GetInt(s.key);
+    if (s.valid(v)) {
+      c.*s.field = v;
+    } else {
+      Log::Warning(std::string("car customisation: preference \"") + s.key + "\" = " + std::to_string(v) +
+                   " is out of range; using the default " + std::to_string(d.*s.field));
+    }
+  }
   return c;
 }
 
 void CarkitCustomisation::Save() const {
   const CarkitCustomisation v = Validated();
-  Prefs::SetInt(kWheelStyleKey, v.wheelStyle);
-  Prefs::SetInt(kFrontCamberKey, v.frontCamber);
-  Prefs::SetInt(kRearCamberKey, v.rearCamber);
-  Prefs::SetInt(kFrontSuspensionKey, v.frontSuspension);
-  Prefs::SetInt(kRearSuspensionKey, v.rearSuspension);
-  Prefs::SetInt(kBodyColorKey, v.bodyColor);
-  Prefs::SetInt(kSmokeColorKey, v.smokeColor);
-  Prefs::SetInt(kHeadlightColorKey, v.headlightColor);
+  for (const Setting& s : kSettings) Prefs::SetInt(s.key, v.*s.field);
 }
 
 void CarkitCustomisation::Apply(CarkitCar& car) const {
