@@ -132,11 +132,7 @@ void CarkitWheel::SetSidewaysGripScale(float scale) {
   scale = std::clamp(scale, 0.0f, 1.0f);
   if (scale == gripScale_) return;
   gripScale_ = scale;
-  if (WheelCollider* w = collider()) {
-    WheelFrictionCurve c = sideways_;
-    c.stiffness *= gripScale_ * CamberSidewaysGrip(camber);
-    w->SetSidewaysFriction(c);
-  }
+  ApplyGrip();
 }
 
 }  // namespace vesk
