@@ -126,10 +126,7 @@ void TourReport::SampleTargets(World& world, ThirdPersonController& c) {
     Collider* ground = hit.collider.get();
     if (!ground || ground->gameObject()->name().rfind("Stair", 0) != 0) continue;
     const float gap = std::fabs(at.y - feet->FootHeight - hit.point.y);
-    const bool on = feet->EnableFootPlacement && feet->enabled();
-    float& largest = on ? stairGapOn_ : stairGapOff_;
-    largest = std::max(largest, gap);
-    (on ? stairGapsOn_ : stairGapsOff_).push_back(gap);
+    (feet->EnableFootPlacement && feet->enabled() ? stairGapsOn_ : stairGapsOff_).push_back(gap);
   }
 }
 
@@ -331,18 +328,20 @@ void TourReport::Print(World& world) const {
   auto gap = [](float g) {
     return g < 0 ? std::string("not walked") : std::to_string(g * 100).substr(0, 4) + " cm";
   };
-  if (stairGapOn_ >= 0 || stairGapOff_ >= 0)
-    std::printf("stairs: largest foot-to-ground gap %s with foot placement on, %s with it off\n",
-                gap(stairGapOn_).c_str(), gap(stairGapOff_).c_str());
+  if (stairGapsOn_.empty() && stairGapsOff_.empty()) return;
+  auto largest = [](const std::vector<float>& gaps) {
+    return gaps.empty() ? -1.0f : *std::max_element(gaps.begin(), gaps.end());
+  };
   // The largest gap is set by footfalls that straddle a step's edge; the median tells the usual stance.
   auto median = [](std::vector<float> gaps) {
     if (gaps.empty()) return -1.0f;
     std::nth_element(gaps.begin(), gaps.begin() + static_cast<std::ptrdiff_t>(gaps.size() / 2), gaps.end());
     return gaps[gaps.size() / 2];
   };
-  if (!stairGapsOn_.empty() || !stairGapsOff_.empty())
-    std::printf("stairs: median foot-to-ground gap %s with foot placement on, %s with it off\n",
-                gap(median(stairGapsOn_)).c_str(), gap(median(stairGapsOff_)).c_str());
+  std::printf("stairs: largest foot-to-ground gap %s with foot placement on, %s with it off\n",
+              gap(largest(stairGapsOn_)).c_str(), gap(largest(stairGapsOff_)).c_str());
+  std::printf("stairs: median foot-to-ground gap %s with foot placement on, %s with it off\n",
+              gap(median(stairGapsOn_)).c_str(), gap(median(stairGapsOff_)).c_str());
 }
 
 }  // namespace vesk

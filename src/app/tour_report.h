@@ -83,7 +83,7 @@ class TourReport {
   int ammoCollected_ = 0;
   std::set<uint64_t> livePunchEffects_;
   int punchesLanded_ = 0;
-  float stairGapOn_ = -1, stairGapOff_ = -1;
+  // Every standing foot's gap sampled on the stairs, with foot placement on and off.
   std::vector<float> stairGapsOn_, stairGapsOff_;
 
   // The car package's car of the scene, if it has one: distance driven, top speed, drift
