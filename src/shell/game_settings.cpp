@@ -25,9 +25,8 @@ int ReadInt(const std::string& key, int fallback, int lo, int hi) {
   const int v = Prefs::GetInt(key);
   if (v >= lo && v <= hi) return v;
   if (EngineContext::Current().Get<SettingsRun>().warned.insert(key).second)
-    Log::Warning("Settings: the preference \"" + key + "\" holds " + std::to_string(v) +
-                 ", outside " + std::to_string(lo) + ".." + std::to_string(hi) + "; using " +
-                 std::to_string(fallback));
+    Log::Warning("Settings: the preference \"" + key + "\" holds " + std::to_string(v) + ", outside " +
+                 std::to_string(lo) + ".." + std::to_string(hi) + "; using " + std::to_string(fallback));
   return fallback;
 }
 
@@ -41,11 +40,26 @@ void Store(const std::string& key, int value, bool storeDefault, int defaultValu
 }
 
 const char* PadButtonLabel(int sdlButton) {
-  static const char* const kNames[] = {"Pad A",           "Pad B",           "Pad X",         "Pad Y",
-                                       "Pad Back",        "Pad Guide",       "Pad Start",     "Pad left stick",
-                                       "Pad right stick", "Pad left bumper", "Pad right bumper", "Pad d-pad up",
-                                       "Pad d-pad down",  "Pad d-pad left",  "Pad d-pad right", "Pad misc",
-                                       "Pad paddle 1",    "Pad paddle 2",    "Pad paddle 3",  "Pad paddle 4"};
+  static const char* const kNames[] = {"Pad A",
+                                       "Pad B",
+                                       "Pad X",
+                                       "Pad Y",
+                                       "Pad Back",
+                                       "Pad Guide",
+                                       "Pad Start",
+                                       "Pad left stick",
+                                       "Pad right stick",
+                                       "Pad left bumper",
+                                       "Pad right bumper",
+                                       "Pad d-pad up",
+                                       "Pad d-pad down",
+                                       "Pad d-pad left",
+                                       "Pad d-pad right",
+                                       "Pad misc",
+                                       "Pad paddle 1",
+                                       "Pad paddle 2",
+                                       "Pad paddle 3",
+                                       "Pad paddle 4"};
   return sdlButton >= 0 && sdlButton < 20 ? kNames[sdlButton] : "Pad ?";
 }
 
@@ -96,8 +110,8 @@ GameSettings GameSettings::Load() {
       if (CodeFits(slot, stored))
         code = stored;
       else if (EngineContext::Current().Get<SettingsRun>().warned.insert(key).second)
-        Log::Warning("Settings: the preference \"" + key + "\" holds " + std::to_string(stored) + ", which is not " +
-                     (slot.padAxis ? "a pad stick or trigger" : "a key or button") +
+        Log::Warning("Settings: the preference \"" + key + "\" holds " + std::to_string(stored) +
+                     ", which is not " + (slot.padAxis ? "a pad stick or trigger" : "a key or button") +
                      " (docs/input-format.md); using the default " + CodeLabel(slot.defaultCode));
     }
     s.codes.push_back(code);
@@ -156,7 +170,8 @@ void GameSettings::Apply() const {
   }
   if (AudioSubsystem* audio = AudioSubsystem::Get()) {
     audio->SetVolume(static_cast<float>(masterVolume) / 100.0f);
-    audio->SetKindVolumes(static_cast<float>(effectsVolume) / 100.0f, static_cast<float>(ambientVolume) / 100.0f);
+    audio->SetKindVolumes(static_cast<float>(effectsVolume) / 100.0f,
+                          static_cast<float>(ambientVolume) / 100.0f);
   }
   const bool full = fullscreen < 0 ? Screen::fullScreen() : fullscreen == 1;
   if (resolutionPercent > 0) {
@@ -190,12 +205,13 @@ void GameSettings::ResetBindings() {
 
 std::string GameSettings::CodeLabel(int code) {
   if (auto axis = BindingAxis(code)) {
-    static const char* const kAxes[] = {"Left stick X", "Left stick Y", "Right stick X",
+    static const char* const kAxes[] = {"Left stick X",  "Left stick Y", "Right stick X",
                                         "Right stick Y", "Left trigger", "Right trigger"};
     return kAxes[static_cast<int>(*axis)];
   }
   if (auto key = BindingKey(code)) {
-    if (int m = MouseButtonIndex(*key); m >= 0) return m == 0 ? "Left mouse" : m == 1 ? "Right mouse" : "Middle mouse";
+    if (int m = MouseButtonIndex(*key); m >= 0)
+      return m == 0 ? "Left mouse" : m == 1 ? "Right mouse" : "Middle mouse";
     if (GamepadButtonIndex(*key) >= 0) return PadButtonLabel(code - kBindingPadButtonBase);
     std::string name(KeyCodeName(*key));
     if (name.rfind("Alpha", 0) == 0) name = name.substr(5);

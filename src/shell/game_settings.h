@@ -19,7 +19,7 @@ struct BindingSlot {
   int slot = 0;      ///< its number among the virtual input's controls, in file order
   size_t entry = 0;  ///< index of the entry in the bindings
   bool negative = false;
-  size_t index = 0;     ///< index in the entry's positive or negative list
+  size_t index = 0;      ///< index in the entry's positive or negative list
   bool padAxis = false;  ///< a stick or trigger (takes only pad axes)
   int defaultCode = -1;
   /// The preference key: "SettingsBind.<name>.<slot>".

@@ -68,8 +68,8 @@ Image* MakeImage(Transform* parent, const std::string& name, Color color, Vector
   return image;
 }
 
-Text* MakeLabel(Transform* parent, const std::string& name, const std::string& text, int fontSize, Vector2 pos,
-                Vector2 size, int alignment, Color color) {
+Text* MakeLabel(Transform* parent, const std::string& name, const std::string& text, int fontSize,
+                Vector2 pos, Vector2 size, int alignment, Color color) {
   GameObject* go = MakeNode(parent, name, pos, size);
   auto* label = go->AddComponent<Text>();
   label->text = text;

@@ -36,7 +36,8 @@ inline const Color kTextOnFocus{0.08f, 0.08f, 0.1f, 1};
 
 /// A screen-space canvas laid out for 1280×720 and scaled with the screen, drawn above the HUD.
 GameObject* MakeCanvas(Transform* parent, const std::string& name, int sortingOrder);
-/// An empty element: `pos` and `size` in canvas units about the anchor point (centre of the parent by default).
+/// An empty element: `pos` and `size` in canvas units about the anchor point (centre of the parent by
+/// default).
 GameObject* MakeNode(Transform* parent, const std::string& name, Vector2 pos, Vector2 size,
                      Vector2 anchor = {0.5f, 0.5f});
 /// An element stretched over its whole parent.
@@ -45,8 +46,8 @@ GameObject* MakeFill(Transform* parent, const std::string& name);
 Image* MakeImage(Transform* parent, const std::string& name, Color color, Vector2 pos, Vector2 size,
                  bool catchesPointers = true);
 /// A label; its alignment follows the language unless given.
-Text* MakeLabel(Transform* parent, const std::string& name, const std::string& text, int fontSize, Vector2 pos,
-                Vector2 size, int alignment = -1, Color color = kText);
+Text* MakeLabel(Transform* parent, const std::string& name, const std::string& text, int fontSize,
+                Vector2 pos, Vector2 size, int alignment = -1, Color color = kText);
 
 struct ButtonParts {
   GameObject* object = nullptr;

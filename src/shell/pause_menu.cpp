@@ -48,7 +48,8 @@ void PauseMenu::Build() {
   Transform* root = canvas->transform();
 
   // The phone panel's pause button, top centre.
-  ButtonParts pb = MakeButton(root, "PauseButton", "II", Vector2(0, -40), Vector2(64, 52), 26, [this] { Pause(); });
+  ButtonParts pb =
+      MakeButton(root, "PauseButton", "II", Vector2(0, -40), Vector2(64, 52), 26, [this] { Pause(); });
   RectTransform* pr = RectTransform::Of(pb.object);
   pr->anchorMin = pr->anchorMax = Vector2(0.5f, 1);
   pauseButton_ = pb.object;
@@ -89,8 +90,8 @@ void PauseMenu::Build() {
   cdim->rectTransform()->anchorMin = Vector2(0, 0);
   cdim->rectTransform()->anchorMax = Vector2(1, 1);
   Image* cpanel = MakeImage(confirmRoot->transform(), "Panel", kPanel, Vector2(0, 0), Vector2(520, 220));
-  MakeLabel(cpanel->transform(), "Question", Tr("Quit the game?", "از بازی خارج می‌شوید؟"), 32, Vector2(0, 50),
-            Vector2(480, 60), static_cast<int>(TextAnchor::MiddleCenter));
+  MakeLabel(cpanel->transform(), "Question", Tr("Quit the game?", "از بازی خارج می‌شوید؟"),
+            32, Vector2(0, 50), Vector2(480, 60), static_cast<int>(TextAnchor::MiddleCenter));
   // Yes on the reading side's start: left in English, right in Farsi.
   const float side = English() ? -1.0f : 1.0f;
   MakeButton(cpanel->transform(), "Yes", Tr("Yes", "بله"), Vector2(side * 110, -50), Vector2(180, 56), 26,
@@ -127,7 +128,8 @@ void PauseMenu::ShowMenu(bool confirming) {
       auto* b = t->gameObject()->GetComponent<Image>();
       auto* l = t->Find("Label") ? t->Find("Label")->gameObject()->GetComponent<Text>() : nullptr;
       const std::string n = name;
-      focus_.Add({b, l,
+      focus_.Add({b,
+                  l,
                   [this, n] {
                     if (n == "Resume") Resume();
                     if (n == "Settings") OpenSettings();

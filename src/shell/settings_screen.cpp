@@ -97,13 +97,14 @@ std::string SlotLabel(const BindingSlot& s, const InputBindings& defaults) {
   const bool axis = s.padAxis;
   const bool neg = s.negative;
   const std::string& n = s.name;
-  const bool crouchPair = n == "Crouch" && s.entry < defaults.axes.size() && !defaults.axes[s.entry].negative.empty();
+  const bool crouchPair =
+      n == "Crouch" && s.entry < defaults.axes.size() && !defaults.axes[s.entry].negative.empty();
   if (n == "Horizontal")
-    return axis ? Tr("Move sideways (stick)", "حرکت به پهلو (استیک)")
+    return axis  ? Tr("Move sideways (stick)", "حرکت به پهلو (استیک)")
            : neg ? Tr("Move left", "حرکت به چپ")
                  : Tr("Move right", "حرکت به راست");
   if (n == "Vertical")
-    return axis ? Tr("Move (stick)", "حرکت (استیک)")
+    return axis  ? Tr("Move (stick)", "حرکت (استیک)")
            : neg ? Tr("Move back", "حرکت به عقب")
                  : Tr("Move forward", "حرکت به جلو");
   if (n == "Mouse X") return Tr("Look sideways (stick)", "نگاه به پهلو (استیک)");
@@ -113,13 +114,14 @@ std::string SlotLabel(const BindingSlot& s, const InputBindings& defaults) {
   if (n == "Jump") return Tr("Jump", "پرش");
   if (n == "Run") return Tr("Run", "دویدن");
   if (n == "Roll") return Tr("Roll", "غلت");
-  if (n == "HeliCollective") return neg ? Tr("Helicopter down", "پایین آمدن بالگرد") : Tr("Helicopter up", "بالا رفتن بالگرد");
+  if (n == "HeliCollective")
+    return neg ? Tr("Helicopter down", "پایین آمدن بالگرد") : Tr("Helicopter up", "بالا رفتن بالگرد");
   if (n == "HeliYaw")
-    return axis ? Tr("Helicopter turn (stick)", "چرخش بالگرد (استیک)")
+    return axis  ? Tr("Helicopter turn (stick)", "چرخش بالگرد (استیک)")
            : neg ? Tr("Helicopter turn left", "چرخش بالگرد به چپ")
                  : Tr("Helicopter turn right", "چرخش بالگرد به راست");
   if (n == "Crouch")
-    return neg ? Tr("Crouch (hold)", "خم شدن (نگه‌داشتن)")
+    return neg          ? Tr("Crouch (hold)", "خم شدن (نگه‌داشتن)")
            : crouchPair ? Tr("Stand up", "ایستادن")
                         : Tr("Crouch", "خم شدن");
   if (n == "Reload") return Tr("Reload", "پر کردن خشاب");
@@ -212,7 +214,8 @@ void SettingsScreen::OpenControls() {
 
 void SettingsScreen::ResetControls() {
   settings_.ResetBindings();
-  note_ = Tr("Every control is back to its default.", "همه‌ی کنترل‌ها به حالت پیش‌فرض برگشتند.");
+  note_ = Tr("Every control is back to its default.",
+             "همه‌ی کنترل‌ها به حالت پیش‌فرض برگشتند.");
   Changed();
 }
 
@@ -229,7 +232,8 @@ void SettingsScreen::Build() {
   dim->rectTransform()->anchorMin = Vector2(0, 0);
   dim->rectTransform()->anchorMax = Vector2(1, 1);
   Image* panel = MakeImage(canvas->transform(), "Panel", kPanel, Vector2(0, 0), Vector2(940, 660));
-  MakeLabel(panel->transform(), "Title", controlsPage_ ? Tr("Controls", "کنترل‌ها") : Tr("Settings", "تنظیمات"), 36,
+  MakeLabel(panel->transform(), "Title",
+            controlsPage_ ? Tr("Controls", "کنترل‌ها") : Tr("Settings", "تنظیمات"), 36,
             Vector2(0, 292), Vector2(880, 56), static_cast<int>(TextAnchor::MiddleCenter));
   if (controlsPage_)
     BuildControls(panel->transform());
@@ -245,16 +249,16 @@ void SettingsScreen::BuildGeneral(Transform* panel) {
   for (int row = 0; row < kRowCount; ++row) {
     const float y = 236 - static_cast<float>(row) * 41;
     const bool plain = row == kControls || row == kBack;
-    ButtonParts b = MakeButton(panel, "Row" + std::to_string(row), plain ? RowLabel(row) : "",
-                               Vector2(0, y), Vector2(880, 36), 20, [this, row] { Step(row, 1); });
+    ButtonParts b = MakeButton(panel, "Row" + std::to_string(row), plain ? RowLabel(row) : "", Vector2(0, y),
+                               Vector2(880, 36), 20, [this, row] { Step(row, 1); });
     Row r;
     if (!plain) {
       MakeLabel(b.object->transform(), "Name", RowLabel(row), 20, Vector2(-side * 210, 0), Vector2(420, 36));
       if (HasBar(row)) {
-        Image* track = MakeImage(b.object->transform(), "Track", Color(0, 0, 0, 0.35f), Vector2(side * 200, 0),
-                                 Vector2(220, 24), false);
-        Image* bar = MakeImage(track->transform(), "Bar", Color(0.3f, 0.7f, 1.0f, 0.8f), Vector2(), Vector2(220, 24),
-                               false);
+        Image* track = MakeImage(b.object->transform(), "Track", Color(0, 0, 0, 0.35f),
+                                 Vector2(side * 200, 0), Vector2(220, 24), false);
+        Image* bar = MakeImage(track->transform(), "Bar", Color(0.3f, 0.7f, 1.0f, 0.8f), Vector2(),
+                               Vector2(220, 24), false);
         bar->type = ImageType::Filled;
         bar->fillMethod = FillMethod::Horizontal;
         bar->fillOrigin = English() ? 0 : 1;
@@ -263,10 +267,10 @@ void SettingsScreen::BuildGeneral(Transform* panel) {
       r.value = MakeLabel(b.object->transform(), "Value", "", 20, Vector2(side * 200, 0), Vector2(220, 36),
                           static_cast<int>(TextAnchor::MiddleCenter));
       if (HasStepper(row)) {
-        MakeButton(b.object->transform(), "Less", English() ? "<" : ">", Vector2(side * 60, 0), Vector2(40, 30), 20,
-                   [this, row] { Step(row, -1); });
-        MakeButton(b.object->transform(), "More", English() ? ">" : "<", Vector2(side * 340, 0), Vector2(40, 30), 20,
-                   [this, row] { Step(row, 1); });
+        MakeButton(b.object->transform(), "Less", English() ? "<" : ">", Vector2(side * 60, 0),
+                   Vector2(40, 30), 20, [this, row] { Step(row, -1); });
+        MakeButton(b.object->transform(), "More", English() ? ">" : "<", Vector2(side * 340, 0),
+                   Vector2(40, 30), 20, [this, row] { Step(row, 1); });
       }
     }
     rows_.push_back(r);
@@ -285,9 +289,10 @@ void SettingsScreen::BuildControls(Transform* panel) {
   GameObject* list = MakeNode(panel, "List", Vector2(0, 40), Vector2(880, 420));
   for (size_t i = 0; i < settings_.slots.size(); ++i) {
     const BindingSlot& s = settings_.slots[i];
-    ButtonParts b = MakeButton(list->transform(), "Slot" + std::to_string(i), "", Vector2(0, 0), Vector2(880, 36), 20,
-                               [this, i] { Listen(i); });
-    MakeLabel(b.object->transform(), "Name", SlotLabel(s, defaults), 20, Vector2(-side * 210, 0), Vector2(420, 36));
+    ButtonParts b = MakeButton(list->transform(), "Slot" + std::to_string(i), "", Vector2(0, 0),
+                               Vector2(880, 36), 20, [this, i] { Listen(i); });
+    MakeLabel(b.object->transform(), "Name", SlotLabel(s, defaults), 20, Vector2(-side * 210, 0),
+              Vector2(420, 36));
     Text* value = MakeLabel(b.object->transform(), "Value", "", 20, Vector2(side * 200, 0), Vector2(300, 36),
                             static_cast<int>(TextAnchor::MiddleCenter));
     controlRows_.emplace_back(b.object);
@@ -297,10 +302,11 @@ void SettingsScreen::BuildControls(Transform* panel) {
   Text* note = MakeLabel(panel, "Note", "", 18, Vector2(0, -200), Vector2(880, 30),
                          static_cast<int>(TextAnchor::MiddleCenter), Color(1, 0.85f, 0.4f, 1));
   noteLabel_ = note;
-  ButtonParts reset = MakeButton(panel, "Reset", Tr("Reset to defaults", "بازگرداندن پیش‌فرض‌ها"),
-                                 Vector2(-side * 200, -262), Vector2(380, 48), 22, [this] { ResetControls(); });
-  ButtonParts back = MakeButton(panel, "Back", Tr("Back", "بازگشت"), Vector2(side * 200, -262), Vector2(380, 48), 22,
-                                [this] { Close(); });
+  ButtonParts reset =
+      MakeButton(panel, "Reset", Tr("Reset to defaults", "بازگرداندن پیش‌فرض‌ها"),
+                 Vector2(-side * 200, -262), Vector2(380, 48), 22, [this] { ResetControls(); });
+  ButtonParts back = MakeButton(panel, "Back", Tr("Back", "بازگشت"), Vector2(side * 200, -262),
+                                Vector2(380, 48), 22, [this] { Close(); });
   focus_.Add({reset.back, reset.label, [this] { ResetControls(); }, {}});
   focus_.Add({back.back, back.label, [this] { Close(); }, {}});
   ScrollTo(0);
@@ -318,7 +324,8 @@ void SettingsScreen::ScrollTo(int focused) {
     if (!row) continue;
     const bool shown = i >= firstVisible_ && i < firstVisible_ + kVisibleControls;
     row->SetActive(shown);
-    if (shown) RectTransform::Of(row)->anchoredPosition = Vector2(0, 190 - static_cast<float>(i - firstVisible_) * 41);
+    if (shown)
+      RectTransform::Of(row)->anchoredPosition = Vector2(0, 190 - static_cast<float>(i - firstVisible_) * 41);
   }
 }
 
@@ -342,7 +349,8 @@ std::string SettingsScreen::RowValue(int row) const {
     case kFullscreen:
       return OnOff(s.fullscreen < 0 ? Screen::fullScreen() : s.fullscreen == 1);
     case kResolution:
-      return s.resolutionPercent > 0 ? std::to_string(s.resolutionPercent) + " %" : Tr("Scene's own", "پیش‌فرض صحنه");
+      return s.resolutionPercent > 0 ? std::to_string(s.resolutionPercent) + " %"
+                                     : Tr("Scene's own", "پیش‌فرض صحنه");
     case kLanguage:
       return menu::English() ? "English" : "فارسی";
     case kRumble:
@@ -364,10 +372,11 @@ void SettingsScreen::Refresh() {
                     : row == kMaster    ? s.masterVolume
                     : row == kEffects   ? s.effectsVolume
                                         : s.ambientVolume;
-      r.bar->fillAmount = row <= kPadLook ? static_cast<float>(v - GameSettings::kMinSensitivity) /
-                                                static_cast<float>(GameSettings::kMaxSensitivity -
-                                                                   GameSettings::kMinSensitivity)
-                                          : static_cast<float>(v) / 100.0f;
+      r.bar->fillAmount =
+          row <= kPadLook
+              ? static_cast<float>(v - GameSettings::kMinSensitivity) /
+                    static_cast<float>(GameSettings::kMaxSensitivity - GameSettings::kMinSensitivity)
+              : static_cast<float>(v) / 100.0f;
     }
   }
   for (size_t i = 0; i < controlValues_.size() && i < settings_.codes.size(); ++i) {
@@ -392,13 +401,16 @@ void SettingsScreen::Step(int row, int d) {
   focus_.SetFocused(row);
   switch (row) {
     case kMouseLook:
-      s.lookSensitivity = stepped(s.lookSensitivity, 10, GameSettings::kMinSensitivity, GameSettings::kMaxSensitivity);
+      s.lookSensitivity =
+          stepped(s.lookSensitivity, 10, GameSettings::kMinSensitivity, GameSettings::kMaxSensitivity);
       break;
     case kTouchLook:
-      s.touchSensitivity = stepped(s.touchSensitivity, 10, GameSettings::kMinSensitivity, GameSettings::kMaxSensitivity);
+      s.touchSensitivity =
+          stepped(s.touchSensitivity, 10, GameSettings::kMinSensitivity, GameSettings::kMaxSensitivity);
       break;
     case kPadLook:
-      s.padSensitivity = stepped(s.padSensitivity, 10, GameSettings::kMinSensitivity, GameSettings::kMaxSensitivity);
+      s.padSensitivity =
+          stepped(s.padSensitivity, 10, GameSettings::kMinSensitivity, GameSettings::kMaxSensitivity);
       break;
     case kInvertY:
       s.invertY = !s.invertY;
@@ -425,7 +437,8 @@ void SettingsScreen::Step(int row, int d) {
         // Back to the scene's divisor of the recorded display, as at the scene's start.
         if (PixelQualityScale* q = FindObjectOfType<PixelQualityScale>();
             q && Prefs::HasKey("screenresolutionWid") && Prefs::HasKey("screenresolutionHi"))
-          q->SetRenderResolutionQuality(Prefs::GetInt("screenresolutionWid"), Prefs::GetInt("screenresolutionHi"));
+          q->SetRenderResolutionQuality(Prefs::GetInt("screenresolutionWid"),
+                                        Prefs::GetInt("screenresolutionHi"));
         return;
       }
       break;
@@ -512,7 +525,8 @@ void SettingsScreen::Update() {
     return;
   }
   const int before = focus_.focused();
-  const bool back = focus_.Update() || Input::GetKeyDown(KeyCode::Escape) || Input::GetKeyDown(KeyCode::JoystickButton7);
+  const bool back =
+      focus_.Update() || Input::GetKeyDown(KeyCode::Escape) || Input::GetKeyDown(KeyCode::JoystickButton7);
   if (!open_) return;
   if (controlsPage_ && (focus_.focused() != before || Input::mouseScrollDelta().y != 0)) {
     if (Input::mouseScrollDelta().y != 0) {

@@ -30,7 +30,8 @@ int BindingCode(KeyCode key) {
   const int k = static_cast<int>(key);
   if (k < kKeys) return kScancodes[static_cast<size_t>(k)];
   if (int m = MouseButtonIndex(key); m >= 0) return kBindingMouseBase + m;
-  if (int b = GamepadButtonIndex(key); b >= 0) return kBindingPadButtonBase + kPadButtons[static_cast<size_t>(b)];
+  if (int b = GamepadButtonIndex(key); b >= 0)
+    return kBindingPadButtonBase + kPadButtons[static_cast<size_t>(b)];
   return -1;
 }
 

@@ -1,7 +1,7 @@
 #include "platform/input/input_system.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <utility>
 
