@@ -52,7 +52,8 @@ void FrameSunShadow(const CameraView& camera, SunView& sun) {
   const Vector3 fwd = camera.rotation * Vector3::forward;
   const Vector3 focus = camera.eye + Vector3(fwd.x, 0, fwd.z).normalized() * (half * 0.6f);
   const Vector3 dir = sun.direction;
-  Quaternion lightRot = Quaternion::LookRotation(dir, std::abs(dir.y) > 0.99f ? Vector3::forward : Vector3::up);
+  Quaternion lightRot =
+      Quaternion::LookRotation(dir, std::abs(dir.y) > 0.99f ? Vector3::forward : Vector3::up);
   Mat4 lightView = Mat4::View(focus - dir * 150.0f, lightRot);
   // Snap to whole shadow texels so the edges hold still as the camera moves.
   const float texel = 2 * half / kShadowMapSize;
@@ -104,7 +105,8 @@ void BuildFrameView(World* world, int width, int height, FrameView& view) {
       auto* r = go->GetComponent<MeshRenderer>();
       if (!r || !r->enabled()) continue;
       auto* f = go->GetComponent<MeshFilter>();
-      if (!f || !f->sharedMesh || f->sharedMesh->vertices.empty() || f->sharedMesh->triangles.empty()) continue;
+      if (!f || !f->sharedMesh || f->sharedMesh->vertices.empty() || f->sharedMesh->triangles.empty())
+        continue;
       const Transform* t = go->transform();
       Vector3 p;
       Quaternion q;

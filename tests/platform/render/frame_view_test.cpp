@@ -82,7 +82,8 @@ TEST_F(FrameViewTest, TheEyeIsTheDeepestActiveCamera) {
     for (size_t i = 0; i < c.cameras.size(); ++i)
       MakeCamera(Vector3(static_cast<float>(i) + 1, 0, 0), c.cameras[i].depth, c.cameras[i].enabled);
     const Vector3 eye = Build().camera.eye;
-    const Vector3 expected = c.expected < 0 ? Vector3(0, 2, -10) : Vector3(static_cast<float>(c.expected) + 1, 0, 0);
+    const Vector3 expected =
+        c.expected < 0 ? Vector3(0, 2, -10) : Vector3(static_cast<float>(c.expected) + 1, 0, 0);
     EXPECT_EQ(eye.x, expected.x);
     EXPECT_EQ(eye.y, expected.y);
     EXPECT_EQ(eye.z, expected.z);
@@ -182,7 +183,8 @@ TEST_F(FrameViewTest, SteadyFramesAllocateNothing) {
   canvas->gameObject()->SetActive(false);  // the UI's own draw list is the UI system's
   MakeCamera(Vector3::zero, 0);
   MakeLight(Vector3(50, 0, 0), LightType::Directional);
-  for (int i = 0; i < 50; ++i) MakeShape(i % 2 ? "box" : "sphere", Vector3(static_cast<float>(i), 0, 0), Color::white);
+  for (int i = 0; i < 50; ++i)
+    MakeShape(i % 2 ? "box" : "sphere", Vector3(static_cast<float>(i), 0, 0), Color::white);
   Build();
   Build();
   const long long before = g_allocations.load();
@@ -223,19 +225,66 @@ TEST(UiGeometryTest, FillShapes) {
     Vector2 centroid;
   };
   const Case cases[] = {
-      {"simple image: the whole square", ImageType::Simple, FillMethod::Horizontal, 0, true, 0.3f, 1, {0.5f, 0.5f}},
-      {"horizontal from the left", ImageType::Filled, FillMethod::Horizontal, 0, true, 0.25f, 0.25f, {0.125f, 0.5f}},
-      {"horizontal from the right", ImageType::Filled, FillMethod::Horizontal, 1, true, 0.25f, 0.25f, {0.875f, 0.5f}},
-      {"vertical from the bottom", ImageType::Filled, FillMethod::Vertical, 0, true, 0.5f, 0.5f, {0.5f, 0.25f}},
+      {"simple image: the whole square",
+       ImageType::Simple,
+       FillMethod::Horizontal,
+       0,
+       true,
+       0.3f,
+       1,
+       {0.5f, 0.5f}},
+      {"horizontal from the left",
+       ImageType::Filled,
+       FillMethod::Horizontal,
+       0,
+       true,
+       0.25f,
+       0.25f,
+       {0.125f, 0.5f}},
+      {"horizontal from the right",
+       ImageType::Filled,
+       FillMethod::Horizontal,
+       1,
+       true,
+       0.25f,
+       0.25f,
+       {0.875f, 0.5f}},
+      {"vertical from the bottom",
+       ImageType::Filled,
+       FillMethod::Vertical,
+       0,
+       true,
+       0.5f,
+       0.5f,
+       {0.5f, 0.25f}},
       {"vertical from the top", ImageType::Filled, FillMethod::Vertical, 1, true, 0.5f, 0.5f, {0.5f, 0.75f}},
       {"empty", ImageType::Filled, FillMethod::Horizontal, 0, true, 0, 0, {0, 0}},
       {"over full is full", ImageType::Filled, FillMethod::Vertical, 0, true, 2, 1, {0.5f, 0.5f}},
       // From the top, clockwise, a quarter: the top-right quarter of the square.
-      {"radial 360 from the top", ImageType::Filled, FillMethod::Radial360, 2, true, 0.25f, 0.25f, {0.75f, 0.75f}},
-      {"radial 360 counter-clockwise", ImageType::Filled, FillMethod::Radial360, 2, false, 0.25f, 0.25f,
+      {"radial 360 from the top",
+       ImageType::Filled,
+       FillMethod::Radial360,
+       2,
+       true,
+       0.25f,
+       0.25f,
+       {0.75f, 0.75f}},
+      {"radial 360 counter-clockwise",
+       ImageType::Filled,
+       FillMethod::Radial360,
+       2,
+       false,
+       0.25f,
+       0.25f,
        {0.25f, 0.75f}},
       {"radial 360 full", ImageType::Filled, FillMethod::Radial360, 0, true, 1, 1, {0.5f, 0.5f}},
-      {"radial 180 from the bottom, half", ImageType::Filled, FillMethod::Radial180, 0, true, 0.5f, 0.5f,
+      {"radial 180 from the bottom, half",
+       ImageType::Filled,
+       FillMethod::Radial180,
+       0,
+       true,
+       0.5f,
+       0.5f,
        {0.25f, 0.5f}},
   };
   for (const Case& c : cases) {
@@ -268,9 +317,9 @@ TEST(UiGeometryTest, LabelsSitByTheirAlignment) {
     TextAnchor anchor;
     float x, y;
   } cases[] = {
-      {TextAnchor::UpperLeft, 10, 60},   {TextAnchor::UpperCenter, 50, 60},   {TextAnchor::UpperRight, 90, 60},
-      {TextAnchor::MiddleLeft, 10, 40},  {TextAnchor::MiddleCenter, 50, 40},  {TextAnchor::MiddleRight, 90, 40},
-      {TextAnchor::LowerLeft, 10, 20},   {TextAnchor::LowerCenter, 50, 20},   {TextAnchor::LowerRight, 90, 20},
+      {TextAnchor::UpperLeft, 10, 60},  {TextAnchor::UpperCenter, 50, 60},  {TextAnchor::UpperRight, 90, 60},
+      {TextAnchor::MiddleLeft, 10, 40}, {TextAnchor::MiddleCenter, 50, 40}, {TextAnchor::MiddleRight, 90, 40},
+      {TextAnchor::LowerLeft, 10, 20},  {TextAnchor::LowerCenter, 50, 20},  {TextAnchor::LowerRight, 90, 20},
   };
   for (const auto& c : cases) {
     item.alignment = c.anchor;

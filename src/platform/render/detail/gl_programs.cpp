@@ -53,12 +53,12 @@ bool GlPrograms::Build(std::string& error) {
   if (!(sky = Link(kSkyVertex, kSkyFragment, error))) return false;
   if (!(ui = Link(kUiVertex, kUiFragment, error))) return false;
   auto at = [&](GLuint p, const char* name) { return VESK_GL(gl, glGetUniformLocation(p, name)); };
-  meshU = {at(mesh, "uViewProj"), at(mesh, "uShadowFromWorld"), at(mesh, "uToLight"),
-           at(mesh, "uLightColor"), at(mesh, "uAmbient"), at(mesh, "uEye"),
-           at(mesh, "uHaze"), at(mesh, "uHazeScale"), at(mesh, "uShadowMap")};
+  meshU = {at(mesh, "uViewProj"),   at(mesh, "uShadowFromWorld"), at(mesh, "uToLight"),
+           at(mesh, "uLightColor"), at(mesh, "uAmbient"),         at(mesh, "uEye"),
+           at(mesh, "uHaze"),       at(mesh, "uHazeScale"),       at(mesh, "uShadowMap")};
   shadowLightViewProj = at(shadow, "uLightViewProj");
-  skyU = {at(sky, "uForward"), at(sky, "uRight"), at(sky, "uUp"), at(sky, "uTanHalf"),
-          at(sky, "uZenith"), at(sky, "uHorizon"), at(sky, "uBelow")};
+  skyU = {at(sky, "uForward"), at(sky, "uRight"),   at(sky, "uUp"),   at(sky, "uTanHalf"),
+          at(sky, "uZenith"),  at(sky, "uHorizon"), at(sky, "uBelow")};
   uiScreen = at(ui, "uScreen");
   uiTexture = at(ui, "uTexture");
   return true;

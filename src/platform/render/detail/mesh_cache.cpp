@@ -51,8 +51,8 @@ GpuMesh* MeshCache::Upload(const std::shared_ptr<Mesh>& mesh) {
   VESK_GL(gl_, glBindVertexArray(g.vao));
   VESK_GL(gl_, glGenBuffers(1, &g.vertices));
   VESK_GL(gl_, glBindBuffer(GL_ARRAY_BUFFER, g.vertices));
-  VESK_GL(gl_, glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
-                            GL_STATIC_DRAW));
+  VESK_GL(gl_, glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)),
+                            data.data(), GL_STATIC_DRAW));
   VESK_GL(gl_, glEnableVertexAttribArray(0));
   VESK_GL(gl_, glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr));
   VESK_GL(gl_, glEnableVertexAttribArray(1));
@@ -67,8 +67,9 @@ GpuMesh* MeshCache::Upload(const std::shared_ptr<Mesh>& mesh) {
   VESK_GL(gl_, glBindBuffer(GL_ARRAY_BUFFER, g.instances));
   for (GLuint a = 0; a < 5; ++a) {
     VESK_GL(gl_, glEnableVertexAttribArray(2 + a));
-    VESK_GL(gl_, glVertexAttribPointer(2 + a, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
-                                       reinterpret_cast<const void*>(static_cast<size_t>(a) * 4 * sizeof(float))));
+    VESK_GL(gl_,
+            glVertexAttribPointer(2 + a, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                                  reinterpret_cast<const void*>(static_cast<size_t>(a) * 4 * sizeof(float))));
     VESK_GL(gl_, glVertexAttribDivisor(2 + a, 1));
   }
   VESK_GL(gl_, glBindVertexArray(0));
@@ -79,10 +80,12 @@ void MeshCache::UploadInstances(GpuMesh& g, const std::vector<MeshInstance>& ins
   VESK_GL(gl_, glBindBuffer(GL_ARRAY_BUFFER, g.instances));
   if (instances.size() > g.instanceCapacity) {
     g.instanceCapacity = instances.size() * 2;
-    VESK_GL(gl_, glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.instanceCapacity * sizeof(MeshInstance)),
-                              nullptr, GL_STREAM_DRAW));
+    VESK_GL(gl_,
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.instanceCapacity * sizeof(MeshInstance)),
+                         nullptr, GL_STREAM_DRAW));
   }
-  VESK_GL(gl_, glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instances.size() * sizeof(MeshInstance)),
+  VESK_GL(gl_, glBufferSubData(GL_ARRAY_BUFFER, 0,
+                               static_cast<GLsizeiptr>(instances.size() * sizeof(MeshInstance)),
                                instances.data()));
   g.frameInstances = static_cast<GLsizei>(instances.size());
 }

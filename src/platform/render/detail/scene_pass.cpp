@@ -59,7 +59,8 @@ int ScenePass::Draw(const FrameView& view, const GlPrograms& programs, MeshCache
   auto drawBatches = [&] {
     meshes.ForEachDrawn([&](const GpuMesh& g) {
       VESK_GL(gl_, glBindVertexArray(g.vao));
-      VESK_GL(gl_, glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, g.frameInstances));
+      VESK_GL(gl_, glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr,
+                                           g.frameInstances));
     });
   };
   const CameraView& cam = view.camera;

@@ -50,7 +50,8 @@ GLuint TextureCache::Sprite(const vesk::Sprite* s) {
   return t.texture;
 }
 
-const UiTexture* TextureCache::Text(const std::string& text, const std::string& fontPath, int pixels, int wrap) {
+const UiTexture* TextureCache::Text(const std::string& text, const std::string& fontPath, int pixels,
+                                    int wrap) {
   key_ = text;
   key_ += '\x1f';
   key_ += fontPath;
