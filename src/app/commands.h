@@ -12,5 +12,6 @@ enum ExitCode { kExitOk = 0, kExitFailure = 1, kExitBadArguments = 2, kExitBadFi
 int RunCommand(const std::vector<std::string>& args);
 int CheckCommand(const std::vector<std::string>& args);
 int PlayCommand(const std::vector<std::string>& args);
+int DocCommand(const std::vector<std::string>& args);
 
 }  // namespace vesk

@@ -22,6 +22,9 @@ namespace vesk {
 VESK_REGISTER(Weapon)
 
 void Weapon::Reflect(TypeBuilder<Weapon>& t) {
+  t.Purpose(
+      "A firearm: magazine and reserve, fire rate and mode, aiming, recoil, shots, flash, casings and "
+      "sounds.");
   using W = Weapon;
   t.ExecutionOrder(kExecutionOrder);
   t.Hidden(VESK_MEMBER(W, CrosshairHitMask))
@@ -36,7 +39,9 @@ void Weapon::Reflect(TypeBuilder<Weapon>& t) {
       .Field(VESK_MEMBER(W, TotalBullets))
       .Field(VESK_MEMBER(W, BulletsAmounts))
       .Field(VESK_MEMBER(W, Fire_Rate))
+      .Unit("seconds")
       .Hidden(VESK_MEMBER(W, CurrentFireRateToShoot))
+      .Unit("seconds")
       .Field(VESK_MEMBER(W, Precision))
       .Field(VESK_MEMBER(W, LossOfAccuracyPerShot))
       .Hidden(VESK_MEMBER(W, ShotErrorProbability))
@@ -47,14 +52,19 @@ void Weapon::Reflect(TypeBuilder<Weapon>& t) {
       .Field(VESK_MEMBER(W, AimMode))
       .Field(VESK_MEMBER(W, CameraAimingPosition))
       .Field(VESK_MEMBER(W, ScopeTexture))
+      .EditableWhen("AimMode", "Scope")
       .Field(VESK_MEMBER(W, CameraFOV))
+      .Unit("degrees")
       .Hidden(VESK_MEMBER(W, CanShoot))
       .Hidden(VESK_MEMBER(W, IsShooted))
       .Field(VESK_MEMBER(W, GenerateProceduralAnimation))
       .Field(VESK_MEMBER(W, RecoilForce))
+      .Unit("metres")
       .Field(VESK_MEMBER(W, RecoilForceRotation))
+      .Unit("degrees")
       .Field(VESK_MEMBER(W, GunSlider))
       .Field(VESK_MEMBER(W, SliderMovementOffset))
+      .Unit("metres")
       .Hidden(VESK_MEMBER(W, SliderStartLocalPosition))
       .Field(VESK_MEMBER(W, BulletCasingPrefab))
       .Field(VESK_MEMBER(W, IK_Position_LeftHand))
