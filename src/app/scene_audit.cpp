@@ -24,6 +24,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "player/third_person_controller.h"
+#include "player/touchfield.h"
 #include "shell/label_table.h"
 #include "shell/pixel_quality_scale.h"
 #include "shell/select_language_behavior.h"
@@ -254,20 +255,32 @@ Color PanelColour(const Image* panel) {
   return c;
 }
 
+// A label reads against its outline when it has one, else against its panel;
+// a label with neither lies on the 3D world, sky and grass alike.
 void AuditContrast(const Scene& scene, const Where& where, std::vector<std::string>& problems) {
   for (const auto& owned : scene.objects())
     for (const auto* text : owned->GetComponents<Text>()) {
       const Image* panel = PanelOf(owned.get());
-      if (!panel) continue;
-      const Color back = PanelColour(panel);
+      const bool outlined = text->outlineColor.a >= 0.5f;
+      if (!panel && !outlined) {
+        if (text->GetComponent<RectTransform>() && text->GetComponent<RectTransform>()->canvas())
+          where.Problem(text,
+                        Quoted(owned.get()) + " is drawn over the world with neither a panel behind it nor an outline",
+                        problems);
+        continue;
+      }
+      Color back = outlined ? Color(text->outlineColor.r, text->outlineColor.g, text->outlineColor.b, 1)
+                            : PanelColour(panel);
       const Color ink = Over(text->color, back);
       const float ratio = ContrastRatio(ink, back);
       if (ratio >= kMinLabelContrast) continue;
       char buf[32];
       std::snprintf(buf, sizeof buf, "%.1f:1", static_cast<double>(ratio));
+      const std::string against =
+          outlined ? "its outline" : "its panel " + Quoted(panel->gameObject());
       where.Problem(text,
-                    Quoted(owned.get()) + " is drawn " + Hex(ink) + " on its panel " + Quoted(panel->gameObject()) +
-                        " (" + Hex(back) + "): a contrast of " + buf + ", below 4.5:1",
+                    Quoted(owned.get()) + " is drawn " + Hex(ink) + " on " + against + " (" + Hex(back) +
+                        "): a contrast of " + buf + ", below 4.5:1",
                     problems);
     }
 }
@@ -276,6 +289,7 @@ void AuditContrast(const Scene& scene, const Where& where, std::vector<std::stri
 
 bool IsButton(const GameObject* go) {
   if (go->GetComponent<Button>()) return true;
+  if (go->GetComponent<Touchfield>()) return false;  // the drag area lies under the buttons by design
   bool down = false, drag = false;
   for (const auto& c : go->components()) {
     down = down || dynamic_cast<const IPointerDownHandler*>(c.get()) != nullptr;
@@ -285,13 +299,36 @@ bool IsButton(const GameObject* go) {
 }
 
 bool IsDrawnElement(const GameObject* go) {
-  return go->GetComponent<Graphic>() != nullptr || IsButton(go);
+  if (IsButton(go)) return true;
+  for (const auto* g : go->GetComponents<Graphic>())
+    if (g->color.a > 0.0f) return true;
+  return false;
+}
+
+// Panels a HUD shows one at a time (the on-foot and the driving touch buttons).
+using Exclusive = std::vector<std::pair<const GameObject*, const GameObject*>>;
+
+Exclusive ExclusivePanels(const Scene& scene) {
+  Exclusive out;
+  for (const auto& owned : scene.objects())
+    for (const auto* hud : owned->GetComponents<GameManagerAndUI>())
+      if (hud->MobileButtonsPanel.get() && hud->MobileButtonsDrivingPanel.get())
+        out.emplace_back(hud->MobileButtonsPanel.get(), hud->MobileButtonsDrivingPanel.get());
+  return out;
+}
+
+bool Under(const GameObject* go, const GameObject* panel) {
+  for (const Transform* t = go->transform(); t; t = t->parent())
+    if (t->gameObject() == panel) return true;
+  return false;
 }
 
 // Two elements can be on screen together when nothing between their common
 // parent and each of them is switched off in the scene as saved (a panel that
 // is shown instead of another never meets it).
-bool CanShowTogether(const GameObject* a, const GameObject* b) {
+bool CanShowTogether(const GameObject* a, const GameObject* b, const Exclusive& exclusive) {
+  for (const auto& [x, y] : exclusive)
+    if ((Under(a, x) && Under(b, y)) || (Under(a, y) && Under(b, x))) return false;
   std::set<const Transform*> aboveA;
   for (const Transform* t = a->transform(); t; t = t->parent()) aboveA.insert(t);
   const Transform* common = nullptr;
@@ -320,6 +357,7 @@ void AuditLayout(const Scene& scene, const Where& where, std::vector<std::string
     elements.push_back({go, canvas->rootCanvas(), IsButton(go)});
   }
   if (elements.empty()) return;
+  const Exclusive exclusive = ExclusivePanels(scene);
   const int savedWidth = Screen::width(), savedHeight = Screen::height();
   const bool savedFull = Screen::fullScreen();
   std::map<const GameObject*, std::string> offScreen;
@@ -347,7 +385,7 @@ void AuditLayout(const Scene& scene, const Where& where, std::vector<std::string
         const Rect &a = rects[i], &b = rects[j];
         const float w = std::min(a.xMax(), b.xMax()) - std::max(a.xMin(), b.xMin());
         const float h = std::min(a.yMax(), b.yMax()) - std::max(a.yMin(), b.yMin());
-        if (w <= 1.0f || h <= 1.0f || !CanShowTogether(elements[i].go, elements[j].go)) continue;
+        if (w <= 1.0f || h <= 1.0f || !CanShowTogether(elements[i].go, elements[j].go, exclusive)) continue;
         auto key = std::make_pair(elements[i].go, elements[j].go);
         std::string& at = overlaps[key];
         if (at.empty()) overlapOrder.push_back(key);
