@@ -50,7 +50,8 @@ float Luminance(const Color& c) {
 
 Color Over(const Color& top, const Color& below) {
   const float a = std::clamp(top.a, 0.0f, 1.0f);
-  return Color(top.r * a + below.r * (1 - a), top.g * a + below.g * (1 - a), top.b * a + below.b * (1 - a), 1);
+  return Color(top.r * a + below.r * (1 - a), top.g * a + below.g * (1 - a), top.b * a + below.b * (1 - a),
+               1);
 }
 
 std::string Hex(const Color& c) {
@@ -112,7 +113,8 @@ class Where {
     problems.push_back(file_ + ": " + Of(at) + ": " + what);
   }
 
-  void ProblemAt(const std::string& pointer, const std::string& what, std::vector<std::string>& problems) const {
+  void ProblemAt(const std::string& pointer, const std::string& what,
+                 std::vector<std::string>& problems) const {
     problems.push_back(file_ + ": " + pointer + ": " + what);
   }
 
@@ -140,7 +142,8 @@ void AuditMeshes(const Scene& scene, const Where& where, std::vector<std::string
     const auto* filter = go->GetComponent<MeshFilter>();
     const auto* renderer = go->GetComponent<MeshRenderer>();
     if (renderer && (!filter || !filter->sharedMesh))
-      where.Problem(renderer, Quoted(go) + " has a MeshRenderer but no MeshFilter with a mesh: it draws nothing",
+      where.Problem(renderer,
+                    Quoted(go) + " has a MeshRenderer but no MeshFilter with a mesh: it draws nothing",
                     problems);
     if (filter && !renderer)
       where.Problem(filter, Quoted(go) + " has a MeshFilter but no MeshRenderer: its mesh is never drawn",
@@ -168,7 +171,8 @@ bool DrawnBox(const GameObject* go, Vector3& mn, Vector3& mx) {
   for (const GameObject* part : parts) {
     const Mesh* mesh = DrawnMesh(part);
     for (int i = 0; i < 8; ++i) {
-      Vector3 corner((i & 1) ? mesh->boundsMax.x : mesh->boundsMin.x, (i & 2) ? mesh->boundsMax.y : mesh->boundsMin.y,
+      Vector3 corner((i & 1) ? mesh->boundsMax.x : mesh->boundsMin.x,
+                     (i & 2) ? mesh->boundsMax.y : mesh->boundsMin.y,
                      (i & 4) ? mesh->boundsMax.z : mesh->boundsMin.z);
       Vector3 p = toFrame * (part->transform()->TransformPoint(corner) - frame->position());
       mn = first ? p : Vector3::Min(mn, p);
@@ -196,7 +200,8 @@ void AuditDrawnSizes(const Scene& scene, const Where& where, std::vector<std::st
     std::string apart;
     for (int k = 0; k < 3; ++k) {
       const float allowed = 0.25f * colliderSize[k] + 1e-4f;
-      if (std::fabs(drawnSize[k] - colliderSize[k]) > allowed || std::fabs(drawnCentre[k] - colliderCentre[k]) > allowed)
+      if (std::fabs(drawnSize[k] - colliderSize[k]) > allowed ||
+          std::fabs(drawnCentre[k] - colliderCentre[k]) > allowed)
         apart += std::string(apart.empty() ? "" : ", ") + kAxes[k];
     }
     if (apart.empty()) continue;
@@ -215,12 +220,28 @@ void AuditLanguage(const Scene& scene, const Where& where, std::vector<std::stri
   for (const auto& owned : scene.objects()) {
     for (const auto* lang : owned->GetComponents<SelectLanguageBehavior>()) {
       hasLanguage = true;
-      for (const Ref<Text>* r :
-           {&lang->SelectCarInMain, &lang->SelectCarInGameplay, &lang->GameTitle, &lang->CustomiseCar,
-            &lang->CusWheels, &lang->CusColors, &lang->BackToDtive, &lang->FrontCamberTEXT, &lang->RearCamberTEXT,
-            &lang->FrontSuspensionTEXT, &lang->RaerSuspensionTEXT, &lang->BodyColorText, &lang->SmokeColorText,
-            &lang->HeadLightColorText, &lang->PreviewSmokeText, &lang->ColorCloseText1, &lang->ColorCloseText2,
-            &lang->ColorCloseText3, &lang->LoadingTXT, &lang->CrouchTXT, &lang->JumpTXT, &lang->RollText})
+      for (const Ref<Text>* r : {&lang->SelectCarInMain,
+                                 &lang->SelectCarInGameplay,
+                                 &lang->GameTitle,
+                                 &lang->CustomiseCar,
+                                 &lang->CusWheels,
+                                 &lang->CusColors,
+                                 &lang->BackToDtive,
+                                 &lang->FrontCamberTEXT,
+                                 &lang->RearCamberTEXT,
+                                 &lang->FrontSuspensionTEXT,
+                                 &lang->RaerSuspensionTEXT,
+                                 &lang->BodyColorText,
+                                 &lang->SmokeColorText,
+                                 &lang->HeadLightColorText,
+                                 &lang->PreviewSmokeText,
+                                 &lang->ColorCloseText1,
+                                 &lang->ColorCloseText2,
+                                 &lang->ColorCloseText3,
+                                 &lang->LoadingTXT,
+                                 &lang->CrouchTXT,
+                                 &lang->JumpTXT,
+                                 &lang->RollText})
         if (r->get()) covered.insert(r->get());
     }
     for (const auto* table : owned->GetComponents<LabelTable>())
@@ -231,17 +252,19 @@ void AuditLanguage(const Scene& scene, const Where& where, std::vector<std::stri
   for (const auto& owned : scene.objects())
     for (const auto* text : owned->GetComponents<Text>())
       if (!covered.count(text) && HasLetters(*text))
-        where.Problem(text,
-                      Quoted(owned.get()) + " reads \"" + text->text +
-                          "\" in both languages: neither the SelectLanguageBehavior nor a LabelTable gives it its text",
-                      problems);
+        where.Problem(
+            text,
+            Quoted(owned.get()) + " reads \"" + text->text +
+                "\" in both languages: neither the SelectLanguageBehavior nor a LabelTable gives it its text",
+            problems);
 }
 
 // The panel a label is drawn on: the nearest image at or above it. Its colour
 // is taken over the panels it lies on in turn.
 const Image* PanelOf(const GameObject* label) {
   for (const Transform* t = label->transform(); t; t = t->parent())
-    if (const auto* image = t->gameObject()->GetComponent<Image>(); image && image->color.a > 0.0f) return image;
+    if (const auto* image = t->gameObject()->GetComponent<Image>(); image && image->color.a > 0.0f)
+      return image;
   return nullptr;
 }
 
@@ -264,9 +287,10 @@ void AuditContrast(const Scene& scene, const Where& where, std::vector<std::stri
       const bool outlined = text->outlineColor.a >= 0.5f;
       if (!panel && !outlined) {
         if (text->GetComponent<RectTransform>() && text->GetComponent<RectTransform>()->canvas())
-          where.Problem(text,
-                        Quoted(owned.get()) + " is drawn over the world with neither a panel behind it nor an outline",
-                        problems);
+          where.Problem(
+              text,
+              Quoted(owned.get()) + " is drawn over the world with neither a panel behind it nor an outline",
+              problems);
         continue;
       }
       Color back = outlined ? Color(text->outlineColor.r, text->outlineColor.g, text->outlineColor.b, 1)
@@ -276,8 +300,7 @@ void AuditContrast(const Scene& scene, const Where& where, std::vector<std::stri
       if (ratio >= kMinLabelContrast) continue;
       char buf[32];
       std::snprintf(buf, sizeof buf, "%.1f:1", static_cast<double>(ratio));
-      const std::string against =
-          outlined ? "its outline" : "its panel " + Quoted(panel->gameObject());
+      const std::string against = outlined ? "its outline" : "its panel " + Quoted(panel->gameObject());
       where.Problem(text,
                     Quoted(owned.get()) + " is drawn " + Hex(ink) + " on " + against + " (" + Hex(back) +
                         "): a contrast of " + buf + ", below 4.5:1",
@@ -395,11 +418,12 @@ void AuditLayout(const Scene& scene, const Where& where, std::vector<std::string
   }
   Screen::SetResolution(savedWidth, savedHeight, savedFull);
   for (const GameObject* go : offOrder)
-    where.Problem(go->GetComponent<RectTransform>(), Quoted(go) + " leaves the screen at " + offScreen[go], problems);
+    where.Problem(go->GetComponent<RectTransform>(), Quoted(go) + " leaves the screen at " + offScreen[go],
+                  problems);
   for (const auto& key : overlapOrder)
     where.Problem(key.first->GetComponent<RectTransform>(),
-                  "the buttons " + Quoted(key.first) + " and " + Quoted(key.second) + " (" + where.Of(key.second) +
-                      ") overlap at " + overlaps[key],
+                  "the buttons " + Quoted(key.first) + " and " + Quoted(key.second) + " (" +
+                      where.Of(key.second) + ") overlap at " + overlaps[key],
                   problems);
 }
 
@@ -414,7 +438,9 @@ void AuditCharacterScene(const Scene& scene, const Where& where, std::vector<std
     resolution = resolution || owned->GetComponent<PixelQualityScale>();
   }
   if (!character) return;
-  if (!hud) where.ProblemAt("/objects", "the scene has the player character but no HUD (a GameManagerAndUI)", problems);
+  if (!hud)
+    where.ProblemAt("/objects", "the scene has the player character but no HUD (a GameManagerAndUI)",
+                    problems);
   if (!language)
     where.ProblemAt("/objects", "the scene has the player character but no SelectLanguageBehavior", problems);
   if (!resolution)
@@ -428,8 +454,8 @@ float ContrastRatio(const Color& a, const Color& b) {
   return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
 }
 
-void AuditBuiltFile(const std::string& file, Scene& built, const SceneFile::SourcePaths& sources, bool isScene,
-                    std::vector<std::string>& problems) {
+void AuditBuiltFile(const std::string& file, Scene& built, const SceneFile::SourcePaths& sources,
+                    bool isScene, std::vector<std::string>& problems) {
   const Where where(file, sources);
   AuditMeshes(built, where, problems);
   AuditDrawnSizes(built, where, problems);

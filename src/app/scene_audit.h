@@ -28,7 +28,7 @@ float ContrastRatio(const Color& a, const Color& b);
 constexpr float kMinLabelContrast = 4.5f;
 
 /// Appends one line per problem ("FILE: /json/path: what") to `problems`.
-void AuditBuiltFile(const std::string& file, Scene& built, const SceneFile::SourcePaths& sources, bool isScene,
-                    std::vector<std::string>& problems);
+void AuditBuiltFile(const std::string& file, Scene& built, const SceneFile::SourcePaths& sources,
+                    bool isScene, std::vector<std::string>& problems);
 
 }  // namespace vesk

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/core/log.h"
 #include "platform/core/register.h"
 #include "platform/input/input_bindings.h"
 #include "platform/input/input_system.h"
@@ -120,12 +119,8 @@ void ControlsHelp::UpdateHelp() {
   Text* label = HelpText.get();
   InputSystem* input = InputSystem::Current();
   if (!label || !input) return;
-  const InputBindings& bindings = input->bindings();
-  for (const HelpLine& line : Lines)
-    for (const std::string& name : line.Inputs)
-      if (!bindings.Has(name))
-        Log::Warning("ControlsHelp: the help names \"" + name + "\", which the input bindings do not bind");
-  label->text = Compose(bindings, SelectLanguageBehavior::IsEnglish());
+  // An input the bindings lack shows no keys: its line still says what it is for.
+  label->text = Compose(input->bindings(), SelectLanguageBehavior::IsEnglish());
 }
 
 }  // namespace vesk

@@ -488,10 +488,10 @@ std::shared_ptr<Prefab> SceneFile::LoadTemplate(const std::string& fullPath, std
 }
 
 const AssetType& Prefab::StaticAssetType() {
-  static const AssetType type{
-      "Prefab", [](const std::string& fullPath, std::string& error) -> std::shared_ptr<Asset> {
-        return SceneFile::LoadTemplate(fullPath, error, nullptr);
-      }};
+  static const AssetType type{"Prefab",
+                              [](const std::string& fullPath, std::string& error) -> std::shared_ptr<Asset> {
+                                return SceneFile::LoadTemplate(fullPath, error, nullptr);
+                              }};
   return type;
 }
 
