@@ -56,6 +56,8 @@ int ArgumentReader::Shared(const std::string& a, SessionOptions& o) {
     if (!Value(o.trace)) return Refuse("--trace needs a file");
   } else if (a == "--screenshot") {
     if (!Value(o.screenshot)) return Refuse("--screenshot needs a PNG file");
+  } else if (a == "--mobile") {
+    o.mobile = true;
   } else if (!a.empty() && a[0] == '-') {
     return Refuse("unknown option \"" + a + "\"");
   } else if (o.scene.empty()) {
