@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/commands.h"
+#include "app/last_resort.h"
 
 namespace {
 const char* kUsage =
@@ -15,10 +16,8 @@ const char* kUsage =
     "            [--mobile] [--seed N] [--record FILE] [--screenshot FILE --frames N]\n"
     "            [--frames N --benchmark] [--watch PATH]... [--trace FILE]\n"
     "  vesk check FILE...\n";
-}
 
-int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
+int Main(std::vector<std::string> args) {
   if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
     std::fputs(kUsage, args.empty() ? stderr : stdout);
     return args.empty() ? vesk::kExitBadArguments : vesk::kExitOk;
@@ -30,4 +29,9 @@ int main(int argc, char** argv) {
   if (verb == "play") return vesk::PlayCommand(args);
   std::fprintf(stderr, "vesk: unknown command \"%s\"\n%s", verb.c_str(), kUsage);
   return vesk::kExitBadArguments;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  return vesk::RunGuarded([&] { return Main(std::vector<std::string>(argv + 1, argv + argc)); });
 }

@@ -107,7 +107,7 @@ bool CanWriteBeside(const std::string& path) {
 
 int RunPlaySession(const PlayOptions& o, const PlayFrameHook& beforeFrame) {
   std::string error;
-  if (!SetUpEngine(o.assets, o.prefs, error)) return Fail(kExitBadFile, error);
+  if (!SetUpEngine(o.assets, o.prefs, error) || !CheckInputBindings(error)) return Fail(kExitBadFile, error);
   Random::InitState(o.seed);
   std::string sceneName;
   if (!ResolveSceneArgument(o.scene, sceneName, error)) return Fail(kExitBadFile, error);

@@ -44,7 +44,7 @@ int ParseRunOptions(const std::vector<std::string>& args, RunOptions& o) {
   double d = 0;
   while (r.Next(a)) {
     if (a == "--script") {
-      if (!r.Value(o.script)) return r.Refuse("--script needs a file");
+      if (int rc = r.PathValue(a, "a file", o.script); rc != kExitOk) return rc;
     } else if (a == "--seconds") {
       if (!r.Number(d) || d < 0) return r.Refuse("--seconds needs a number of seconds (0 or more)");
       o.seconds = d;
@@ -111,7 +111,7 @@ int RunCommand(const std::vector<std::string>& args) {
   if (int rc = ParseRunOptions(args, o); rc != kExitOk) return rc;
 
   std::string error;
-  if (!SetUpEngine(o.assets, o.prefs, error)) {
+  if (!SetUpEngine(o.assets, o.prefs, error) || !CheckInputBindings(error)) {
     std::fprintf(stderr, "vesk run: %s\n", error.c_str());
     return kExitBadFile;
   }
