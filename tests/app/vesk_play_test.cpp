@@ -162,9 +162,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadPlay{"", "play --assets nowhere", 3, "does not exist"},
                       // Checked before the session is played, not after it.
                       BadPlay{"", "play --frames 5 --record /nonexistent-folder/session.json", 2,
-                              "cannot write the recording /nonexistent-folder/session.json"},
+                              "cannot write the recording \"/nonexistent-folder/session.json\""},
                       BadPlay{"", "play --frames 5 --screenshot /nonexistent-folder/shot.png", 2,
-                              "cannot write the screenshot /nonexistent-folder/shot.png"},
+                              "cannot write the screenshot \"/nonexistent-folder/shot.png\""},
                       // No display at all: SDL would fall back to drawing nowhere; that is refused.
                       BadPlay{"-u SDL_VIDEODRIVER DISPLAY=:4999 WAYLAND_DISPLAY=none", "play --frames 5", 1,
                               "cannot open a window: no display"},

@@ -12,6 +12,7 @@
 
 #include "platform/core/camera.h"
 #include "platform/core/game_object.h"
+#include "platform/core/output_file.h"
 #include "platform/core/renderer.h"
 #include "platform/core/scene.h"
 #include "platform/core/screen.h"
@@ -797,11 +798,17 @@ bool WritePng(const std::string& path, int width, int height, const std::vector<
     error = path + ": no picture to write";
     return false;
   }
-  if (!stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4)) {
-    error = "cannot write the screenshot " + path;
+  // Encoded in memory, then written whole through an output file: a full disk is reported, and
+  // a half-written picture never replaces what was there.
+  std::string png;
+  auto append = [](void* context, void* data, int size) {
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+  };
+  if (!stbi_write_png_to_func(append, &png, width, height, 4, rgba.data(), width * 4)) {
+    error = "cannot encode the screenshot " + path;
     return false;
   }
-  return true;
+  return WriteOutputFile(path, "the screenshot", png, error);
 }
 
 }  // namespace vesk
