@@ -483,8 +483,8 @@ TEST_F(VeskRun, MobileSwitchesPhoneModeOnInEverySceneFromItsFirstFrame) {
     SCOPED_TRACE(mobile ? "--mobile" : "desktop");
     const std::string trace = (tmp_ / "mobile.jsonl").string();
     Result r = Run("run Playground --assets '" + repo + "/assets' --frames 130 --script '" + script + "'" +
-                   (mobile ? " --mobile" : "") + " --trace '" + trace + "' --watch '" + hud + "' --watch '" + rig +
-                   "' --watch '" + look + "' --watch Player:Transform.position --watch scene");
+                   (mobile ? " --mobile" : "") + " --trace '" + trace + "' --watch '" + hud + "' --watch '" +
+                   rig + "' --watch '" + look + "' --watch Player:Transform.position --watch scene");
     ASSERT_EQ(r.code, 0) << r.err;
     auto lines = TraceLines(trace);
     ASSERT_EQ(lines.size(), 130u);

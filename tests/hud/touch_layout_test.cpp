@@ -49,10 +49,27 @@ Side SideOf(const std::string& name) {
   for (const char* left : {"Joystick", "RightRunButton", "LeftButton", "RightButton", "Left", "Right",
                            "Forward", "Back", "Bank Left", "Bank Right"})
     if (name == left) return Side::Left;
-  for (const char* right :
-       {"ShotButton", "JumpButton", "CrouchButton", "RollButton", "RunButton", "AimingButton", "ReloadButton",
-        "WeaponButton", "NextWeaponButton", "PreviousWeaponButton", "VehicleButton", "ForwardButton",
-        "BackButton", "BrakeButton", "Gas", "Brake", "Handbrake", "Up", "Down", "Turn Left", "Turn Right"})
+  for (const char* right : {"ShotButton",
+                            "JumpButton",
+                            "CrouchButton",
+                            "RollButton",
+                            "RunButton",
+                            "AimingButton",
+                            "ReloadButton",
+                            "WeaponButton",
+                            "NextWeaponButton",
+                            "PreviousWeaponButton",
+                            "VehicleButton",
+                            "ForwardButton",
+                            "BackButton",
+                            "BrakeButton",
+                            "Gas",
+                            "Brake",
+                            "Handbrake",
+                            "Up",
+                            "Down",
+                            "Turn Left",
+                            "Turn Right"})
     if (name == right) return Side::Right;
   return Side::Either;
 }
@@ -73,8 +90,8 @@ bool IsControl(const GameObject* go) {
 
 struct Control {
   GameObject* object;
-  Rect rect;       // screen pixels
-  float units;     // screen pixels per canvas unit
+  Rect rect;    // screen pixels
+  float units;  // screen pixels per canvas unit
   std::string path;
 };
 
@@ -111,7 +128,8 @@ class TouchLayoutTest : public GameFixture,
       const auto* rt = go->GetComponent<RectTransform>();
       const Canvas* canvas = rt ? rt->canvas() : nullptr;
       if (!rt || !canvas) continue;
-      out.push_back({go.get(), rt->GetScreenRect(), canvas->rootCanvas()->effectiveScaleFactor(), PathOf(go.get())});
+      out.push_back(
+          {go.get(), rt->GetScreenRect(), canvas->rootCanvas()->effectiveScaleFactor(), PathOf(go.get())});
     }
     return out;
   }
@@ -209,7 +227,8 @@ std::string Name(const ::testing::TestParamInfo<std::tuple<const char*, Aspect>>
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedScenes, TouchLayoutTest,
-                         ::testing::Combine(::testing::ValuesIn(kScenes), ::testing::ValuesIn(kAspects)), Name);
+                         ::testing::Combine(::testing::ValuesIn(kScenes), ::testing::ValuesIn(kAspects)),
+                         Name);
 
 }  // namespace
 }  // namespace vesk::test
