@@ -1,9 +1,10 @@
 // The phone controls of every shipped scene as a phone player meets them, at 16:9, at a
 // current phone's 19.5:9 and at a tablet's 4:3: each control on screen, in its side's half
 // and off the middle of the view, big enough for a thumb, clear of every other control shown
-// with it, and pressed by a finger on its centre. The states are those in which the most
-// controls show at once: on foot with a weapon in hand, a weapon to pick up and a vehicle
-// near; driving; flying the helicopter.
+// with it, and pressed by a finger on its centre (a control may sit at the top or bottom centre,
+// as the pause button does, but never over the crosshair and the character). The states are those in which
+// the most controls show at once: on foot with a weapon in hand, a weapon to pick up and a vehicle near;
+// driving; flying the helicopter.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -163,7 +164,6 @@ class TouchLayoutTest : public GameFixture,
       }
       EXPECT_FALSE(r.Overlaps(middle)) << "over the middle of the view";
       const bool left = r.xMax() <= W / 2, right = r.xMin() >= W / 2;
-      EXPECT_TRUE(left || right) << "across the middle line";
       const Side side = SideOf(c.object->name());
       if (side == Side::Left) {
         EXPECT_TRUE(left) << "belongs under the left thumb";
