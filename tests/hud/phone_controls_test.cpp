@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -29,6 +30,8 @@
 #include "platform/ui/utf8.h"
 #include "player/button_virtual.h"
 #include "player/joystick_virtual.h"
+#include "player/touchfield.h"
+#include "player/vesk_input.h"
 #include "support/game_fixture.h"
 #include "support/shipped_assets.h"
 
@@ -315,6 +318,71 @@ std::string LabelName(const ::testing::TestParamInfo<std::tuple<const char*, boo
 
 INSTANTIATE_TEST_SUITE_P(ShippedScenes, TouchLabelTest,
                          ::testing::Combine(::testing::ValuesIn(kScenes), ::testing::Bool()), LabelName);
+
+class ThreeThumbs : public PhoneScene {
+ protected:
+  void SetUp() override { Open("Playground", kAspects[0], false); }
+  void Finger(int id, PointerPhase phase, Vector2 at) { script.SetPointer(id, phase, at.x, at.y); }
+  static float Axis(VeskInput::Axis a) { return VeskInput::GetAxis(a); }
+  static bool Held(VeskInput::Buttons b) { return VeskInput::GetButton(b); }
+};
+
+// Walking from the stick while a second thumb looks around and a third holds the fire button;
+// lifting the look thumb leaves the others as they were; the stick thumb wandering into the
+// look area keeps steering the stick and turns no camera.
+TEST_F(ThreeThumbs, StickLookAndFireAtOnceEachFingerFollowedByItsId) {
+  auto centre = [&](const char* name) {
+    Transform* t = hud_->MobileButtonsPanel->transform()->Find(name);
+    return t->gameObject()->GetComponent<RectTransform>()->GetScreenRect().center();
+  };
+  const Vector2 thumbStick = centre("Joystick"), fire = centre("ShotButton"), look(800, 560);
+  auto* area = GameObject::Find("Touch")->GetComponent<Touchfield>();
+  auto* joystick = FindObjectOfType<JoystickVirtual>();
+  const Vector3 start = hud_->PlayerCharacter->transform()->position();
+
+  Finger(3, PointerPhase::Down, thumbStick);
+  Step();
+  Finger(3, PointerPhase::Move, thumbStick + Vector2(0, 90));  // pushed away: forward
+  Finger(7, PointerPhase::Down, look);
+  Step();
+  Finger(7, PointerPhase::Move, look + Vector2(50, 0));
+  Finger(5, PointerPhase::Down, fire);
+  Step();
+  EXPECT_GT(Axis(VeskInput::Axis::MoveVertical), 0.8f);
+  EXPECT_FLOAT_EQ(Axis(VeskInput::Axis::RotateHorizontal), 10.0f) << "50 pixels over five";
+  EXPECT_TRUE(Held(VeskInput::Buttons::ShotButton));
+  EXPECT_TRUE(VeskInput::GetButtonDown(VeskInput::Buttons::ShotButton));
+  EXPECT_EQ(input.touches().size(), 3u);
+
+  Finger(7, PointerPhase::Up, look + Vector2(50, 0));
+  Step();
+  EXPECT_FALSE(area->Pressed);
+  EXPECT_EQ(Axis(VeskInput::Axis::RotateHorizontal), 0.0f);
+  EXPECT_GT(Axis(VeskInput::Axis::MoveVertical), 0.8f) << "the stick thumb stays";
+  EXPECT_TRUE(Held(VeskInput::Buttons::ShotButton)) << "the fire thumb stays";
+  Simulate(1);
+  EXPECT_GT((hud_->PlayerCharacter->transform()->position() - start).magnitude(), 1.0f) << "walked";
+
+  // Up and to the right, well into the look area over the middle of the screen.
+  Finger(3, PointerPhase::Move, Vector2(700, 420));
+  Step();
+  EXPECT_TRUE(joystick->IsPressed);
+  EXPECT_FALSE(area->Pressed) << "the look area never had this finger";
+  EXPECT_EQ(Axis(VeskInput::Axis::RotateHorizontal), 0.0f);
+  const float h = Axis(VeskInput::Axis::MoveHorizontal), v = Axis(VeskInput::Axis::MoveVertical);
+  EXPECT_GT(h, 0.5f);
+  EXPECT_GT(v, 0.2f);
+  EXPECT_NEAR(std::hypot(h, v), 1.0f, 1e-4f) << "held at full deflection";
+
+  Finger(3, PointerPhase::Up, Vector2(700, 420));
+  Step();
+  EXPECT_EQ(Axis(VeskInput::Axis::MoveVertical), 0.0f);
+  EXPECT_TRUE(Held(VeskInput::Buttons::ShotButton)) << "released only by its own finger";
+  Finger(5, PointerPhase::Up, fire);
+  Step();
+  EXPECT_FALSE(Held(VeskInput::Buttons::ShotButton));
+  EXPECT_TRUE(VeskInput::GetButtonUp(VeskInput::Buttons::ShotButton));
+}
 
 }  // namespace
 }  // namespace vesk::test
