@@ -35,8 +35,13 @@ namespace {
 bool English() {
   return Prefs::GetInt("Lang") != 0;
 }
-std::string Tr(const char* english, const char* farsi) {
+const char* Tr(const char* english, const char* farsi) {
   return English() ? english : farsi;
+}
+
+// Labels are rewritten in place, so a frame of driving allocates nothing once they have grown.
+void SetText(Text* t, const char* text) {
+  if (t && t->text != text) t->text.assign(text);
 }
 
 GameObject* Node(Transform* parent, const std::string& name, Vector2 anchor, Vector2 pos, Vector2 size) {
@@ -71,12 +76,6 @@ const std::string& TextOf(const Ref<Text>& t) {
   static const std::string kEmpty;
   const Text* text = t;
   return text ? text->text : kEmpty;
-}
-
-std::string Fixed1(float v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.1f", static_cast<double>(v));
-  return buf;
 }
 
 }  // namespace
@@ -180,7 +179,7 @@ void VehicleHud::LateUpdate() {
 
   // What is driven: the game's own vehicle, the car package's car, or the helicopter.
   float speed = -1, topSpeed = 1;
-  std::string mode;
+  const char* mode = "";
   const Vehicle* vehicle =
       player && player->IsDriving ? static_cast<const Vehicle*>(player->VehicleInArea) : nullptr;
   if (const Rigidbody* rb = vehicle ? static_cast<const Rigidbody*>(vehicle->rb) : nullptr) {
@@ -200,8 +199,10 @@ void VehicleHud::LateUpdate() {
   if (GameObject* p = speedPanel_) p->SetActive(speed >= 0 && !flying);
   if (speed >= 0 && !flying) {
     const int kmh = static_cast<int>(std::lround(SpeedKmh));
-    if (Text* t = speed_) t->text = std::to_string(kmh) + (English() ? " km/h" : " کیلومتر بر ساعت");
-    if (Text* t = mode_) t->text = mode;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%d%s", kmh, English() ? " km/h" : " کیلومتر بر ساعت");
+    SetText(speed_, buf);
+    SetText(mode_, mode);
     if (Image* b = bar_) b->fillAmount = topSpeed > 0 ? std::fmin(speed / topSpeed, 1.0f) : 0;
   }
 
@@ -217,14 +218,17 @@ void VehicleHud::LateUpdate() {
             ? hit.distance
             : at.y;
     VerticalSpeed = body ? body->velocity().y : 0;
-    if (Text* t = height_) t->text = Tr("Height ", "ارتفاع ") + Fixed1(HeightAboveGround) + Tr(" m", " متر");
-    if (Text* t = climb_)
-      t->text = Tr("Vertical speed ", "سرعت عمودی ") + (VerticalSpeed >= 0 ? "+" : "") +
-                Fixed1(VerticalSpeed) + Tr(" m/s", " متر بر ثانیه");
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%s%.1f%s", Tr("Height ", "ارتفاع "),
+                  static_cast<double>(HeightAboveGround), Tr(" m", " متر"));
+    SetText(height_, buf);
+    std::snprintf(buf, sizeof buf, "%s%+.1f%s", Tr("Vertical speed ", "سرعت عمودی "),
+                  static_cast<double>(VerticalSpeed), Tr(" m/s", " متر بر ثانیه"));
+    SetText(climb_, buf);
   }
 
   // The enter prompt, where the HUD does not give its own.
-  std::string prompt;
+  const char* prompt = "";
   const bool hudPrompt = hud && hud->ShowInteractText && hud->InteractText;
   if (player && !player->IsDriving && !player->IsDead) {
     if (player->ToEnterVehicle && !hudPrompt)
@@ -233,8 +237,8 @@ void VehicleHud::LateUpdate() {
       prompt = Tr("Tap the helicopter button to fly",
                   "برای پرواز دکمه‌ی بالگرد را بزنید");
   }
-  if (Text* t = prompt_) t->text = prompt;
-  if (GameObject* p = promptPanel_) p->SetActive(!prompt.empty());
+  SetText(prompt_, prompt);
+  if (GameObject* p = promptPanel_) p->SetActive(*prompt != 0);
 }
 
 }  // namespace vesk
