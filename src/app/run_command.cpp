@@ -232,6 +232,9 @@ int RunCommand(const std::vector<std::string>& args) {
         case ScriptStep::Verb::Scroll:
           device->Scroll(st.value);
           break;
+        case ScriptStep::Verb::Pause:
+          device->LoseFocus();
+          break;
         case ScriptStep::Verb::Gamepad:
           device->SetGamepadAxis(static_cast<GamepadAxis>(st.gamepadAxis), st.value);
           break;

@@ -665,4 +665,27 @@ TEST_F(VeskRun, TheHubScriptWalksToTheGarageDrivesTheCarFromItsTouchPanelAndCust
   EXPECT_NE(summary.out.find("warnings: 0, errors: 0"), std::string::npos) << summary.out;
 }
 
+// The saved settings hold in headless runs too: with "SettingsInvertY" 1 in the preferences the
+// same scripted mouse motion turns the view the other way up.
+TEST_F(VeskRun, SavedInvertYTurnsTheScriptedMouseTheOtherWay) {
+  const std::string repo = VESK_SOURCE_DIR;
+  const std::string script = WriteFile("look.json", R"({"steps": [
+    {"frame": 30, "do": "mouse", "dx": 0, "dy": 12}, {"frame": 31, "do": "mouse", "dx": 0, "dy": 12},
+    {"frame": 32, "do": "mouse", "dx": 0, "dy": 12}]})");
+  auto pitch = [&](bool inverted) {
+    std::ofstream(tmp_ / "prefs.json") << (inverted ? R"({"SettingsInvertY": 1})" : "{}");
+    const std::string trace = (tmp_ / "look.jsonl").string();
+    Result r = Run("run Playground --assets '" + repo + "/assets' --script '" + script +
+                   "' --frames 40 --watch '*:CamPivotController.rotxtarget' --trace '" + trace + "'");
+    EXPECT_EQ(r.code, 0) << r.err;
+    auto lines = TraceLines(trace);
+    EXPECT_EQ(lines.size(), 40u);
+    return lines.empty() ? 0.0
+                         : lines.back().Find("values")->Find("*:CamPivotController.rotxtarget")->asNumber();
+  };
+  const double normal = pitch(false), inverted = pitch(true);
+  EXPECT_GT(std::abs(normal), 1.0);
+  EXPECT_NEAR(inverted, -normal, 1e-3);
+}
+
 }  // namespace
