@@ -20,8 +20,10 @@ std::string DescribeType(const TypeDesc& d) {
       const TypeInfo* target = d.refTarget ? d.refTarget() : nullptr;
       return std::string("reference to ") + (target ? target->name : "GameObject");
     }
-    case TypeDesc::Kind::Asset: return d.assetType ? d.assetType()->name + " asset" : "asset";
-    case TypeDesc::Kind::List: return "list of " + (d.element ? DescribeType(*d.element()) : std::string("values"));
+    case TypeDesc::Kind::Asset:
+      return d.assetType ? d.assetType()->name + " asset" : "asset";
+    case TypeDesc::Kind::List:
+      return "list of " + (d.element ? DescribeType(*d.element()) : std::string("values"));
     case TypeDesc::Kind::Enum: {
       std::string out = "one of ";
       const std::vector<std::string>* names = d.enumNames ? d.enumNames() : nullptr;
@@ -34,7 +36,8 @@ std::string DescribeType(const TypeDesc& d) {
       for (size_t i = 0; fields && i < fields->size(); ++i) out += (i ? ", " : "") + (*fields)[i].name;
       return out;
     }
-    default: return d.name;
+    default:
+      return d.name;
   }
 }
 
@@ -48,7 +51,8 @@ std::string DescribeLimits(const FieldInfo& f) {
   const FieldLimits& l = f.limits;
   std::string out;
   const bool hasMin = l.min > -JsonReader::kNoLimit, hasMax = l.max < JsonReader::kNoLimit;
-  if (hasMin && hasMax && !l.minExclusive) out = Number(l.min) + " to " + Number(l.max);
+  if (hasMin && hasMax && !l.minExclusive)
+    out = Number(l.min) + " to " + Number(l.max);
   else {
     if (hasMin) out = (l.minExclusive ? "above " : "at least ") + Number(l.min);
     if (hasMax) out += (out.empty() ? "at most " : ", at most ") + Number(l.max);
@@ -62,9 +66,12 @@ std::string Cell(std::string text, size_t max = std::string::npos) {
   if (text.size() > max) text = text.substr(0, max) + "…";
   std::string out;
   for (char c : text) {
-    if (c == '|') out += "\\|";
-    else if (c == '\n') out += ' ';
-    else out += c;
+    if (c == '|')
+      out += "\\|";
+    else if (c == '\n')
+      out += ' ';
+    else
+      out += c;
   }
   return out;
 }
@@ -84,13 +91,15 @@ std::string DescribeEditable(const FieldInfo& f) {
 void WriteFieldTable(std::ostringstream& out, const std::vector<const FieldInfo*>& fields, Component* fresh) {
   out << "| Field | Type | Default | Unit | Limits | Editor |\n|---|---|---|---|---|---|\n";
   for (const FieldInfo* f : fields) {
-    out << "| `" << f->name << "` | " << Cell(DescribeType(*f->type)) << " | " << DescribeDefault(*f, fresh) << " | "
-        << Cell(f->unit) << " | " << Cell(DescribeLimits(*f)) << " | " << Cell(DescribeEditable(*f)) << " |\n";
+    out << "| `" << f->name << "` | " << Cell(DescribeType(*f->type)) << " | " << DescribeDefault(*f, fresh)
+        << " | " << Cell(f->unit) << " | " << Cell(DescribeLimits(*f)) << " | " << Cell(DescribeEditable(*f))
+        << " |\n";
   }
 }
 
 void WriteType(std::ostringstream& out, const TypeInfo& type) {
-  out << "## " << type.name << "\n\n" << (type.purpose.empty() ? "(no purpose given)" : type.purpose) << "\n\n";
+  out << "## " << type.name << "\n\n"
+      << (type.purpose.empty() ? "(no purpose given)" : type.purpose) << "\n\n";
   std::vector<std::string> facts;
   if (type.base) facts.push_back("derives from `" + type.base->name + "`");
   if (!type.create) facts.push_back("abstract: placed only as one of the types derived from it");
@@ -113,7 +122,8 @@ void WriteType(std::ostringstream& out, const TypeInfo& type) {
     const std::string& group = tuning[i]->group;
     const std::string& subgroup = tuning[i]->subgroup;
     std::vector<const FieldInfo*> run;
-    while (i < tuning.size() && tuning[i]->group == group && tuning[i]->subgroup == subgroup) run.push_back(tuning[i++]);
+    while (i < tuning.size() && tuning[i]->group == group && tuning[i]->subgroup == subgroup)
+      run.push_back(tuning[i++]);
     if (!group.empty() || !subgroup.empty()) {
       out << "**" << (group.empty() ? "Fields" : group) << "**";
       if (!subgroup.empty()) out << " — *" << subgroup << "*";
@@ -130,7 +140,8 @@ void WriteType(std::ostringstream& out, const TypeInfo& type) {
   if (!type.properties.empty()) {
     out << "Properties (watchable like fields): ";
     for (size_t k = 0; k < type.properties.size(); ++k)
-      out << (k ? ", " : "") << "`" << type.properties[k].name << "`" << (type.properties[k].set ? "" : " (read-only)");
+      out << (k ? ", " : "") << "`" << type.properties[k].name << "`"
+          << (type.properties[k].set ? "" : " (read-only)");
     out << ".\n\n";
   }
   if (!type.methods.empty()) {

@@ -43,6 +43,7 @@ void CamPivotController::Reflect(TypeBuilder<CamPivotController>& t) {
   t.Group("Settings")
       .Field(VESK_MEMBER(C, MovementSpeed))
       .Unit("per second of fixed time")
+      .Unit("per second of fixed time")
       .Field(VESK_MEMBER(C, CameraShakeWhenShooting))
       .Field(VESK_MEMBER(C, CameraShakeSensibility))
       .Field(VESK_MEMBER(C, CameraCollisionLayer))
@@ -50,9 +51,12 @@ void CamPivotController::Reflect(TypeBuilder<CamPivotController>& t) {
       .Field(VESK_MEMBER(C, RotationSpeed))
       .Field(VESK_MEMBER(C, Distance))
       .Unit("metres")
+      .Unit("metres")
       .Field(VESK_MEMBER(C, IsArmedDistance))
       .Unit("metres")
+      .Unit("metres")
       .Hidden(VESK_MEMBER(C, ActualDistance))
+      .Unit("metres")
       .Unit("metres");
 
   t.Group("Limit FPS").Field(VESK_MEMBER(C, FPS_Limit));
@@ -67,7 +71,9 @@ void CamPivotController::Reflect(TypeBuilder<CamPivotController>& t) {
   t.Group("Camera Position Driving Adjustment")
       .Field(VESK_MEMBER(C, DistanceCarDriving))
       .Unit("metres")
+      .Unit("metres")
       .Field(VESK_MEMBER(C, DistanceMotocycleDriving))
+      .Unit("metres")
       .Unit("metres")
       .Field(VESK_MEMBER(C, TargetHeightDriving))
       .Field(VESK_MEMBER(C, X_adjustDriving))
@@ -75,6 +81,7 @@ void CamPivotController::Reflect(TypeBuilder<CamPivotController>& t) {
       .Field(VESK_MEMBER(C, Z_adjustDriving))
       .Hidden(VESK_MEMBER(C, VehicleCameraAutoRotation))
       .Hidden(VESK_MEMBER(C, CurrentTimeToAutoRotation))
+      .Unit("seconds")
       .Unit("seconds");
 
   t.Group("Camera Rotation Limit")

@@ -26,6 +26,7 @@ void AddForceAndAngularVelocity::Reflect(TypeBuilder<AddForceAndAngularVelocity>
   t.Field(VESK_MEMBER(C, Force))
       .Field(VESK_MEMBER(C, AngularVelocity))
       .Unit("radians per second")
+      .Unit("radians per second")
       .Field(VESK_MEMBER(C, GenerateRandomForce))
       .Field(VESK_MEMBER(C, RandomForceRange))
       .Field(VESK_MEMBER(C, GenerateRandomAngularVelocity))

@@ -28,6 +28,7 @@ void Bullet::Reflect(TypeBuilder<Bullet>& t) {
   t.Hidden(VESK_MEMBER(B, rb))
       .Field(VESK_MEMBER(B, BulletVelocity))
       .Unit("m/s")
+      .Unit("m/s")
       .Field(VESK_MEMBER(B, DestroyBulletParticle))
       .Field(VESK_MEMBER(B, BulletHole))
       .Hidden(VESK_MEMBER(B, DestroyBulletRotation))

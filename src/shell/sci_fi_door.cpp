@@ -16,9 +16,12 @@ void SciFiDoor::Reflect(TypeBuilder<SciFiDoor>& t) {
   using C = SciFiDoor;
   t.Field(VESK_MEMBER(C, PlayerDistanceToOpen))
       .Unit("metres")
+      .Unit("metres")
       .Field(VESK_MEMBER(C, DoorMovementLenght))
       .Unit("metres")
+      .Unit("metres")
       .Field(VESK_MEMBER(C, DoorSpeed))
+      .Unit("per second")
       .Unit("per second")
       .Field(VESK_MEMBER(C, LeftDoor))
       .Field(VESK_MEMBER(C, RightDoor))

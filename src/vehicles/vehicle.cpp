@@ -38,10 +38,13 @@ void Vehicle::Reflect(TypeBuilder<Vehicle>& t) {
       .Field(VESK_MEMBER(V, AntiRoll))
       .Field(VESK_MEMBER(V, WheelRotationVelocity))
       .Unit("per second")
+      .Unit("per second")
       .Field(VESK_MEMBER(V, WheelAngleMax))
+      .Unit("degrees")
       .Unit("degrees");
   t.Group("Motorcycle Settings")
       .Field(VESK_MEMBER(V, MotocycleAngleMax))
+      .Unit("degrees")
       .Unit("degrees")
       .Field(VESK_MEMBER(V, MotorcycleBodyPivot))
       .Field(VESK_MEMBER(V, MotorcycleRotZ))

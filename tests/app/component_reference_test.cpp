@@ -47,7 +47,8 @@ TEST(ComponentReference, DocsFileIsTheCurrentOutput) {
 }
 
 TEST(ComponentReference, EveryComponentSaysWhatItIsFor) {
-  for (const auto& [name, type] : vesk::TypeRegistry::All()) EXPECT_FALSE(type->purpose.empty()) << name << " has no purpose";
+  for (const auto& [name, type] : vesk::TypeRegistry::All())
+    EXPECT_FALSE(type->purpose.empty()) << name << " has no purpose";
 }
 
 TEST(ComponentReference, EveryComponentTheShippedFilesUseIsInIt) {
@@ -63,7 +64,8 @@ TEST(ComponentReference, EveryComponentTheShippedFilesUseIsInIt) {
     }
   }
   ASSERT_GT(used.size(), 20u);
-  for (const std::string& type : used) EXPECT_NE(reference.find("\n## " + type + "\n"), std::string::npos) << type;
+  for (const std::string& type : used)
+    EXPECT_NE(reference.find("\n## " + type + "\n"), std::string::npos) << type;
 }
 
 // The tuning fields whose meaning comes with a unit carry it.
@@ -74,15 +76,23 @@ TEST(ComponentReference, FieldsWithAUnitCarryIt) {
     const char* unit;
   };
   const Case cases[] = {
-      {"Weapon", "Fire_Rate", "seconds"},          {"Weapon", "CameraFOV", "degrees"},
-      {"Weapon", "RecoilForce", "metres"},         {"Weapon", "RecoilForceRotation", "degrees"},
-      {"Weapon", "SliderMovementOffset", "metres"}, {"Bullet", "BulletVelocity", "m/s"},
-      {"DestructibleObject", "TimeToDestroy", "seconds"}, {"ShootTargetMovement", "Speed", "m/s"},
+      {"Weapon", "Fire_Rate", "seconds"},
+      {"Weapon", "CameraFOV", "degrees"},
+      {"Weapon", "RecoilForce", "metres"},
+      {"Weapon", "RecoilForceRotation", "degrees"},
+      {"Weapon", "SliderMovementOffset", "metres"},
+      {"Bullet", "BulletVelocity", "m/s"},
+      {"DestructibleObject", "TimeToDestroy", "seconds"},
+      {"ShootTargetMovement", "Speed", "m/s"},
       {"AddForceAndAngularVelocity", "AngularVelocity", "radians per second"},
-      {"VeskFootPlacement", "RaycastMaxDistance", "metres"}, {"VeskFootPlacement", "radius", "metres"},
-      {"AdvancedRagdollController", "TimeToGetUp", "seconds"}, {"SceneController", "SecondsToReset", "seconds of game time"},
-      {"SciFiDoor", "PlayerDistanceToOpen", "metres"}, {"VeskTPSAutoRotator", "RotateAxis", "degrees per second"},
-      {"AutoDestroy", "SecondsToDestroy", "seconds"}, {"WheelCollider", "motorTorque", "N·m"},
+      {"VeskFootPlacement", "RaycastMaxDistance", "metres"},
+      {"VeskFootPlacement", "radius", "metres"},
+      {"AdvancedRagdollController", "TimeToGetUp", "seconds"},
+      {"SceneController", "SecondsToReset", "seconds of game time"},
+      {"SciFiDoor", "PlayerDistanceToOpen", "metres"},
+      {"VeskTPSAutoRotator", "RotateAxis", "degrees per second"},
+      {"AutoDestroy", "SecondsToDestroy", "seconds"},
+      {"WheelCollider", "motorTorque", "N·m"},
   };
   for (const Case& c : cases) {
     const vesk::TypeInfo* type = vesk::TypeRegistry::Find(c.type);
@@ -101,8 +111,9 @@ TEST(ComponentReference, ShowsHeadingsDefaultsLimitsAndConditions) {
   const std::string section = reference.substr(rig, next - rig);
   // The rig's headings in their editor order.
   size_t at = 0;
-  for (const char* heading : {"**Camera Target**", "**Settings**", "**Limit FPS**", "**Camera Position Adjustment**",
-                              "**Camera Rotation Limit**", "**Slowmotion Settings**"}) {
+  for (const char* heading :
+       {"**Camera Target**", "**Settings**", "**Limit FPS**", "**Camera Position Adjustment**",
+        "**Camera Rotation Limit**", "**Slowmotion Settings**"}) {
     const size_t found = section.find(heading, at);
     EXPECT_NE(found, std::string::npos) << heading;
     if (found != std::string::npos) at = found;

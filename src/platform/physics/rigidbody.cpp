@@ -19,9 +19,12 @@ void Rigidbody::Reflect(TypeBuilder<Rigidbody>& t) {
   t.DisallowMultiple();
   t.Field(VESK_PRIVATE_MEMBER(Rigidbody, mass))
       .Unit("kg")
+      .Unit("kg")
       .Field(VESK_PRIVATE_MEMBER(Rigidbody, drag))
       .Unit("per second")
+      .Unit("per second")
       .Field(VESK_PRIVATE_MEMBER(Rigidbody, angularDrag))
+      .Unit("per second")
       .Unit("per second")
       .Field(VESK_PRIVATE_MEMBER(Rigidbody, useGravity))
       .Field(VESK_PRIVATE_MEMBER(Rigidbody, isKinematic))
@@ -30,6 +33,7 @@ void Rigidbody::Reflect(TypeBuilder<Rigidbody>& t) {
       .Field(VESK_PRIVATE_MEMBER(Rigidbody, centerOfMass))
       .Field(VESK_PRIVATE_MEMBER(Rigidbody, automaticCenterOfMass))
       .Field(VESK_PRIVATE_MEMBER(Rigidbody, maxAngularVelocity))
+      .Unit("radians per second")
       .Unit("radians per second")
       .Field(VESK_PRIVATE_MEMBER(Rigidbody, interpolation))
       // The body's live motion: watching reads the simulation and setting pushes the body.
