@@ -163,8 +163,10 @@ TEST_F(VeskRun, AFailedScriptStepExitsFourAfterTheRun) {
     const char* message;
   };
   const Case cases[] = {
-      {R"({"frame": 1, "do": "set", "path": "Nobody:Camera.fieldOfView", "value": 70})", "resolves to nothing"},
-      {R"({"frame": 1, "do": "set", "path": "Camera:Camera.fieldOfView", "value": "wide"})", "expected a number"},
+      {R"({"frame": 1, "do": "set", "path": "Nobody:Camera.fieldOfView", "value": 70})",
+       "resolves to nothing"},
+      {R"({"frame": 1, "do": "set", "path": "Camera:Camera.fieldOfView", "value": "wide"})",
+       "expected a number"},
       {R"({"frame": 1, "do": "set", "path": "Camera:Rigidbody.mass", "value": 2})", "resolves to nothing"},
       {R"({"frame": 1, "do": "call", "path": "Camera:Rigidbody.WakeUp"})", "no Rigidbody at"},
       {R"({"frame": 1, "do": "call", "path": "Camera:Camera.Nothing"})", "no method \"Nothing\""},
