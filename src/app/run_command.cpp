@@ -173,7 +173,9 @@ int RunCommand(const std::vector<std::string>& args) {
   TourReport report;
   HudReport hudReport;
   std::set<std::string> unresolved;
+  // Until a frame has run (--frames 0), the summary shows the scene as it loaded.
   std::map<std::string, Value> finalValues;
+  for (const auto& w : watches) finalValues[w.text] = ReadWatch(w);
 
   // A pending UI tap: pointer up on the frame after its down.
   struct PendingTap {

@@ -192,6 +192,42 @@ TEST_F(VeskRun, AFailedScriptStepExitsFourAfterTheRun) {
   EXPECT_EQ(r.err.find("failed"), std::string::npos) << r.err;
 }
 
+// The third part of a vector (.z) and of a colour (.b) are read and set as themselves: the other
+// parts stay as they were.
+TEST_F(VeskRun, WatchesAndSetsReachTheZOfAVectorAndTheBOfAColour) {
+  std::string trace = (tmp_ / "z.jsonl").string();
+  std::string script = WriteFile("z.json", R"({"steps": [
+    {"frame": 1, "do": "set", "path": "Camera:Transform.position.z", "value": 4},
+    {"frame": 1, "do": "set", "path": "Ground:MeshRenderer.color.b", "value": 0.9}]})");
+  Result r = Run("run Yard --frames 2 --script '" + script + "' --trace '" + trace +
+                 "' --watch Camera:Transform.position.z --watch Ground:MeshRenderer.color.b"
+                 " --watch Camera:Transform.position --watch Ground:MeshRenderer.color");
+  ASSERT_EQ(r.code, 0) << r.err;
+  auto lines = TraceLines(trace);
+  ASSERT_EQ(lines.size(), 2u);
+  auto at = [&](size_t frame, const char* path) { return lines[frame].Find("values")->Find(path); };
+  EXPECT_EQ(at(0, "Camera:Transform.position.z")->asNumber(), -6);
+  EXPECT_NEAR(at(0, "Ground:MeshRenderer.color.b")->asNumber(), 0.3, 1e-6);
+  EXPECT_EQ(at(1, "Camera:Transform.position.z")->asNumber(), 4);
+  EXPECT_EQ(at(1, "Camera:Transform.position")->ToJson(), "[0,2,4]");
+  EXPECT_NEAR(at(1, "Ground:MeshRenderer.color.b")->asNumber(), 0.9, 1e-6);
+  const auto& colour = at(1, "Ground:MeshRenderer.color")->asArray();
+  EXPECT_NEAR(colour[0].asNumber(), 0.3, 1e-6);
+  EXPECT_NEAR(colour[1].asNumber(), 0.6, 1e-6);
+  EXPECT_NEAR(colour[2].asNumber(), 0.9, 1e-6);
+}
+
+// The lower bounds of --frames and --seed are taken: no frame at all, and seed 0.
+TEST_F(VeskRun, NoFramesAndSeedZeroAreAllowed) {
+  Result r = Run("run Yard --frames 0 --seed 0 --watch Camera:Camera.fieldOfView");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("scene Yard: 0 frames, 0.000 s"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Camera:Camera.fieldOfView = 50"), std::string::npos) << r.out;
+  r = Run("run Yard --frames 3 --seed 0");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("scene Yard: 3 frames"), std::string::npos) << r.out;
+}
+
 TEST_F(VeskRun, FallingStackIsTheSameEveryRun) {
   std::string args =
       "run Stack --seconds 3 --watch A:Transform.position --watch B:Transform.rotation "
