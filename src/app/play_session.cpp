@@ -22,6 +22,7 @@
 #include "platform/audio/audio_subsystem.h"
 #include "platform/audio/sdl_audio_backend.h"
 #include "platform/core/log.h"
+#include "platform/core/output_file.h"
 #include "platform/core/screen.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
@@ -96,14 +97,6 @@ bool Screenshot(Renderer& renderer, RenderWindow& window, const std::string& pat
   return WritePng(path, window.width(), window.height(), pixels, error);
 }
 
-// Whether a file can be made where `path` goes (a probe beside it, removed at once).
-bool CanWriteBeside(const std::string& path) {
-  const std::string probe = path + ".probe-" + std::to_string(getpid());
-  if (!std::ofstream(probe, std::ios::binary | std::ios::trunc)) return false;
-  std::remove(probe.c_str());
-  return true;
-}
-
 }  // namespace
 
 int RunPlaySession(const PlayOptions& o, const PlayFrameHook& beforeFrame) {
@@ -113,18 +106,17 @@ int RunPlaySession(const PlayOptions& o, const PlayFrameHook& beforeFrame) {
   std::string sceneName;
   if (!ResolveSceneArgument(o.scene, sceneName, error)) return Fail(kExitBadFile, error);
 
-  std::unique_ptr<std::ofstream> trace;
-  if (!o.trace.empty()) {
-    trace = std::make_unique<std::ofstream>(o.trace, std::ios::binary | std::ios::trunc);
-    if (!*trace) return Fail(kExitBadArguments, "cannot write the trace file " + o.trace);
-  }
-
   // Files written when the session ends are checked before it starts, so a long session is not
   // played for a recording or a picture that cannot be kept.
-  if (!o.record.empty() && !CanWriteBeside(o.record))
-    return Fail(kExitBadArguments, "cannot write the recording " + o.record);
-  if (!o.screenshot.empty() && !CanWriteBeside(o.screenshot))
-    return Fail(kExitBadArguments, "cannot write the screenshot " + o.screenshot);
+  if (!o.record.empty() && !CheckOutputPath(o.record, "the recording", error))
+    return Fail(kExitBadArguments, error);
+  if (!o.screenshot.empty() && !CheckOutputPath(o.screenshot, "the screenshot", error))
+    return Fail(kExitBadArguments, error);
+  std::unique_ptr<OutputFile> trace;
+  if (!o.trace.empty()) {
+    trace = std::make_unique<OutputFile>();
+    if (!trace->Open(o.trace, "the trace file", error)) return Fail(kExitBadArguments, error);
+  }
 
   SdlEvents events;
   if (!events.ok) return Fail(kExitFailure, std::string("cannot start SDL: ") + SDL_GetError());
@@ -249,7 +241,7 @@ int RunPlaySession(const PlayOptions& o, const PlayFrameHook& beforeFrame) {
       values.Set(watches[i].text, std::move(v));
     }
     if (trace)
-      *trace << TraceLine(frameNumber, world.activeScene().name(), std::move(values), frameLog) << '\n';
+      trace->Write(TraceLine(frameNumber, world.activeScene().name(), std::move(values), frameLog) + "\n");
     frameLog.clear();
 
     renderer->DrawFrame(window->width(), window->height());
@@ -296,10 +288,7 @@ int RunPlaySession(const PlayOptions& o, const PlayFrameHook& beforeFrame) {
       if (next > now) std::this_thread::sleep_until(next);
     }
   }
-  if (trace) {
-    trace->flush();
-    if (!*trace) exitCode = Fail(kExitFailure, "writing the trace file " + o.trace + " failed");
-  }
+  if (trace && !trace->Finish(error)) exitCode = Fail(kExitFailure, error);
   if (!o.record.empty() && !recorder.Save(o.record, error)) exitCode = Fail(kExitFailure, error);
   Prefs::Save();
   if (o.benchmark) {

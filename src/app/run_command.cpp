@@ -15,6 +15,7 @@
 #include "app/tour_report.h"
 #include "app/watch.h"
 #include "platform/core/log.h"
+#include "platform/core/output_file.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/input/input_system.h"
@@ -143,14 +144,19 @@ int RunCommand(const std::vector<std::string>& args) {
     ~SinkGuard() { Log::RemoveSink(id); }
   } guard{sink};
 
-  std::unique_ptr<std::ofstream> trace;
+  // Output files are checked before anything plays: a run is not made for a file it cannot keep.
+  std::unique_ptr<OutputFile> trace;
   if (!o.trace.empty()) {
-    trace = std::make_unique<std::ofstream>(o.trace, std::ios::binary | std::ios::trunc);
-    if (!*trace) {
-      std::fprintf(stderr, "vesk run: cannot write the trace file %s\n", o.trace.c_str());
+    trace = std::make_unique<OutputFile>();
+    if (!trace->Open(o.trace, "the trace file", error)) {
+      std::fprintf(stderr, "vesk run: %s\n", error.c_str());
       return kExitBadArguments;
     }
     Log::SetEcho(false);
+  }
+  if (!o.screenshot.empty() && !CheckOutputPath(o.screenshot, "the screenshot", error)) {
+    std::fprintf(stderr, "vesk run: %s\n", error.c_str());
+    return kExitBadArguments;
   }
 
   World world;
@@ -232,6 +238,9 @@ int RunCommand(const std::vector<std::string>& args) {
         case ScriptStep::Verb::Scroll:
           device->Scroll(st.value);
           break;
+        case ScriptStep::Verb::Pause:
+          device->LoseFocus();
+          break;
         case ScriptStep::Verb::Gamepad:
           device->SetGamepadAxis(static_cast<GamepadAxis>(st.gamepadAxis), st.value);
           break;
@@ -278,7 +287,7 @@ int RunCommand(const std::vector<std::string>& args) {
       finalValues[w.text] = v;
     }
     if (trace)
-      *trace << TraceLine(frameNumber, world.activeScene().name(), std::move(values), frameLog) << '\n';
+      trace->Write(TraceLine(frameNumber, world.activeScene().name(), std::move(values), frameLog) + "\n");
     frameLog.clear();
     if (!o.screenshot.empty() && !shotTaken && o.screenshotAt >= 0 &&
         (frame + 1) * o.dt >= o.screenshotAt - 1e-9 && !takeShot())
@@ -292,9 +301,8 @@ int RunCommand(const std::vector<std::string>& args) {
   if (!o.screenshot.empty() && !shotTaken && !takeShot()) exitCode = kExitFailure;
   camera.reset();
   if (trace) {
-    trace->flush();
-    if (!*trace) {
-      std::fprintf(stderr, "vesk run: writing the trace file %s failed\n", o.trace.c_str());
+    if (!trace->Finish(error)) {
+      std::fprintf(stderr, "vesk run: %s\n", error.c_str());
       exitCode = kExitFailure;
     }
     Log::SetEcho(true);
