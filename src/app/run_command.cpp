@@ -10,6 +10,7 @@
 #include "app/arguments.h"
 #include "app/commands.h"
 #include "app/hud_report.h"
+#include "app/phone_mode.h"
 #include "app/script.h"
 #include "app/setup.h"
 #include "app/tour_report.h"
@@ -165,6 +166,7 @@ int RunCommand(const std::vector<std::string>& args) {
   ScriptedInputDevice* device = ownedDevice.get();
   if (input) input->SetDevice(std::move(ownedDevice));
 
+  PhoneMode phoneMode(world, o.mobile);
   if (!world.LoadSceneNow(sceneName, &error)) {
     std::fprintf(stderr, "vesk run: %s\n", error.c_str());
     return kExitBadFile;

@@ -49,7 +49,7 @@ void PauseMenu::Build() {
 
   // The phone panel's pause button, top centre.
   ButtonParts pb =
-      MakeButton(root, "PauseButton", "II", Vector2(0, -40), Vector2(64, 52), 26, [this] { Pause(); });
+      MakeButton(root, "PauseButton", "II", Vector2(0, -42), Vector2(64, 56), 26, [this] { Pause(); });
   RectTransform* pr = RectTransform::Of(pb.object);
   pr->anchorMin = pr->anchorMax = Vector2(0.5f, 1);
   pauseButton_ = pb.object;

@@ -179,6 +179,7 @@ void SettingsScreen::Open() {
     w->SetPaused(true);
     pausedByMe_ = true;
   }
+  openedFrame_ = Time::frameCount();
   Build();
   focus_.SetFocused(0);
 }
@@ -518,7 +519,8 @@ void SettingsScreen::Capture() {
 }
 
 void SettingsScreen::Update() {
-  if (!open_) return;
+  // The press that opened the screen is not taken by it as well.
+  if (!open_ || Time::frameCount() == openedFrame_) return;
   if (listening_ >= 0) {
     // The press that started listening is not taken as the new control.
     if (Time::frameCount() > listenFrame_) Capture();

@@ -82,6 +82,7 @@ class SettingsScreen : public Behaviour {
   int closedFrame_ = -10;
   int listening_ = -1;
   int listenFrame_ = 0;
+  int openedFrame_ = -1;
   int firstVisible_ = 0;
   std::string note_;
   Ref<CamPivotController> camera_;
