@@ -2,7 +2,11 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#if defined(__EMSCRIPTEN__)
+#include <GLES3/gl3.h>
+#else
 #include <epoxy/gl.h>
+#endif
 #include <stb_image_write.h>
 
 #include <algorithm>
@@ -46,7 +50,11 @@ constexpr Color kBelow(0.42f, 0.44f, 0.46f);
 
 GLuint Compile(GLenum kind, const char* body, std::string& error) {
   GLuint s = glCreateShader(kind);
+#if defined(__EMSCRIPTEN__)
+  const char* parts[2] = {render_detail::kEsHeader, body};
+#else
   const char* parts[2] = {render_detail::kDesktopHeader, body};
+#endif
   glShaderSource(s, 2, parts, nullptr);
   glCompileShader(s);
   GLint ok = 0;
