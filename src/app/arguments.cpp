@@ -6,6 +6,7 @@
 
 #include "app/commands.h"
 #include "app/watch.h"
+#include "platform/core/checked_path.h"
 
 namespace vesk {
 
@@ -17,6 +18,13 @@ bool ArgumentReader::Next(std::string& arg) {
 
 bool ArgumentReader::Value(std::string& out) {
   return Next(out);
+}
+
+int ArgumentReader::PathValue(const std::string& option, const std::string& what, std::string& out) {
+  if (!Value(out)) return Refuse(option + " needs " + what);
+  std::string error;
+  if (!CheckPath(out, option, error)) return Refuse(error);
+  return kExitOk;
 }
 
 bool ArgumentReader::Number(double& out) {
@@ -39,11 +47,11 @@ int ArgumentReader::Refuse(const std::string& message) const {
 int ArgumentReader::Shared(const std::string& a, SessionOptions& o) {
   std::string v;
   double d = 0;
-  if (a == "--prefs") {
-    if (!Value(o.prefs)) return Refuse("--prefs needs a file");
-  } else if (a == "--assets") {
-    if (!Value(o.assets)) return Refuse("--assets needs a folder");
-  } else if (a == "--seed") {
+  if (a == "--prefs") return PathValue(a, "a file", o.prefs);
+  if (a == "--assets") return PathValue(a, "a folder", o.assets);
+  if (a == "--trace") return PathValue(a, "a file", o.trace);
+  if (a == "--screenshot") return PathValue(a, "a PNG file", o.screenshot);
+  if (a == "--seed") {
     if (!Whole(0, 4294967295.0, d)) return Refuse("--seed needs a whole number from 0 to 4294967295");
     o.seed = static_cast<uint32_t>(d);
   } else if (a == "--watch") {
@@ -52,16 +60,14 @@ int ArgumentReader::Shared(const std::string& a, SessionOptions& o) {
     std::string error;
     if (!WatchPath::Parse(v, p, error)) return Refuse(error);
     o.watches.push_back(v);
-  } else if (a == "--trace") {
-    if (!Value(o.trace)) return Refuse("--trace needs a file");
-  } else if (a == "--screenshot") {
-    if (!Value(o.screenshot)) return Refuse("--screenshot needs a PNG file");
+  } else if (a == "--mobile") {
+    o.mobile = true;
   } else if (!a.empty() && a[0] == '-') {
-    return Refuse("unknown option \"" + a + "\"");
+    return Refuse("unknown option " + Quoted(a));
   } else if (o.scene.empty()) {
     o.scene = a;
   } else {
-    return Refuse("only one scene can " + command_ + " (got \"" + o.scene + "\" and \"" + a + "\")");
+    return Refuse("only one scene can " + command_ + " (got " + Quoted(o.scene) + " and " + Quoted(a) + ")");
   }
   return kExitOk;
 }

@@ -18,6 +18,8 @@ struct SessionOptions {
   std::vector<std::string> watches;
   std::string trace;
   std::string screenshot;
+  /// Phone mode: the touch controls are used and shown in every scene (`--mobile`).
+  bool mobile = false;
 };
 
 class ArgumentReader {
@@ -30,6 +32,9 @@ class ArgumentReader {
   bool Next(std::string& arg);
   /// The value that follows the option just read; false when the command line ends first.
   bool Value(std::string& out);
+  /// That value as a path the filesystem can take (CheckPath): kExitOk, else the refusal's exit
+  /// status after "OPTION needs WHAT" or the path's refusal is printed.
+  int PathValue(const std::string& option, const std::string& what, std::string& out);
   /// That value as a finite number / a whole number within [lo, hi].
   bool Number(double& out);
   bool Whole(double lo, double hi, double& out);

@@ -12,6 +12,7 @@
 #include "platform/animation/animation_assets.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/core/asset.h"
+#include "platform/core/checked_path.h"
 #include "platform/core/json.h"
 #include "platform/core/layer_mask.h"
 #include "platform/core/log.h"
@@ -34,12 +35,13 @@ std::string AssetsFolderOf(const std::string& file) {
   const fs::path p = fs::path(file).lexically_normal();
   auto folder = [](const fs::path& dir) { return dir.empty() ? std::string(".") : dir.string(); };
   const std::string name = p.filename().string();
-  if ((name == "project.json" || name == "input.json") && fs::exists(p.parent_path() / "project.json"))
+  std::error_code ec;
+  if ((name == "project.json" || name == "input.json") && fs::exists(p.parent_path() / "project.json", ec))
     return folder(p.parent_path());
   static const std::set<std::string> kFolders = {"scenes", "prefabs", "animation", "scripts", "sounds", "ui"};
   for (fs::path dir = p.parent_path(); !dir.empty() && dir != dir.parent_path() && dir.filename() != "..";
        dir = dir.parent_path()) {
-    if (kFolders.count(dir.filename().string()) && fs::exists(dir.parent_path() / "project.json"))
+    if (kFolders.count(dir.filename().string()) && fs::exists(dir.parent_path() / "project.json", ec))
       return folder(dir.parent_path());
   }
   return {};
@@ -54,7 +56,8 @@ bool EndsWith(const std::string& s, const char* ext) {
 // its buttons from. Checked once per assets folder.
 bool CheckSceneSurroundings(std::string& problem) {
   const std::string bindings = Assets::FullPath("input.json");
-  if (!fs::exists(bindings)) return true;
+  std::error_code ec;
+  if (!fs::exists(bindings, ec)) return true;
   InputBindings b;
   std::vector<std::string> errors;
   bool ok = InputBindings::Load(bindings, b, errors) && errors.empty();
@@ -63,6 +66,7 @@ bool CheckSceneSurroundings(std::string& problem) {
 }
 
 bool CheckFile(const std::string& f, std::string& problem, bool& surroundingsChecked) {
+  if (!CheckPath(f, "the file", problem)) return false;
   const std::string name = fs::path(f).filename().string();
   if (name == "project.json") {
     if (!ProjectFile::Load(f, problem)) return false;
@@ -123,6 +127,11 @@ int CheckCommand(const std::vector<std::string>& args) {
         return kExitBadArguments;
       }
       assets = args[++i];
+      std::string error;
+      if (!CheckPath(assets, "the assets folder", error)) {
+        std::fprintf(stderr, "vesk check: %s\n", error.c_str());
+        return kExitBadArguments;
+      }
     } else if (!args[i].empty() && args[i][0] == '-') {
       std::fprintf(stderr, "vesk check: unknown option \"%s\"\n", args[i].c_str());
       return kExitBadArguments;

@@ -6,7 +6,8 @@
 namespace vesk {
 
 /// Exit codes shared by every verb.
-enum ExitCode { kExitOk = 0, kExitFailure = 1, kExitBadArguments = 2, kExitBadFile = 3 };
+/// kExitInternal: a fault of the program itself, caught at its last line of defence.
+enum ExitCode { kExitOk = 0, kExitFailure = 1, kExitBadArguments = 2, kExitBadFile = 3, kExitInternal = 70 };
 
 int RunCommand(const std::vector<std::string>& args);
 int CheckCommand(const std::vector<std::string>& args);

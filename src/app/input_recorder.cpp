@@ -1,9 +1,8 @@
 #include "app/input_recorder.h"
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 
+#include "platform/core/output_file.h"
 #include "platform/core/value.h"
 
 namespace vesk {
@@ -45,6 +44,7 @@ void InputRecorder::Add(long frame, const InputState& s) {
   Vector2 carried = last_.mousePosition + s.mouseDelta;
   if (s.mousePosition.x != carried.x || s.mousePosition.y != carried.y)
     Step(frame, "\"do\": \"mouse\", \"x\": " + Num(s.mousePosition.x) + ", \"y\": " + Num(s.mousePosition.y));
+  if (s.focusLost) Step(frame, "\"do\": \"pause\"");
   if (s.scrollDelta.y != 0) Step(frame, "\"do\": \"scroll\", \"value\": " + Num(s.scrollDelta.y));
   for (const PointerEvent& e : s.touchEvents) {
     const char* phase = e.phase == PointerPhase::Down ? "down" : e.phase == PointerPhase::Up ? "up" : "move";
@@ -59,24 +59,7 @@ std::string InputRecorder::ToJson() const {
 }
 
 bool InputRecorder::Save(const std::string& path, std::string& error) const {
-  std::string temp = path + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << ToJson();
-    out.flush();
-    if (!out) {
-      error = "cannot write the recording " + path;
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temp, path, ec);
-  if (ec) {
-    error = "cannot write the recording " + path + ": " + ec.message();
-    std::filesystem::remove(temp, ec);
-    return false;
-  }
-  return true;
+  return WriteOutputFile(path, "the recording", ToJson(), error);
 }
 
 }  // namespace vesk

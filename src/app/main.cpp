@@ -4,21 +4,20 @@
 #include <vector>
 
 #include "app/commands.h"
+#include "app/last_resort.h"
 
 namespace {
 const char* kUsage =
     "usage:\n"
     "  vesk run [SCENE] [--script FILE] [--seconds S | --frames N] [--dt SECONDS]\n"
     "           [--watch PATH]... [--trace FILE] [--prefs FILE] [--seed N] [--assets DIR]\n"
-    "           [--screenshot FILE [--screenshot-at SECONDS]]\n"
+    "           [--screenshot FILE [--screenshot-at SECONDS]] [--mobile]\n"
     "  vesk play [SCENE] [--prefs FILE] [--assets DIR] [--width W --height H] [--fullscreen]\n"
     "            [--mobile] [--seed N] [--record FILE] [--screenshot FILE --frames N]\n"
     "            [--frames N --benchmark] [--watch PATH]... [--trace FILE]\n"
     "  vesk check FILE...\n";
-}
 
-int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
+int Main(std::vector<std::string> args) {
   if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
     std::fputs(kUsage, args.empty() ? stderr : stdout);
     return args.empty() ? vesk::kExitBadArguments : vesk::kExitOk;
@@ -30,4 +29,9 @@ int main(int argc, char** argv) {
   if (verb == "play") return vesk::PlayCommand(args);
   std::fprintf(stderr, "vesk: unknown command \"%s\"\n%s", verb.c_str(), kUsage);
   return vesk::kExitBadArguments;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  return vesk::RunGuarded([&] { return Main(std::vector<std::string>(argv + 1, argv + argc)); });
 }

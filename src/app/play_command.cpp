@@ -15,10 +15,8 @@ int ParsePlayOptions(const std::vector<std::string>& args, PlayOptions& o) {
       (a == "--width" ? o.width : o.height) = static_cast<int>(d);
     } else if (a == "--fullscreen") {
       o.fullscreen = true;
-    } else if (a == "--mobile") {
-      o.mobile = true;
     } else if (a == "--record") {
-      if (!r.Value(o.record)) return r.Refuse("--record needs a file");
+      if (int rc = r.PathValue(a, "a file", o.record); rc != kExitOk) return rc;
     } else if (a == "--frames") {
       if (!r.Whole(1, 1e9, d)) return r.Refuse("--frames needs a whole number of frames (1 or more)");
       o.frames = static_cast<long>(d);

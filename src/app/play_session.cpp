@@ -20,11 +20,13 @@
 #include "app/frame_profile.h"
 #include "app/frame_schedule.h"
 #include "app/input_recorder.h"
+#include "app/phone_mode.h"
 #include "app/setup.h"
 #include "app/watch.h"
 #include "platform/audio/audio_subsystem.h"
 #include "platform/audio/sdl_audio_backend.h"
 #include "platform/core/log.h"
+#include "platform/core/output_file.h"
 #include "platform/core/screen.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
@@ -55,15 +57,13 @@ int Fail(int code, const std::string& message) {
 
 // Engine switches a session turns on, put back when it ends.
 struct SessionSwitches {
-  explicit SessionSwitches(bool mobile) {
+  SessionSwitches() {
     PoseHistory::SetRecording(true);
     FrameProfile::SetEnabled(true);
-    Application::SetMobilePlatform(mobile);
   }
   ~SessionSwitches() {
     PoseHistory::SetRecording(false);
     FrameProfile::SetEnabled(false);
-    Application::SetMobilePlatform(false);
   }
 };
 
@@ -99,14 +99,6 @@ bool Screenshot(Renderer& renderer, RenderWindow& window, const std::string& pat
   return WritePng(path, window.width(), window.height(), pixels, error);
 }
 
-// Whether a file can be made where `path` goes (a probe beside it, removed at once).
-bool CanWriteBeside(const std::string& path) {
-  const std::string probe = path + ".probe-" + std::to_string(getpid());
-  if (!std::ofstream(probe, std::ios::binary | std::ios::trunc)) return false;
-  std::remove(probe.c_str());
-  return true;
-}
-
 }  // namespace
 
 // One session's state between frames: the frame is a function of its own, so a host that owns the
@@ -116,6 +108,7 @@ class PlaySession {
   PlaySession(const PlayOptions& options, PlayFrameHook beforeFrame)
       : o(options), beforeFrame_(std::move(beforeFrame)) {}
   ~PlaySession() {
+    phoneMode.reset();
     world.reset();
     if (sinkOpen_) {
       Log::RemoveSink(sink_);
@@ -136,7 +129,7 @@ class PlaySession {
   PlayFrameHook beforeFrame_;
   std::string error;
   std::string sceneName;
-  std::unique_ptr<std::ofstream> trace;
+  std::unique_ptr<OutputFile> trace;
   std::unique_ptr<SdlEvents> events;
   std::unique_ptr<RenderWindow> window;
   std::unique_ptr<Renderer> renderer;
@@ -146,6 +139,7 @@ class PlaySession {
   int sink_ = 0;
   bool sinkOpen_ = false;
   std::unique_ptr<World> world;
+  std::unique_ptr<PhoneMode> phoneMode;  // goes before the world: it listens to the world's loads
   long frame = 0;
   InputRecorder recorder;
   SdlInputDevice* device = nullptr;
@@ -163,21 +157,20 @@ class PlaySession {
 };
 
 int PlaySession::Start() {
-  if (!SetUpEngine(o.assets, o.prefs, error)) return Fail(kExitBadFile, error);
+  if (!SetUpEngine(o.assets, o.prefs, error) || !CheckInputBindings(error)) return Fail(kExitBadFile, error);
   Random::InitState(o.seed);
   if (!ResolveSceneArgument(o.scene, sceneName, error)) return Fail(kExitBadFile, error);
 
-  if (!o.trace.empty()) {
-    trace = std::make_unique<std::ofstream>(o.trace, std::ios::binary | std::ios::trunc);
-    if (!*trace) return Fail(kExitBadArguments, "cannot write the trace file " + o.trace);
-  }
-
   // Files written when the session ends are checked before it starts, so a long session is not
   // played for a recording or a picture that cannot be kept.
-  if (!o.record.empty() && !CanWriteBeside(o.record))
-    return Fail(kExitBadArguments, "cannot write the recording " + o.record);
-  if (!o.screenshot.empty() && !CanWriteBeside(o.screenshot))
-    return Fail(kExitBadArguments, "cannot write the screenshot " + o.screenshot);
+  if (!o.record.empty() && !CheckOutputPath(o.record, "the recording", error))
+    return Fail(kExitBadArguments, error);
+  if (!o.screenshot.empty() && !CheckOutputPath(o.screenshot, "the screenshot", error))
+    return Fail(kExitBadArguments, error);
+  if (!o.trace.empty()) {
+    trace = std::make_unique<OutputFile>();
+    if (!trace->Open(o.trace, "the trace file", error)) return Fail(kExitBadArguments, error);
+  }
 
   events = std::make_unique<SdlEvents>();
   if (!events->ok) return Fail(kExitFailure, std::string("cannot start SDL: ") + SDL_GetError());
@@ -198,7 +191,7 @@ int PlaySession::Start() {
   // the display is a fraction of the window.
   Screen::SetDisplaySize(window->width(), window->height());
   Screen::SetResolution(window->width(), window->height(), o.fullscreen);
-  switches = std::make_unique<SessionSwitches>(o.mobile);
+  switches = std::make_unique<SessionSwitches>();
 
   // Log lines of each frame go to the trace, as `vesk run` writes them.
   sink_ = Log::AddSink([this](const LogEntry& e) { frameLog.push_back(e); });
@@ -221,6 +214,7 @@ int PlaySession::Start() {
     else
       std::fprintf(stderr, "vesk play: no sound (%s)\n", audioError.c_str());
   }
+  phoneMode = std::make_unique<PhoneMode>(*world, o.mobile);
   if (!world->LoadSceneNow(sceneName, &error)) return Fail(kExitBadFile, error);
 
   for (const auto& w : o.watches) {
@@ -288,7 +282,7 @@ bool PlaySession::Frame(bool pace) {
     values.Set(watches[i].text, std::move(v));
   }
   if (trace)
-    *trace << TraceLine(frameNumber, world->activeScene().name(), std::move(values), frameLog) << '\n';
+    trace->Write(TraceLine(frameNumber, world->activeScene().name(), std::move(values), frameLog) + "\n");
   frameLog.clear();
 
   renderer->DrawFrame(window->width(), window->height());
@@ -339,10 +333,7 @@ bool PlaySession::Frame(bool pace) {
 }
 
 int PlaySession::Finish() {
-  if (trace) {
-    trace->flush();
-    if (!*trace) exitCode = Fail(kExitFailure, "writing the trace file " + o.trace + " failed");
-  }
+  if (trace && !trace->Finish(error)) exitCode = Fail(kExitFailure, error);
   if (!o.record.empty() && !recorder.Save(o.record, error)) exitCode = Fail(kExitFailure, error);
   Prefs::Save();
   if (o.benchmark) {

@@ -10,11 +10,13 @@
 #include "app/arguments.h"
 #include "app/commands.h"
 #include "app/hud_report.h"
+#include "app/phone_mode.h"
 #include "app/script.h"
 #include "app/setup.h"
 #include "app/tour_report.h"
 #include "app/watch.h"
 #include "platform/core/log.h"
+#include "platform/core/output_file.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/input/input_system.h"
@@ -43,7 +45,7 @@ int ParseRunOptions(const std::vector<std::string>& args, RunOptions& o) {
   double d = 0;
   while (r.Next(a)) {
     if (a == "--script") {
-      if (!r.Value(o.script)) return r.Refuse("--script needs a file");
+      if (int rc = r.PathValue(a, "a file", o.script); rc != kExitOk) return rc;
     } else if (a == "--seconds") {
       if (!r.Number(d) || d < 0) return r.Refuse("--seconds needs a number of seconds (0 or more)");
       o.seconds = d;
@@ -110,7 +112,7 @@ int RunCommand(const std::vector<std::string>& args) {
   if (int rc = ParseRunOptions(args, o); rc != kExitOk) return rc;
 
   std::string error;
-  if (!SetUpEngine(o.assets, o.prefs, error)) {
+  if (!SetUpEngine(o.assets, o.prefs, error) || !CheckInputBindings(error)) {
     std::fprintf(stderr, "vesk run: %s\n", error.c_str());
     return kExitBadFile;
   }
@@ -140,14 +142,19 @@ int RunCommand(const std::vector<std::string>& args) {
     ~SinkGuard() { Log::RemoveSink(id); }
   } guard{sink};
 
-  std::unique_ptr<std::ofstream> trace;
+  // Output files are checked before anything plays: a run is not made for a file it cannot keep.
+  std::unique_ptr<OutputFile> trace;
   if (!o.trace.empty()) {
-    trace = std::make_unique<std::ofstream>(o.trace, std::ios::binary | std::ios::trunc);
-    if (!*trace) {
-      std::fprintf(stderr, "vesk run: cannot write the trace file %s\n", o.trace.c_str());
+    trace = std::make_unique<OutputFile>();
+    if (!trace->Open(o.trace, "the trace file", error)) {
+      std::fprintf(stderr, "vesk run: %s\n", error.c_str());
       return kExitBadArguments;
     }
     Log::SetEcho(false);
+  }
+  if (!o.screenshot.empty() && !CheckOutputPath(o.screenshot, "the screenshot", error)) {
+    std::fprintf(stderr, "vesk run: %s\n", error.c_str());
+    return kExitBadArguments;
   }
 
   World world;
@@ -156,6 +163,7 @@ int RunCommand(const std::vector<std::string>& args) {
   ScriptedInputDevice* device = ownedDevice.get();
   if (input) input->SetDevice(std::move(ownedDevice));
 
+  PhoneMode phoneMode(world, o.mobile);
   if (!world.LoadSceneNow(sceneName, &error)) {
     std::fprintf(stderr, "vesk run: %s\n", error.c_str());
     return kExitBadFile;
@@ -226,6 +234,9 @@ int RunCommand(const std::vector<std::string>& args) {
         case ScriptStep::Verb::Scroll:
           device->Scroll(st.value);
           break;
+        case ScriptStep::Verb::Pause:
+          device->LoseFocus();
+          break;
         case ScriptStep::Verb::Gamepad:
           device->SetGamepadAxis(static_cast<GamepadAxis>(st.gamepadAxis), st.value);
           break;
@@ -268,7 +279,7 @@ int RunCommand(const std::vector<std::string>& args) {
       finalValues[w.text] = v;
     }
     if (trace)
-      *trace << TraceLine(frameNumber, world.activeScene().name(), std::move(values), frameLog) << '\n';
+      trace->Write(TraceLine(frameNumber, world.activeScene().name(), std::move(values), frameLog) + "\n");
     frameLog.clear();
     if (!o.screenshot.empty() && !shotTaken && o.screenshotAt >= 0 &&
         (frame + 1) * o.dt >= o.screenshotAt - 1e-9 && !takeShot())
@@ -282,9 +293,8 @@ int RunCommand(const std::vector<std::string>& args) {
   if (!o.screenshot.empty() && !shotTaken && !takeShot()) exitCode = kExitFailure;
   camera.reset();
   if (trace) {
-    trace->flush();
-    if (!*trace) {
-      std::fprintf(stderr, "vesk run: writing the trace file %s failed\n", o.trace.c_str());
+    if (!trace->Finish(error)) {
+      std::fprintf(stderr, "vesk run: %s\n", error.c_str());
       exitCode = kExitFailure;
     }
     Log::SetEcho(true);

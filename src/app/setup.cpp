@@ -4,8 +4,10 @@
 
 #include "app/watch.h"
 #include "platform/core/asset.h"
+#include "platform/core/checked_path.h"
 #include "platform/core/game_object.h"
 #include "platform/core/layer_mask.h"
+#include "platform/input/input_bindings.h"
 #include "platform/io/prefs.h"
 #include "platform/io/project_file.h"
 #include "platform/io/scene_file.h"
@@ -14,16 +16,32 @@
 namespace vesk {
 
 bool SetUpEngine(const std::string& assetsDir, const std::string& prefsPath, std::string& error) {
-  if (!std::filesystem::is_directory(assetsDir)) {
-    error = "the assets folder \"" + assetsDir + "\" does not exist";
+  if (!CheckPath(assetsDir, "the assets folder", error)) return false;
+  if (!prefsPath.empty() && !CheckPath(prefsPath, "the preferences file", error)) return false;
+  std::error_code ec;
+  if (!std::filesystem::is_directory(assetsDir, ec)) {
+    error = "the assets folder " + Quoted(assetsDir) + " does not exist";
     return false;
   }
   Assets::SetRoot(assetsDir);
   ProjectSettings::Get().ResetToDefaults();
   std::string project = Assets::FullPath("project.json");
-  if (std::filesystem::exists(project) && !ProjectFile::Load(project, error)) return false;
+  if (std::filesystem::exists(project, ec) && !ProjectFile::Load(project, error)) return false;
   Prefs::Open(prefsPath.empty() ? Prefs::DefaultPath() : prefsPath);
   return true;
+}
+
+bool CheckInputBindings(std::string& error) {
+  const std::string path = Assets::FullPath("input.json");
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return true;
+  InputBindings bindings;
+  std::vector<std::string> errors;
+  if (InputBindings::Load(path, bindings, errors) && errors.empty()) return true;
+  error = "the input bindings are damaged, so nothing plays:";
+  for (const std::string& e : errors) error += "\n  " + e;
+  if (errors.empty()) error += " " + path;
+  return false;
 }
 
 bool ResolveSceneArgument(const std::string& arg, std::string& sceneName, std::string& error) {
@@ -40,8 +58,10 @@ bool ResolveSceneArgument(const std::string& arg, std::string& sceneName, std::s
     return true;
   }
   // A path typed by the user is theirs to choose: opened as given.
-  if (!std::filesystem::is_regular_file(arg)) {
-    error = "no scene file " + arg;
+  if (!CheckPath(arg, "the scene file", error)) return false;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(arg, ec)) {
+    error = "no scene file " + Quoted(arg);
     return false;
   }
   sceneName = std::filesystem::path(arg).stem().string();

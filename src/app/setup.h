@@ -10,6 +10,10 @@ namespace vesk {
 /// preferences file (`prefsPath` empty: the default one). False with `error`
 /// for a bad folder or project file.
 bool SetUpEngine(const std::string& assetsDir, const std::string& prefsPath, std::string& error);
+/// The input bindings of the assets folder (input.json), when it has them, read as the scenes
+/// will read them: false with `error` naming the file and each problem, for a session that must
+/// not play on damaged bindings.
+bool CheckInputBindings(std::string& error);
 /// A scene named on the command line: a name under assets/scenes, or a path
 /// to a scene file (which then loads, and reloads, under its file's stem).
 /// Empty: the default scene of project.json.

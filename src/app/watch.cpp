@@ -1,5 +1,8 @@
 #include "app/watch.h"
 
+#include <algorithm>
+
+#include "platform/core/checked_path.h"
 #include "platform/core/component.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
@@ -52,7 +55,13 @@ bool WatchPath::Parse(const std::string& text, WatchPath& out, std::string& erro
       size_t close = tail.find(']', i);
       std::string num = close == std::string::npos ? "" : tail.substr(i + 1, close - i - 1);
       if (num.empty() || num.find_first_not_of("0123456789") != std::string::npos) {
-        error = "watch path \"" + text + "\" has a bad index (write [0], [1], ...)";
+        error = "watch path " + Quoted(text) + " has a bad index (write [0], [1], ...)";
+        return false;
+      }
+      // Bounded here, where it is read: no list a scene holds comes near it.
+      const size_t digits = num.size() - std::min(num.find_first_not_of('0'), num.size());
+      if (digits > 6) {
+        error = "watch path " + Quoted(text) + " has an index above " + std::to_string(kLargestWatchIndex);
         return false;
       }
       out.subPath.push_back("[" + num + "]");
@@ -116,7 +125,9 @@ int ComponentIndex(const std::string& seg) {
 // Walks sub-steps through a Value: vector components, list indices, record members.
 Value* Step(Value& v, const std::string& seg) {
   if (seg.front() == '[') {
-    size_t i = std::stoul(seg.substr(1, seg.size() - 2));
+    // The parser let through at most six digits.
+    size_t i = 0;
+    for (size_t k = 1; k + 1 < seg.size(); ++k) i = i * 10 + static_cast<size_t>(seg[k] - '0');
     return v.isArray() && i < v.size() ? &v.asArray()[i] : nullptr;
   }
   if (v.isObject()) {

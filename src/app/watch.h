@@ -2,6 +2,7 @@
 // Watch paths of `vesk run`: `Object/Child:Component.Field.x`, `*:Component.Field`,
 // `time`, `timeScale`, `fixedDeltaTime`, `scene`. Resolved again after every
 // scene load; a path that resolves to nothing reads null.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@ class Component;
 class GameObject;
 struct FieldInfo;
 struct PropertyInfo;
+
+/// The largest list index a watch or `set` path may name ([999999]).
+inline constexpr size_t kLargestWatchIndex = 999999;
 
 /// A parsed watch path.
 struct WatchPath {

@@ -1,5 +1,6 @@
 // What the game's web page asks of the running game, as JSON text: watched values by the same
-// paths as `--watch` (read and, for a test's set-up, written), and where a UI element is on the screen (the page's test hook reads them).
+// paths as `--watch` (read and, for a test's set-up, written), and where a UI element is on the screen (the
+// page's test hook reads them).
 #if defined(__EMSCRIPTEN__)
 #include <emscripten.h>
 
@@ -7,8 +8,8 @@
 
 #include "app/setup.h"
 #include "app/watch.h"
-#include "platform/core/screen.h"
 #include "platform/core/json.h"
+#include "platform/core/screen.h"
 
 extern "C" {
 

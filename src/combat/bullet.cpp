@@ -63,6 +63,20 @@ void Bullet::FixedUpdate() {
   const Vector3 position = t->position();
   const bool hasTarget = !IsZero(FinalPoint);
 
+  // Past its aimed point the bullet is put back on it each step and keeps its
+  // push into the surface, so every step sweeps the way from the point into
+  // whatever lies there (a target that comes into the line, the edge of a
+  // crate the arrival step only grazed) until the linger time ends.
+  Rigidbody* body = rb;
+  if (arrived_) {
+    if (MovementType == BulletMovementType::Calculated && hasTarget) {
+      t->SetPosition(Vector3::MoveTowards(position, FinalPoint, BulletVelocity * dt));
+      flightVelocity_ = Vector3::zero;
+      if (body) body->SetVelocity(t->forward() * BulletVelocity);
+    }
+    return;
+  }
+
   // What the transform would have been moved by this step.
   Vector3 flight;
   if (MovementType == BulletMovementType::Calculated && hasTarget) {
@@ -71,7 +85,6 @@ void Bullet::FixedUpdate() {
     flight = t->forward() * (BulletVelocity * dt);
   }
 
-  Rigidbody* body = rb;
   if (body) {
     // The body's own velocity (gravity, the push into the surface) goes on
     // under the flight; last step's flight is taken out of it first.
@@ -89,6 +102,7 @@ void Bullet::FixedUpdate() {
   if (!(next == FinalPoint) && !((next - FinalPoint).sqrMagnitude() < kArrivalSnap * kArrivalSnap)) return;
   if (IsInvoking("DestroyBullet")) return;
   Invoke("DestroyBullet", kLingerAtTargetSeconds);
+  arrived_ = true;
   if (body) {
     // Moves on from the aimed point into the surface there.
     flightVelocity_ = (FinalPoint - position) / dt;

@@ -70,7 +70,8 @@ class Bullet : public Behaviour {
   void OnCollisionEnter(const Collision& collision) override;
 
  private:
-  bool hit_ = false;  // the contact handler has run: later contacts of the same step do nothing
+  bool hit_ = false;      // the contact handler has run: later contacts of the same step do nothing
+  bool arrived_ = false;  // the aimed point was reached: from now on the bullet probes the surface there
   // The part of the body's velocity that is this step's flight (not the body's own motion).
   Vector3 flightVelocity_;
 };

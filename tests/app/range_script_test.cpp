@@ -73,7 +73,7 @@ TEST(RangeScript, TheShippedRangePlayedWholeFiresEveryModeAndReloads) {
   // Most shots hit the targets, the crates or the backstop; the pistol's physics bullets leave no
   // holes.
   const int hits = Number(out, "hits: ");
-  EXPECT_GE(hits, bullets * 8 / 10) << out;
+  EXPECT_EQ(hits, bullets) << "every bullet aimed at something leaves an impact\n" << out;
   const int holes = Number(out, "bullet holes left: ");
   EXPECT_GT(holes, 0) << out;
   EXPECT_LE(holes, hits - 5) << out;
@@ -86,6 +86,41 @@ TEST(RangeScript, TheShippedRangePlayedWholeFiresEveryModeAndReloads) {
   EXPECT_NE(out.find("IsReloading = false"), std::string::npos) << out;
   EXPECT_NE(out.find("Shotgun:Weapon.BulletsAmounts = 6"), std::string::npos) << out;
 }
+
+struct FrameRateCase {
+  const char* name;
+  const char* dt;
+  int misses;  // bullets that may leave no impact (a pellet grazing an edge between two long steps)
+};
+
+class RangeScriptFrameRate : public ::testing::TestWithParam<FrameRateCase> {};
+
+TEST_P(RangeScriptFrameRate, BulletsAimedAtTheTargetsHitThemAtAnyFrameRate) {
+  // Bullets aimed at a crate's edge reach the point, then are put back on it each step and
+  // pushed into the surface there until they find it.
+  const FrameRateCase& c = GetParam();
+  const fs::path tmp = fs::temp_directory_path() / ("vesk-range-rate-" + std::to_string(getpid()) + c.name);
+  fs::remove_all(tmp);
+  fs::create_directories(tmp);
+  const std::string cmd = "cd '" + std::string(VESK_SOURCE_DIR) + "' && '" + VESK_EXE +
+                          "' run Playground --script assets/scripts/range.json --seconds 35 --seed 7 --dt " +
+                          c.dt + " --prefs '" + (tmp / "prefs.json").string() + "' >'" +
+                          (tmp / "out").string() + "' 2>/dev/null";
+  const int status = std::system(cmd.c_str());
+  const std::string out = Slurp(tmp / "out");
+  fs::remove_all(tmp);
+  ASSERT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << out;
+  const int bullets = Number(out, "bullets spawned: ");
+  const int hits = Number(out, "hits: ");
+  EXPECT_GT(bullets, 50) << out;
+  EXPECT_LE(hits, bullets) << out;
+  EXPECT_GE(hits, bullets - c.misses) << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, RangeScriptFrameRate,
+                         ::testing::Values(FrameRateCase{"At144Hz", "0.0069444444", 0},
+                                           FrameRateCase{"At30Hz", "0.0333333", 1}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST(RangeScript, SameSeedGivesTheSameShotsAndAnotherSeedOtherOnes) {
   // Spread, pellet scatter and shot pitch all draw from the game's seeded random source.

@@ -78,6 +78,27 @@ TEST_F(BulletTest, CalculatedBulletReachesItsAimedPointAfterHalfASecondThenGoes)
   EXPECT_EQ(Count("Impact"), 0);
 }
 
+TEST_F(BulletTest, PastItsAimedPointTheBulletProbesTheSurfaceThereEachStepUntilItGoes) {
+  // Aimed at empty air 10 m ahead: arrives on the 5th step (2 m per step).
+  const Vector3 target(0, 5, 10);
+  Ref<Bullet> b = Fire(BulletMovementType::Calculated, {0, 5, 0}, {0, 0, 0}, target);
+  FixedSteps(5);
+  ASSERT_TRUE(b->IsInvoking("DestroyBullet"));
+  FixedSteps(2);
+  // Put back on the point each step and pushed on at its full speed, not left hanging.
+  ExpectNear(b->transform()->position(), target + Vector3::forward * 2.0f, 1e-3f);
+  ExpectNear(b->rb->velocity(), Vector3::forward * 100.0f, 1e-3f);
+  EXPECT_EQ(Count("Impact"), 0);
+  // A crate slides in with its face on the aimed point: the next step's probe finds it.
+  GameObject* crate = scene().CreateGameObject("Crate");
+  crate->transform()->SetPosition(target + Vector3::forward * 0.1f);
+  crate->AddComponent<BoxCollider>()->SetSize({1, 1, 0.2f});
+  FixedSteps(2);
+  EXPECT_TRUE(Gone(b));
+  ASSERT_EQ(Count("Hole"), 1);
+  EXPECT_EQ(Copies("Hole")[0]->transform()->parent(), crate->transform());
+}
+
 struct FreeFlightCase {
   const char* name;
   BulletMovementType type;

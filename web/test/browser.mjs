@@ -229,7 +229,7 @@ async function phone() {
     await waitFrames(page, 30);
     check('the Playground is in phone mode (the HUD\'s IsMobile)', (await watch(page, '*:GameManagerAndUI.IsMobile')) === true);
     const p0 = await watch(page, 'Player:Transform.position');
-    const stick = await uiCentre(page, 'All_UI/TouchControls/MobileUIPanel/MobileButtonsPanel/Joystick');
+    const stick = await uiCentre(page, 'HUD/All_UI/TouchControls/MobileUIPanel/MobileButtonsPanel/Joystick');
     if (stick.error) throw new Error(stick.error);
     await drag(cdp, stick, { x: stick.x, y: stick.y - 45 }, 1500);
     await waitFrames(page, 10);
@@ -250,16 +250,21 @@ async function phone() {
       const r = await setValue(page, p, v);
       if (r.error) throw new Error(`set ${p}: ${r.error}`);
     }
-    const pickPath = 'All_UI/TouchControls/MobileUIPanel/MobileButtonsPanel/WeaponButton';
+    const pickPath = 'HUD/All_UI/TouchControls/MobileUIPanel/MobileButtonsPanel/WeaponButton';
     await waitFor(page, 'the pick-up button', (q) => !window.vesk.uiCentre(q).error, pickPath);
     const pick = await uiCentre(page, pickPath);
-    await page.touchscreen.tap(pick.x, pick.y);
+    await hold(cdp, pick, 150, 4);
+    await waitFor(page, 'the weapon picked up', () => window.vesk.watch('Player:ThirdPersonController.ToPickupWeapon') === false);
+    // Picked up, the weapon goes on the back; the next-weapon button takes it in hand.
+    const next = await uiCentre(page, 'HUD/All_UI/TouchControls/MobileUIPanel/MobileButtonsPanel/NextWeaponButton');
+    if (next.error) throw new Error(next.error);
+    await hold(cdp, next, 150, 5);
     await waitFor(page, 'the weapon in hand', () => window.vesk.watch('Player:ThirdPersonController.IsArmed') === true);
     await setValue(page, 'CameraRig:CamPivotController.rotxtarget', -2);
     await waitFrames(page, 30);
-    const bulletsPath = 'All_UI/WeaponInfo/BulletsCount:Text.text';
+    const bulletsPath = 'HUD/All_UI/WeaponInfo/BulletsCount:Text.text';
     const before = await watch(page, bulletsPath);
-    const shot = await uiCentre(page, 'All_UI/TouchControls/MobileUIPanel/MobileButtonsPanel/ShotButton');
+    const shot = await uiCentre(page, 'HUD/All_UI/TouchControls/MobileUIPanel/MobileButtonsPanel/ShotButton');
     if (shot.error) throw new Error(shot.error);
     await hold(cdp, shot, 150, 3);
     await waitFrames(page, 10);

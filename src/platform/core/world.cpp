@@ -172,6 +172,15 @@ void World::Tick(float realDelta) {
   if (!std::isfinite(realDelta) || realDelta < 0) realDelta = 0;
   stats_ = {};
   inTick_ = true;
+  if (framePaused_ != pauseRequested_) {
+    framePaused_ = pauseRequested_;
+    for (auto& s : subsystems_) s->PauseChanged(framePaused_);
+  }
+  if (framePaused_) {
+    TickPaused(realDelta);
+    CurrentSlot() = saved;
+    return;
+  }
 
   // 1. Time.
   time_.unscaledDeltaTime = realDelta;
@@ -229,6 +238,29 @@ void World::Tick(float realDelta) {
   CurrentSlot() = saved;
 }
 
+void World::SetPaused(bool paused) {
+  pauseRequested_ = paused;
+}
+
+// A paused frame: real time goes on, game time does not; only the menus run.
+void World::TickPaused(float realDelta) {
+  time_.unscaledDeltaTime = realDelta;
+  time_.unscaledTime += static_cast<double>(realDelta);
+  time_.deltaTime = 0;
+  RunStarts();
+  for (auto& s : subsystems_) s->PollInput(realDelta);
+  for (auto& s : subsystems_) s->DeliverUI();
+  RunStarts();
+  RunList(updates_, &Behaviour::Update);
+  RunList(lateUpdates_, &Behaviour::LateUpdate);
+  for (auto& s : subsystems_) s->Render();
+  for (auto& s : subsystems_) s->EndOfFrame();
+  RunDestroys();
+  ++time_.frameCount;
+  inTick_ = false;
+  FinishFrameSceneLoad();
+}
+
 void World::FinishFrameSceneLoad() {
   if (pendingScene_.empty()) return;
   std::string name = std::move(pendingScene_);
@@ -244,6 +276,7 @@ void World::QueueStart(Behaviour* b) {
 
 void World::RunStarts() {
   // Creation order; Start may enable or create more, which join this pass.
+  std::vector<Ref<Behaviour>> held;
   while (!startQueue_.empty()) {
     std::vector<Ref<Behaviour>> batch;
     batch.swap(startQueue_);
@@ -258,9 +291,17 @@ void World::RunStarts() {
       if (!b) continue;
       b->startQueued_ = false;
       if (b->started_ || !b->isActiveAndEnabled()) continue;
+      if (framePaused_ && !b->GetType().runsWhilePaused) {
+        held.push_back(ref);  // starts with the first frame after the pause
+        continue;
+      }
       b->started_ = true;
       b->Start();
     }
+  }
+  for (auto& ref : held) {
+    ref->startQueued_ = true;
+    startQueue_.push_back(ref);
   }
 }
 
@@ -280,7 +321,8 @@ void World::RunList(OrderedList& list, void (Behaviour::*fn)()) {
   // destroy them at once (their slot is nulled).
   for (size_t i = 0; i < list.items.size(); ++i) {
     Behaviour* b = list.items[i];
-    if (b && b->started_ && b->isActiveAndEnabled()) (b->*fn)();
+    if (b && b->started_ && b->isActiveAndEnabled() && (!framePaused_ || b->GetType().runsWhilePaused))
+      (b->*fn)();
   }
 }
 

@@ -65,6 +65,16 @@ class World {
     return nullptr;
   }
 
+  /// Pauses or resumes the game from the next frame on. While paused a frame advances only real
+  /// time: no fixed steps, no animation, no calls by name or routines, and only the behaviours whose
+  /// type runs while paused (menus) start, update and late-update; game time, the time scale and
+  /// the fixed step stay exactly where they were. Input, pointer delivery and drawing go on.
+  void SetPaused(bool paused);
+  /// Paused now or from the next frame on.
+  bool paused() const { return pauseRequested_; }
+  /// The frame running now (or the last one) ran paused.
+  bool framePaused() const { return framePaused_; }
+
   /// Asks the application to quit (the run loop sees it after this frame).
   void RequestQuit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
@@ -133,6 +143,7 @@ class World {
 
   void RunStarts();
   void RunList(OrderedList& list, void (Behaviour::*fn)());
+  void TickPaused(float realDelta);
   void SortList(OrderedList& list);
   void RunInvokes();
   void ResumeRoutines(bool endOfFrame);
@@ -159,6 +170,8 @@ class World {
   std::vector<std::pair<int, std::function<void(Scene&)>>> sceneListeners_;
   int nextListener_ = 1;
   bool quitRequested_ = false;
+  bool pauseRequested_ = false;
+  bool framePaused_ = false;
   bool inTick_ = false;  // inside Tick: "next frame" means the one after this
 };
 

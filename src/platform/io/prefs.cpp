@@ -36,8 +36,8 @@ PrefsState& S() {
 // Moves a damaged file out of the way without overwriting an earlier one.
 std::string KeepAside(const std::string& path) {
   std::string target = path + ".corrupt";
-  for (int n = 1; std::filesystem::exists(target); ++n) target = path + ".corrupt" + std::to_string(n);
   std::error_code ec;
+  for (int n = 1; std::filesystem::exists(target, ec); ++n) target = path + ".corrupt" + std::to_string(n);
   std::filesystem::rename(path, target, ec);
   return ec ? std::string() : target;
 }

@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "platform/core/checked_path.h"
 #include "platform/core/component.h"
 #include "platform/core/layer_mask.h"
 #include "platform/core/log.h"
@@ -510,15 +511,18 @@ bool SceneFile::ResolveSceneName(const std::string& name, std::string& path, std
     path = it->second;
     return true;
   }
-  if (name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
-      name.find("..") != std::string::npos || name.find('\0') != std::string::npos) {
-    error = "scene name \"" + name + "\" is refused: scenes are named without folders (they live in " +
+  if (!CheckPath(name, "scene name", error)) return false;
+  if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
+      name.find("..") != std::string::npos) {
+    error = "scene name " + Quoted(name) + " is refused: scenes are named without folders (they live in " +
             Assets::FullPath("scenes") + ")";
     return false;
   }
   path = Assets::FullPath("scenes/" + name + ".json");
-  if (!std::filesystem::exists(path)) {
-    error = "unknown scene \"" + name + "\" (no " + path + ")";
+  if (!CheckPath(path, "scene file", error)) return false;
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) {
+    error = "unknown scene " + Quoted(name) + " (no " + path + ")";
     return false;
   }
   return Assets::StaysInside(path, error);

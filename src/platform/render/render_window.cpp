@@ -1,13 +1,10 @@
 #include "platform/render/render_window.h"
 
 #include <SDL.h>
-#if defined(__EMSCRIPTEN__)
-#include <GLES3/gl3.h>
-#else
-#include <epoxy/gl.h>
-#endif
 
 #include <cstdlib>
+
+#include "platform/render/detail/gl.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <dlfcn.h>

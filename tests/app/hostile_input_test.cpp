@@ -1,0 +1,142 @@
+// The vesk program against hostile input: names the filesystem cannot take, huge indexes,
+// damaged bindings. Each gets one clear message and a bad-argument or bad-file exit, never an
+// abort.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "app/commands.h"
+#include "app/last_resort.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+  int code;
+  std::string err;
+};
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+class HostileInput : public ::testing::Test {
+ protected:
+  // Runs the program in the test data folder (assets/ is there), output kept apart.
+  Result Vesk(const std::string& args) {
+    const std::string cmd = "cd '" + std::string(VESK_SOURCE_DIR) + "/tests/app/data' && '" +
+                            std::string(VESK_EXE) + "' " + args + " >'" + (tmp_ / "out").string() + "' 2>'" +
+                            (tmp_ / "err").string() + "'";
+    const int status = std::system(cmd.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(tmp_ / "err")};
+  }
+  std::string Write(const std::string& name, const std::string& text) {
+    const fs::path p = tmp_ / name;
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << text;
+    return p.string();
+  }
+  std::string Prefs() const { return " --prefs '" + (tmp_ / "prefs.json").string() + "'"; }
+  vesk::test::TempDir tmp_{"hostile"};
+};
+
+// A scene name of 251 characters makes a file name ("NAME.json") one byte past what the
+// filesystem takes; kTooLong is such a name by itself.
+const std::string kLong(251, 'n');
+const std::string kTooLong(256, 'n');
+
+TEST_F(HostileInput, NamesTheFilesystemCannotTakeAreRefusedWithOneMessage) {
+  const std::string script =
+      Write("scripts/load.json", R"({"steps": [{"frame": 0, "do": "load", "scene": ")" + kLong + R"("}]})");
+  const std::string transition =
+      Write("assets/scenes/Door.json", R"({"objects": [{"name": "Door", "components":
+      [{"type": "SimpleLevelTransition", "DesiredLevelName": ")" +
+                                           kLong + R"("}]}]})");
+  Write("assets/project.json", R"({"defaultScene": "Door"})");
+  struct Case {
+    std::string args;
+    int code;
+    std::string said;
+  } cases[] = {
+      {"run " + kLong + ".json --frames 1" + Prefs(), vesk::kExitBadFile, "the scene file"},
+      {"run " + kLong + " --frames 1" + Prefs(), vesk::kExitBadFile, "is refused"},
+      {"play " + kLong + ".json --frames 1" + Prefs(), vesk::kExitBadFile, "the scene file"},
+      {"run Yard --frames 1 --assets " + kTooLong + Prefs(), vesk::kExitBadArguments, "--assets"},
+      {"run Yard --frames 1 --trace " + kTooLong + "/t.jsonl" + Prefs(), vesk::kExitBadArguments, "--trace"},
+      {"run Yard --frames 1 --prefs " + std::string(5000, 'p'), vesk::kExitBadArguments, "4095"},
+      {"run Yard --frames 1 --trace \"$(printf 'a\\nb')\"" + Prefs(), vesk::kExitBadArguments, "line break"},
+      {"play Yard --frames 1 --record " + kTooLong + Prefs(), vesk::kExitBadArguments, "--record"},
+      {"check --assets " + kTooLong + " assets/scenes/Yard.json", vesk::kExitBadArguments, "is refused"},
+      {"check " + kLong + ".json", vesk::kExitBadFile, "the file"},
+      {"check '" + script + "'", vesk::kExitBadFile, "/steps/0/scene"},
+      {"check '" + transition + "'", vesk::kExitBadFile, "DesiredLevelName"},
+  };
+  for (const Case& c : cases) {
+    Result r = Vesk(c.args);
+    EXPECT_EQ(r.code, c.code) << c.args.substr(0, 60) << "\n" << r.err;
+    EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+    EXPECT_LT(r.err.size(), 2000u) << "a long name is quoted cut, not in full";
+  }
+  // A script that loads such a scene while it runs says so and plays on.
+  Result r = Vesk("run Yard --frames 3 --script '" + script + "'" + Prefs());
+  EXPECT_EQ(r.code, vesk::kExitOk) << r.err;
+  EXPECT_NE(r.err.find("is refused"), std::string::npos) << r.err;
+}
+
+TEST_F(HostileInput, HugeIndexesInWatchAndSetPathsAreRefusedWhereTheyAreRead) {
+  const std::string huge = "Marker:Transform.position[99999999999999999999]";
+  Result r = Vesk("run Other --frames 1 --watch '" + huge + "'" + Prefs());
+  EXPECT_EQ(r.code, vesk::kExitBadArguments) << r.err;
+  EXPECT_NE(r.err.find("index above 999999"), std::string::npos) << r.err;
+
+  const std::string script = Write(
+      "scripts/set.json", R"({"steps": [{"frame": 0, "do": "set", "path": ")" + huge + R"(", "value": 1}]})");
+  r = Vesk("check '" + script + "'");
+  EXPECT_EQ(r.code, vesk::kExitBadFile) << r.err;
+  EXPECT_NE(r.err.find("/steps/0/path"), std::string::npos) << r.err;
+  r = Vesk("run Other --frames 1 --script '" + script + "'" + Prefs());
+  EXPECT_EQ(r.code, vesk::kExitBadFile) << r.err;
+
+  // The largest index allowed reads as nothing (no such element) rather than failing.
+  r = Vesk("run Other --frames 1 --watch 'Marker:Transform.position[999999]'" + Prefs());
+  EXPECT_EQ(r.code, vesk::kExitOk) << r.err;
+}
+
+TEST_F(HostileInput, DamagedBindingsStopRunAndPlayNamingTheFile) {
+  const fs::path assets = tmp_ / "assets";
+  fs::copy(std::string(VESK_SOURCE_DIR) + "/tests/app/data/assets", assets, fs::copy_options::recursive);
+  Write("assets/input.json", R"({"axes": [{"name": "Jump", "type": "key", "positive": "NoSuchKey"}]})");
+  for (const char* verb : {"run", "play"}) {
+    Result r = Vesk(std::string(verb) + " Yard --frames 1 --assets '" + assets.string() + "'" + Prefs());
+    EXPECT_EQ(r.code, vesk::kExitBadFile) << verb << ": " << r.err;
+    EXPECT_NE(r.err.find("input.json"), std::string::npos) << r.err;
+  }
+  Write("assets/input.json", "{\"axes\": [");
+  Result r = Vesk("run Yard --frames 1 --assets '" + assets.string() + "'" + Prefs());
+  EXPECT_EQ(r.code, vesk::kExitBadFile) << r.err;
+  EXPECT_NE(r.err.find("input.json"), std::string::npos) << r.err;
+}
+
+TEST(LastResort, AnEscapedFaultBecomesAMessageAndExitSeventy) {
+  ::testing::internal::CaptureStderr();
+  const int code = vesk::RunGuarded([]() -> int { throw std::runtime_error("File name too long"); });
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(code, 70);
+  EXPECT_NE(err.find("vesk: internal error: \"File name too long\""), std::string::npos) << err;
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(vesk::RunGuarded([]() -> int { throw 42; }), vesk::kExitInternal);
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(vesk::RunGuarded([] { return 5; }), 5);
+}
+
+}  // namespace
