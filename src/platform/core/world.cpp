@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/limits.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/core/type_info.h"
@@ -119,11 +120,23 @@ void World::UnloadScene() {
   delayedDestroys_.clear();
 }
 
+size_t World::objectCount() const {
+  return scene_ ? scene_->objects().size() : 0;
+}
+
+void World::EndAwakening() {
+  if (--awakening_ > 0) return;
+  awakening_ = 0;
+  for (auto& s : subsystems_) s->AwakeningEnded();
+}
+
 void World::ActivateLoadedScene(std::unique_ptr<Scene> scene) {
   UnloadScene();
   scene_ = std::move(scene);
   scene_->world_ = this;
+  BeginAwakening();
   scene_->GoLive();
+  EndAwakening();
   auto listeners = sceneListeners_;
   for (auto& [id, fn] : listeners) fn(*scene_);
 }
@@ -186,6 +199,16 @@ void World::Tick(float realDelta) {
   // pass, so a change made inside a step applies to the next one.
   time_.accumulator += static_cast<double>(time_.deltaTime);
   while (time_.fixedDeltaTime > 0 && time_.accumulator + 1e-7 >= static_cast<double>(time_.fixedDeltaTime)) {
+    // A frame that falls too far behind drops the rest of its time rather than never ending:
+    // the game then runs slower than real time.
+    if (stats_.fixedSteps >= kMostFixedStepsInFrame) {
+      if (!droppedTimeSaid_)
+        Log::Warning("a frame asked for more than " + std::to_string(kMostFixedStepsInFrame) +
+                     " fixed steps; the time beyond them is dropped, so the game runs slower than real time");
+      droppedTimeSaid_ = true;
+      time_.accumulator = 0;
+      break;
+    }
     float step = time_.fixedDeltaTime;
     time_.accumulator -= static_cast<double>(step);
     time_.fixedTime += static_cast<double>(step);
@@ -598,9 +621,9 @@ float Time::fixedDeltaTime() {
   return World::CurrentTime().fixedDeltaTime;
 }
 void Time::SetFixedDeltaTime(float seconds) {
-  if (!(seconds > 0) || !std::isfinite(seconds)) {
-    Log::Error("Time.fixedDeltaTime must be a positive number of seconds (got " + std::to_string(seconds) +
-               ")");
+  std::string error;
+  if (!CheckFixedDeltaTime(static_cast<double>(seconds), error)) {
+    Log::Error(error);
     return;
   }
   World::CurrentTime().fixedDeltaTime = seconds;
@@ -609,8 +632,9 @@ float Time::timeScale() {
   return World::CurrentTime().timeScale;
 }
 void Time::SetTimeScale(float scale) {
-  if (!(scale >= 0) || !std::isfinite(scale)) {
-    Log::Error("Time.timeScale must be 0 or more (got " + std::to_string(scale) + ")");
+  std::string error;
+  if (!CheckTimeScale(static_cast<double>(scale), error)) {
+    Log::Error(error);
     return;
   }
   World::CurrentTime().timeScale = scale;

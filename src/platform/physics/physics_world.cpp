@@ -61,6 +61,10 @@ void PhysicsWorld::PhysicsStep(float dt) {
   impl_->Step(dt);
 }
 
+void PhysicsWorld::AwakeningEnded() {
+  if (impl_) impl_->FlushRebuilds();
+}
+
 void PhysicsWorld::ComponentDestroyed(Component& c) {
   if (impl_) impl_->ComponentDestroyed(c);
 }
@@ -102,6 +106,8 @@ PhysicsWorld::Stats PhysicsWorld::stats() const {
   s.touchingPairs = static_cast<int>(std::count_if(impl_->pairs.begin(), impl_->pairs.end(),
                                                    [](const detail::PairState& p) { return !p.ended; }));
   s.steps = impl_->steps;
+  s.broadphasePairs = impl_->dynamics().getPairCache()->getNumOverlappingPairs();
+  s.shapesVisited = impl_->shapesVisited;
   return s;
 }
 
@@ -139,7 +145,15 @@ struct LayerFilter : btOverlapFilterCallback {
       return false;
     auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
     auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
+    // Two static colliders never move, so nothing comes of their touching: never paired, or a
+    // heap of overlapping static boxes would hold a pair for every two of them.
+    if (IsStatic(o0) && IsStatic(o1)) return false;
     return OwnerOf(o0) == nullptr || OwnerOf(o0) != OwnerOf(o1);
+  }
+  static bool IsStatic(const btCollisionObject* o) {
+    if (o->getUserIndex() != kColliderObject) return false;
+    auto* s = static_cast<const ColliderState*>(o->getUserPointer());
+    return s && !s->body;
   }
   static const void* OwnerOf(const btCollisionObject* o) {
     if (o->getUserIndex() == kBodyObject) return o->getUserPointer();
@@ -215,6 +229,7 @@ void PhysicsWorldImpl::Clear() {
     delete b;
   }
   bodies.clear();
+  pendingRebuilds.clear();
   pairs.clear();
   contacts.clear();
   previousPairs_.clear();
