@@ -60,6 +60,8 @@ int ArgumentReader::Shared(const std::string& a, SessionOptions& o) {
     std::string error;
     if (!WatchPath::Parse(v, p, error)) return Refuse(error);
     o.watches.push_back(v);
+  } else if (a == "--mobile") {
+    o.mobile = true;
   } else if (!a.empty() && a[0] == '-') {
     return Refuse("unknown option " + Quoted(a));
   } else if (o.scene.empty()) {

@@ -18,6 +18,8 @@ struct SessionOptions {
   std::vector<std::string> watches;
   std::string trace;
   std::string screenshot;
+  /// Phone mode: the touch controls are used and shown in every scene (`--mobile`).
+  bool mobile = false;
 };
 
 class ArgumentReader {

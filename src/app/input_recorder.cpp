@@ -44,6 +44,7 @@ void InputRecorder::Add(long frame, const InputState& s) {
   Vector2 carried = last_.mousePosition + s.mouseDelta;
   if (s.mousePosition.x != carried.x || s.mousePosition.y != carried.y)
     Step(frame, "\"do\": \"mouse\", \"x\": " + Num(s.mousePosition.x) + ", \"y\": " + Num(s.mousePosition.y));
+  if (s.focusLost) Step(frame, "\"do\": \"pause\"");
   if (s.scrollDelta.y != 0) Step(frame, "\"do\": \"scroll\", \"value\": " + Num(s.scrollDelta.y));
   for (const PointerEvent& e : s.touchEvents) {
     const char* phase = e.phase == PointerPhase::Down ? "down" : e.phase == PointerPhase::Up ? "up" : "move";

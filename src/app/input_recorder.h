@@ -35,6 +35,7 @@ class RecordingInputDevice : public InputDevice {
     inner_->Poll(state);
     recorder_.Add(frame_, state);
   }
+  void Rumble(float strength, float seconds) override { inner_->Rumble(strength, seconds); }
   InputDevice* inner() const { return inner_.get(); }
 
  private:

@@ -15,8 +15,6 @@ int ParsePlayOptions(const std::vector<std::string>& args, PlayOptions& o) {
       (a == "--width" ? o.width : o.height) = static_cast<int>(d);
     } else if (a == "--fullscreen") {
       o.fullscreen = true;
-    } else if (a == "--mobile") {
-      o.mobile = true;
     } else if (a == "--record") {
       if (int rc = r.PathValue(a, "a file", o.record); rc != kExitOk) return rc;
     } else if (a == "--frames") {

@@ -17,6 +17,7 @@
 #include "app/frame_profile.h"
 #include "app/frame_schedule.h"
 #include "app/input_recorder.h"
+#include "app/phone_mode.h"
 #include "app/setup.h"
 #include "app/watch.h"
 #include "platform/audio/audio_subsystem.h"
@@ -53,15 +54,13 @@ int Fail(int code, const std::string& message) {
 
 // Engine switches a session turns on, put back when it ends.
 struct SessionSwitches {
-  explicit SessionSwitches(bool mobile) {
+  SessionSwitches() {
     PoseHistory::SetRecording(true);
     FrameProfile::SetEnabled(true);
-    Application::SetMobilePlatform(mobile);
   }
   ~SessionSwitches() {
     PoseHistory::SetRecording(false);
     FrameProfile::SetEnabled(false);
-    Application::SetMobilePlatform(false);
   }
 };
 
@@ -137,7 +136,7 @@ int RunPlaySession(const PlayOptions& o, const PlayFrameHook& beforeFrame) {
   // the display is a fraction of the window.
   Screen::SetDisplaySize(window->width(), window->height());
   Screen::SetResolution(window->width(), window->height(), o.fullscreen);
-  SessionSwitches switches(o.mobile);
+  SessionSwitches switches;
 
   // Log lines of each frame go to the trace, as `vesk run` writes them.
   std::vector<LogEntry> frameLog;
@@ -171,6 +170,7 @@ int RunPlaySession(const PlayOptions& o, const PlayFrameHook& beforeFrame) {
     else
       std::fprintf(stderr, "vesk play: no sound (%s)\n", audioError.c_str());
   }
+  PhoneMode phoneMode(world, o.mobile);
   if (!world.LoadSceneNow(sceneName, &error)) return Fail(kExitBadFile, error);
 
   std::vector<WatchPath> watches;

@@ -16,7 +16,6 @@ namespace vesk {
 struct PlayOptions : SessionOptions {
   int width = 1280, height = 720;
   bool fullscreen = false;
-  bool mobile = false;
   std::string record;
   long frames = -1;  // below 0: until the player quits
   bool benchmark = false;

@@ -10,6 +10,7 @@
 #include "app/arguments.h"
 #include "app/commands.h"
 #include "app/hud_report.h"
+#include "app/phone_mode.h"
 #include "app/script.h"
 #include "app/setup.h"
 #include "app/tour_report.h"
@@ -162,6 +163,7 @@ int RunCommand(const std::vector<std::string>& args) {
   ScriptedInputDevice* device = ownedDevice.get();
   if (input) input->SetDevice(std::move(ownedDevice));
 
+  PhoneMode phoneMode(world, o.mobile);
   if (!world.LoadSceneNow(sceneName, &error)) {
     std::fprintf(stderr, "vesk run: %s\n", error.c_str());
     return kExitBadFile;
@@ -235,6 +237,9 @@ int RunCommand(const std::vector<std::string>& args) {
           break;
         case ScriptStep::Verb::Scroll:
           device->Scroll(st.value);
+          break;
+        case ScriptStep::Verb::Pause:
+          device->LoseFocus();
           break;
         case ScriptStep::Verb::Gamepad:
           device->SetGamepadAxis(static_cast<GamepadAxis>(st.gamepadAxis), st.value);

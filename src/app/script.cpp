@@ -125,6 +125,10 @@ bool ParseStep(const Value& v, ScriptStep& st, ReadContext& ctx) {
              "\" (LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger)");
     return false;
   }
+  if (verb == "pause") {  // the window lost the focus or the page was hidden
+    st.verb = ScriptStep::Verb::Pause;
+    return true;
+  }
   if (verb == "scroll") {
     st.verb = ScriptStep::Verb::Scroll;
     return Number(v, "value", st.value, ctx);
@@ -203,7 +207,7 @@ bool ParseStep(const Value& v, ScriptStep& st, ReadContext& ctx) {
   }
   PathScope p(ctx, "do");
   ctx.Fail("unknown step \"" + verb +
-           "\" (button, axis, key, mouse, scroll, gamepad, pointer, tap, set, call, load)");
+           "\" (button, axis, key, mouse, scroll, gamepad, pointer, tap, set, call, load, pause)");
   return false;
 }
 

@@ -10,7 +10,7 @@
 namespace vesk {
 
 struct ScriptStep {
-  enum class Verb { Button, Axis, Key, Mouse, Scroll, Pointer, Tap, Set, Call, Load, Gamepad };
+  enum class Verb { Button, Axis, Key, Mouse, Scroll, Pointer, Tap, Set, Call, Load, Gamepad, Pause };
   Verb verb;
   bool byFrame = false;
   double at = 0;  // real seconds since the start

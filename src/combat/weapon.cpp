@@ -108,7 +108,9 @@ void Weapon::WeaponControl() {
   const float dt = Time::deltaTime();
   if (!CanShoot) {
     CurrentFireRateToShoot += dt;
-    if (CurrentFireRateToShoot >= Fire_Rate) {
+    // Frames that add up to the fire rate only within float rounding (three
+    // 0.0333 s frames for 0.1 s) open the gate rather than wait one more.
+    if (CurrentFireRateToShoot >= Fire_Rate - kFireRateTolerance) {
       CurrentFireRateToShoot = 0;
       CanShoot = true;
       IsShooted = false;

@@ -74,6 +74,9 @@ class Weapon : public Behaviour {
   /// Runs after the input system and before the character: the character pulls the trigger on
   /// the gate this frame's timer has just opened, so shots come exactly Fire_Rate apart.
   static constexpr int kExecutionOrder = -10;
+  /// How far short of Fire_Rate the gate's timer may be and still open, seconds: the rounding of a
+  /// sum of frame times.
+  static constexpr float kFireRateTolerance = 1e-3f;
   /// Pellets of one shotgun shot.
   static constexpr int kShotgunPellets = 6;
   /// Reach of the aim ray, metres.

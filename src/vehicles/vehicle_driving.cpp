@@ -37,8 +37,9 @@ void Vehicle::DrivingControl(float fdt) {
             std::fabs(_horizontal) > 0.2f ? WheelRotationVelocity : 4.0f * WheelRotationVelocity;
         wheel->SetSteerAngle(Mathf::Lerp(wheel->steerAngle(), WheelAngleMax * _horizontal, rate * fdt));
       }
-      // A throttle of exactly 0 leaves the last drive on the axle; only the friction brake acts.
-      if (_vertical != 0.0f) wheel->SetMotorTorque(_vertical * TorqueForce);
+      // No throttle is no drive: a released pedal (or Space let go) leaves only the friction
+      // brake, so the car coasts to rest instead of pulling on with the last torque.
+      wheel->SetMotorTorque(_vertical * TorqueForce);
     } else if (TypeOfVehicle == VehicleType::Motorcycle) {
       // The front wheel steers from its own angle, once per step, at the car's rate.
       if (i == 0)

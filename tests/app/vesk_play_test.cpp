@@ -536,9 +536,9 @@ TEST_F(PlaySession, AnUnknownPadIsMappedFromTheEnvironmentAndDrivesTheCharacter)
 }
 
 // The camera rig locks the cursor for mouse look; with another window in front the player gets
-// the pointer back, and the lock returns with the focus. On an X server, where relative mouse
-// mode is real.
-TEST_F(PlaySession, TheLockedCursorIsLetGoWithTheFocusAndTakenBack) {
+// the pointer back and the game pauses; the pause menu keeps the pointer free until Escape resumes,
+// and the lock returns with the game. On an X server, where relative mouse mode is real.
+TEST_F(PlaySession, TheLockedCursorIsLetGoWithTheFocusAndTakenBackOnResuming) {
   UnderX x;
   ASSERT_TRUE(x.x.ok()) << "Xvfb does not start (tools/setup installs it)";
   vesk::PlayOptions o = Options(30);
@@ -551,12 +551,14 @@ TEST_F(PlaySession, TheLockedCursorIsLetGoWithTheFocusAndTakenBack) {
     SDL_PushEvent(&e);
   };
   int rc = vesk::RunPlaySession(o, [&](long frame) {
-    if (frame == 8 || frame == 16 || frame == 24) relative.push_back(SDL_GetRelativeMouseMode());
+    if (frame == 8 || frame == 16 || frame == 20 || frame == 28)
+      relative.push_back(SDL_GetRelativeMouseMode());
     if (frame == 10) focus(SDL_WINDOWEVENT_FOCUS_LOST);
     if (frame == 18) focus(SDL_WINDOWEVENT_FOCUS_GAINED);
+    if (frame == 22 || frame == 23) Key(SDL_SCANCODE_ESCAPE, frame == 22);
   });
   ASSERT_EQ(rc, 0);
-  EXPECT_EQ(relative, (std::vector<int>{1, 0, 1})) << "locked, let go, taken back";
+  EXPECT_EQ(relative, (std::vector<int>{1, 0, 0, 1})) << "locked, let go, free in the pause menu, taken back";
 }
 
 // In phone mode the left mouse button is a finger (pointer 0 down, moved, up) and no longer the
@@ -623,14 +625,27 @@ TEST_F(PlaySession, F3ShowsTheOverlayAndF12SavesAPicture) {
   EXPECT_EQ(saved, 1);
 }
 
-// Escape quits as the scene says: the session ends that frame, cleanly.
-TEST_F(PlaySession, EscapeQuits) {
+// Escape opens the pause menu; its Quit asks first (No keeps playing), and Yes ends the session
+// that frame, cleanly.
+TEST_F(PlaySession, EscapePausesAndQuitAsksFirst) {
   vesk::PlayOptions o = Options(600);
   int rc = vesk::RunPlaySession(o, [](long frame) {
-    if (frame == 10) Key(SDL_SCANCODE_ESCAPE, true);
+    auto press = [frame](long at, SDL_Scancode code) {
+      if (frame == at || frame == at + 1) Key(code, frame == at);
+    };
+    press(10, SDL_SCANCODE_ESCAPE);
+    for (long at : {14, 16, 18}) press(at, SDL_SCANCODE_DOWN);  // Resume, Settings, Back to the Hub, Quit
+    press(20, SDL_SCANCODE_RETURN);                             // "Quit the game?" with No in focus
+    press(24, SDL_SCANCODE_RETURN);                             // No: the menu again
+    for (long at : {28, 30, 32}) press(at, SDL_SCANCODE_DOWN);
+    press(34, SDL_SCANCODE_RETURN);
+    press(38, SDL_SCANCODE_DOWN);  // Yes
+    press(40, SDL_SCANCODE_RETURN);
   });
   ASSERT_EQ(rc, 0);
-  EXPECT_LE(Lines(o.trace).size(), 12u);
+  const size_t frames = Lines(o.trace).size();
+  EXPECT_GE(frames, 40u) << "the first Quit was answered No";
+  EXPECT_LE(frames, 42u);
 }
 
 // Resizing the window resizes Screen, which the UI and the cameras read.

@@ -465,6 +465,49 @@ TEST_F(VeskRun, TheFirstStartAsksForTheLanguageAndTheNextOneRemembersEnglish) {
   EXPECT_EQ(value(lines[0], "Menu/MainMenu/GameTitle:Text.text").asString(), "Drivora 2022");
 }
 
+// --mobile plays phone mode headless: the HUD, the camera rig's copy and the "Touch" look area
+// agree from the first frame, in the first scene and in one loaded later; a thumb on the stick
+// walks the character. Without it the scenes keep their desktop mode and the same thumb
+// moves nothing (the touch panel is hidden).
+TEST_F(VeskRun, MobileSwitchesPhoneModeOnInEverySceneFromItsFirstFrame) {
+  std::string repo = VESK_SOURCE_DIR;
+  const std::string script = WriteFile("thumb.json", R"({"steps": [
+    {"frame": 10, "do": "pointer", "id": 0, "phase": "down", "x": 140, "y": 140},
+    {"frame": 12, "do": "pointer", "id": 0, "phase": "move", "x": 140, "y": 230},
+    {"frame": 100, "do": "pointer", "id": 0, "phase": "up", "x": 140, "y": 230},
+    {"frame": 120, "do": "load", "scene": "Roads"}]})");
+  const char* hud = "*:GameManagerAndUI.IsMobile";
+  const char* rig = "*:CamPivotController.IsMobile";
+  const char* look = "HUD/All_UI/TouchControls/MobileUIPanel/Touch:GameObject.activeSelf";
+  for (bool mobile : {true, false}) {
+    SCOPED_TRACE(mobile ? "--mobile" : "desktop");
+    const std::string trace = (tmp_ / "mobile.jsonl").string();
+    Result r = Run("run Playground --assets '" + repo + "/assets' --frames 130 --script '" + script + "'" +
+                   (mobile ? " --mobile" : "") + " --trace '" + trace + "' --watch '" + hud + "' --watch '" +
+                   rig + "' --watch '" + look + "' --watch Player:Transform.position --watch scene");
+    ASSERT_EQ(r.code, 0) << r.err;
+    auto lines = TraceLines(trace);
+    ASSERT_EQ(lines.size(), 130u);
+    auto value = [&](size_t frame, const char* path) { return *lines[frame].Find("values")->Find(path); };
+    size_t roads = 0;
+    while (roads < lines.size() && value(roads, "scene").asString() != "Roads") ++roads;
+    ASSERT_LT(roads + 1, lines.size()) << "the script loads the Roads";
+    // The load happens at the end of the frame that asks for it; the Roads play from the next.
+    for (size_t frame : {size_t{0}, roads + 1}) {
+      EXPECT_EQ(value(frame, hud).asBool(), mobile) << frame;
+      EXPECT_EQ(value(frame, rig).asBool(), mobile) << frame;
+      EXPECT_EQ(value(frame, look).asBool(), mobile) << frame;
+    }
+    auto at = [&](size_t frame) { return value(frame, "Player:Transform.position").asArray(); };
+    const double walked = std::hypot(at(100)[0].asNumber() - at(10)[0].asNumber(),
+                                     at(100)[2].asNumber() - at(10)[2].asNumber());
+    if (mobile)
+      EXPECT_GT(walked, 1.5);
+    else
+      EXPECT_LT(walked, 0.05);
+  }
+}
+
 TEST_F(VeskRun, TheAirfieldScriptBoardsFliesIsRefusedInTheAirLandsAndLeaves) {
   std::string repo = VESK_SOURCE_DIR;
   Result r = RunBare("run Airfield --assets '" + repo + "/assets' --script '" + repo +
@@ -663,6 +706,29 @@ TEST_F(VeskRun, TheHubScriptWalksToTheGarageDrivesTheCarFromItsTouchPanelAndCust
       << summary.out;
   EXPECT_NE(summary.out.find("car: drove "), std::string::npos) << summary.out;
   EXPECT_NE(summary.out.find("warnings: 0, errors: 0"), std::string::npos) << summary.out;
+}
+
+// The saved settings hold in headless runs too: with "SettingsInvertY" 1 in the preferences the
+// same scripted mouse motion turns the view the other way up.
+TEST_F(VeskRun, SavedInvertYTurnsTheScriptedMouseTheOtherWay) {
+  const std::string repo = VESK_SOURCE_DIR;
+  const std::string script = WriteFile("look.json", R"({"steps": [
+    {"frame": 30, "do": "mouse", "dx": 0, "dy": 12}, {"frame": 31, "do": "mouse", "dx": 0, "dy": 12},
+    {"frame": 32, "do": "mouse", "dx": 0, "dy": 12}]})");
+  auto pitch = [&](bool inverted) {
+    std::ofstream(tmp_ / "prefs.json") << (inverted ? R"({"SettingsInvertY": 1})" : "{}");
+    const std::string trace = (tmp_ / "look.jsonl").string();
+    Result r = Run("run Playground --assets '" + repo + "/assets' --script '" + script +
+                   "' --frames 40 --watch '*:CamPivotController.rotxtarget' --trace '" + trace + "'");
+    EXPECT_EQ(r.code, 0) << r.err;
+    auto lines = TraceLines(trace);
+    EXPECT_EQ(lines.size(), 40u);
+    return lines.empty() ? 0.0
+                         : lines.back().Find("values")->Find("*:CamPivotController.rotxtarget")->asNumber();
+  };
+  const double normal = pitch(false), inverted = pitch(true);
+  EXPECT_GT(std::abs(normal), 1.0);
+  EXPECT_NEAR(inverted, -normal, 1e-3);
 }
 
 }  // namespace

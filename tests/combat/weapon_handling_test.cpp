@@ -1,6 +1,7 @@
 // The character handling its weapons as a player drives it: switching
 // through the slots, picking weapons up, firing by fire mode, the arm weight
 // firing waits for, aiming, reloading, and the handlers its animations call.
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -226,6 +227,47 @@ TEST_P(SemiAutoTapTest, FreshPressFiresOnlyAfterMoreThanTwelveHundredths) {
 INSTANTIATE_TEST_SUITE_P(Timers, SemiAutoTapTest,
                          ::testing::Values(TapCase{"ExactlyTwelveHundredths", 0.12f, 0},
                                            TapCase{"JustMore", 0.121f, 1}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+struct HoldCase {
+  const char* name;
+  float dt;
+};
+void PrintTo(const HoldCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class AutoHoldTest : public HandlingTest, public ::testing::WithParamInterface<HoldCase> {};
+
+TEST_P(AutoHoldTest, TwoSecondsOfTriggerFireTwentyShotsAtAnyFrameTime) {
+  // Frames that add up to the fire rate only within float rounding still open the gate.
+  Weapon* rifle = AddWeapon("Rifle", WeaponFireMode::Auto);
+  rifle->Fire_Rate = 0.1f;
+  rifle->BulletsPerMagazine = rifle->BulletsAmounts = 100;
+  StartArmed();
+  dt = GetParam().dt;
+  Hold("Fire1");
+  const int frames = FramesIn(2.0f, dt);
+  double now = 0, lastShot = -1, closest = 1e9;
+  for (int i = 0; i < frames; ++i) {
+    const int before = rifle->BulletsAmounts;
+    Step();
+    now += static_cast<double>(dt);
+    if (rifle->BulletsAmounts == before) continue;
+    EXPECT_EQ(before - rifle->BulletsAmounts, 1);
+    if (lastShot >= 0) closest = std::min(closest, now - lastShot);
+    lastShot = now;
+  }
+  const int shots = 100 - rifle->BulletsAmounts;
+  EXPECT_GE(shots, 19);
+  EXPECT_LE(shots, 21);
+  EXPECT_GE(closest, 0.1 - 1e-3 - 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameTimes, AutoHoldTest,
+                         ::testing::Values(HoldCase{"AHairFasterThan30Hz", 0.0333f},
+                                           HoldCase{"At50Hz", 0.02f}, HoldCase{"At60Hz", 1.0f / 60.0f},
+                                           HoldCase{"At144Hz", 1.0f / 144.0f}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(HandlingTest, SemiAutomaticTappingBeatsItsFireRateButHoldingDoesNot) {

@@ -111,6 +111,63 @@ TEST_F(DrivingFeelTest, FullThrottleReachesTwentyMetresASecondInUnderSixSeconds)
   EXPECT_LT(t, 6.0f);
 }
 
+// Up the west straight and on north over the open ground: 0 to 100 km/h, then the brake (the
+// next-weapon button) to a stop, without the car turning away from its line.
+TEST_F(DrivingFeelTest, ZeroToAHundredAndBackToRestWithinFortyFiveMetresInAStraightLine) {
+  Simulate(1);
+  GetIn();
+  Transform* t = car->transform();
+  const Vector3 heading = t->forward();
+  constexpr float kHundred = 100.0f / 3.6f;
+  script().SetKey(KeyCode::W, true);
+  float accelerating = 0;
+  while (Speed(car) < kHundred && accelerating < 20.0f) {
+    Step();
+    accelerating += kDt;
+  }
+  script().SetKey(KeyCode::W, false);
+  script().SetKey(KeyCode::E, true);
+  const Vector3 from = t->position();
+  float braking = 0, worstTurn = 0;
+  while (Speed(car) > 0.1f && braking < 15.0f) {
+    Step();
+    braking += kDt;
+    worstTurn = std::max(worstTurn, Vector3::Angle(Vector3(t->forward().x, 0, t->forward().z), heading));
+  }
+  const float distance = (t->position() - from).magnitude();
+  std::printf("0 to 100 km/h: %.2f s; 100 km/h to rest: %.1f m in %.2f s, turned %.1f degrees\n",
+              static_cast<double>(accelerating), static_cast<double>(distance), static_cast<double>(braking),
+              static_cast<double>(worstTurn));
+  EXPECT_LT(accelerating, 12.0f);
+  EXPECT_LT(distance, 45.0f);
+  EXPECT_LT(worstTurn, 5.0f) << "no spin under the brakes";
+}
+
+// Space is brake and full throttle at once; let go, the car rolls out on the friction brake
+// instead of pulling away by itself.
+TEST_F(DrivingFeelTest, WithNoKeyHeldAfterSpaceTheCarCoastsToRest) {
+  Simulate(1);
+  GetIn();
+  script().SetKey(KeyCode::W, true);
+  Simulate(3);
+  script().SetKey(KeyCode::W, false);
+  script().SetKey(KeyCode::Space, true);
+  Simulate(0.5f);
+  script().SetKey(KeyCode::Space, false);
+  const float released = Speed(car);
+  float highest = released;
+  float time = 0;
+  while (Speed(car) > 0.05f && time < 30.0f) {
+    Step();
+    time += kDt;
+    highest = std::max(highest, Speed(car));
+  }
+  std::printf("coasting after Space from %.1f m/s: at rest after %.1f s\n", static_cast<double>(released),
+              static_cast<double>(time));
+  EXPECT_LE(highest, released + 0.05f) << "the car pulled away with no key held";
+  EXPECT_LT(time, 30.0f);
+}
+
 // A driver who follows the painted loop (two 150 m straights at x = ±40 joined by half
 // circles of radius 40 m about z = ±75), clockwise, holding 15 m/s.
 TEST_F(DrivingFeelTest, TheCarStaysUprightRoundTheRoadLoopAtFifteenMetresASecond) {

@@ -81,13 +81,20 @@ TEST_F(VehicleDrivingTest, BrakingKeepsTheThrottlesMotorTorque) {
   ExpectEveryWheel(2000, 8000);
 }
 
-TEST_F(VehicleDrivingTest, AThrottleOfExactlyZeroKeepsTheLastMotorTorqueAgainstTheFrictionBrake) {
+TEST_F(VehicleDrivingTest, NoThrottleTakesTheDriveOffTheAxleAndLeavesTheFrictionBrake) {
   Drive();
   script.SetAxis("Vertical", 0.7f);
   Step(2);
   script.SetAxis("Vertical", 0.0f);
   Step(3);
-  ExpectEveryWheel(1400, 200);
+  ExpectEveryWheel(0, 200);
+  // Space (brake and full throttle at once) let go: no drive is left either.
+  script.SetKey(KeyCode::Space, true);
+  Step(2);
+  ExpectEveryWheel(2000, 8000);
+  script.SetKey(KeyCode::Space, false);
+  Step(2);
+  ExpectEveryWheel(0, 200);
 }
 
 TEST_F(VehicleDrivingTest, SpeedAboveTheLimitIsCutToItInOneStepInAllThreeAxes) {

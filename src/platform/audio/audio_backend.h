@@ -30,6 +30,9 @@ class AudioBackend {
   virtual void SetMasterVolume(float volume) = 0;
   /// Called once per frame with the real time since the last frame, seconds.
   virtual void Update(float unscaledDeltaTime) = 0;
+  /// Holds every voice where it is (true) or lets them all play on (false), the game's pause; a
+  /// held voice still counts as playing.
+  virtual void SetHeld(bool held) = 0;
   /// Stops every voice.
   virtual void StopAll() = 0;
   /// Voices playing or paused now.

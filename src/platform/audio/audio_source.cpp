@@ -87,6 +87,7 @@ void AudioSource::StartVoice(const std::shared_ptr<AudioClip>& c, float volumeSc
 AudioVoiceParams AudioSource::Params(float volumeScale) const {
   AudioVoiceParams p;
   p.volume = mute ? 0.0f : volume * volumeScale;
+  if (AudioSubsystem* audio = Audio()) p.volume *= loop ? audio->ambientVolume() : audio->effectsVolume();
   p.pitch = pitch;
   p.spatialBlend = spatialBlend;
   p.position = transform()->position();

@@ -57,6 +57,15 @@ void AudioSubsystem::SetVolume(float volume) {
   backend_->SetMasterVolume(volume_);
 }
 
+void AudioSubsystem::SetKindVolumes(float effects, float ambient) {
+  effectsVolume_ = Mathf::Clamp01(effects);
+  ambientVolume_ = Mathf::Clamp01(ambient);
+}
+
+void AudioSubsystem::PauseChanged(bool paused) {
+  backend_->SetHeld(paused);
+}
+
 void AudioSubsystem::AddSource(AudioSource* s) {
   if (std::none_of(sources_.begin(), sources_.end(), [s](const Ref<AudioSource>& r) { return r.get() == s; }))
     sources_.emplace_back(s);

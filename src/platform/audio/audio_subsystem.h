@@ -39,6 +39,15 @@ class AudioSubsystem : public Subsystem {
   void SetVolume(float volume);
   float volume() const { return volume_; }
 
+  /// Gains 0..1 of the two kinds of sound: effects (one-shots and sounds played once) and ambient
+  /// (looping sounds: engines, wind, machinery). They multiply the overall gain.
+  void SetKindVolumes(float effects, float ambient);
+  float effectsVolume() const { return effectsVolume_; }
+  float ambientVolume() const { return ambientVolume_; }
+
+  /// The game's pause holds every voice.
+  void PauseChanged(bool paused) override;
+
   /// A fresh voice id (never 0).
   uint64_t NewVoiceId() { return ++lastVoice_; }
 
@@ -57,6 +66,7 @@ class AudioSubsystem : public Subsystem {
   std::vector<Ref<AudioSource>> sources_;
   std::vector<Ref<AudioListener>> listeners_;
   float volume_ = 1.0f;
+  float effectsVolume_ = 1.0f, ambientVolume_ = 1.0f;
   uint64_t lastVoice_ = 0;
 };
 

@@ -55,6 +55,7 @@ void NullAudioBackend::SetParams(uint64_t voice, const AudioVoiceParams& params)
 }
 
 void NullAudioBackend::Update(float unscaledDeltaTime) {
+  if (held_) return;
   for (Voice& v : voices_)
     if (!v.paused)
       v.position += static_cast<double>(unscaledDeltaTime) * std::fabs(static_cast<double>(v.pitch));

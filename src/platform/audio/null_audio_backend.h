@@ -25,6 +25,8 @@ class NullAudioBackend : public AudioBackend {
   void SetListener(Vector3, Quaternion) override {}
   void SetMasterVolume(float) override {}
   void Update(float unscaledDeltaTime) override;
+  void SetHeld(bool held) override { held_ = held; }
+  bool held() const { return held_; }
   void StopAll() override { voices_.clear(); }
   int voiceCount() const override { return static_cast<int>(voices_.size()); }
 
@@ -42,6 +44,7 @@ class NullAudioBackend : public AudioBackend {
 
   // In the order they started; a flat list reused as voices come and go.
   std::vector<Voice> voices_;
+  bool held_ = false;
   std::vector<AudioPlayRecord> plays_;
   bool recording_ = true;
 };

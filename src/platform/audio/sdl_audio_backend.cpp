@@ -94,6 +94,11 @@ void SdlAudioBackend::SetMasterVolume(float volume) {
   impl_->mixer->masterVolume = volume;
 }
 void SdlAudioBackend::Update(float) {}
+
+// The device stops asking for samples, so every voice waits where it is.
+void SdlAudioBackend::SetHeld(bool held) {
+  SDL_PauseAudioDevice(impl_->device, held ? 1 : 0);
+}
 void SdlAudioBackend::StopAll() {
   Impl::Lock lock(*impl_);
   impl_->mixer->StopAll();

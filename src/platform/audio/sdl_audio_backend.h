@@ -26,6 +26,7 @@ class SdlAudioBackend : public AudioBackend {
   void SetListener(Vector3 position, Quaternion rotation) override;
   void SetMasterVolume(float volume) override;
   void Update(float unscaledDeltaTime) override;
+  void SetHeld(bool held) override;
   void StopAll() override;
   int voiceCount() const override;
 

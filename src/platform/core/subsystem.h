@@ -32,6 +32,8 @@ class Subsystem {
   virtual void EndOfFrame() {}
   /// A component is about to be freed (drop any pointer to it).
   virtual void ComponentDestroyed(Component& /*c*/) {}
+  /// The world was paused (true) or resumed (false).
+  virtual void PauseChanged(bool /*paused*/) {}
   /// The running scene is about to be unloaded.
   virtual void SceneUnloading(Scene& /*scene*/) {}
   /// A batch of objects woken or put to sleep together (a scene going live, an object tree

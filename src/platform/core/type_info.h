@@ -75,6 +75,8 @@ struct TypeInfo {
   uint32_t callbacks = 0;
   /// At most one of this component per object (Transform, Rigidbody, Animator...).
   bool disallowMultiple = false;
+  /// Starts, updates and late-updates while the world is paused (the pause menu, the settings screen).
+  bool runsWhilePaused = false;
 
   /// Bases above this type (Component has 0); set by LinkBases at registration.
   int depth = 0;
@@ -182,6 +184,10 @@ class TypeBuilder : public FieldLimitSetters<TypeBuilder<T>> {
   }
   TypeBuilder& DisallowMultiple() {
     info_.disallowMultiple = true;
+    return *this;
+  }
+  TypeBuilder& RunsWhilePaused() {
+    info_.runsWhilePaused = true;
     return *this;
   }
   TypeInfo& info() { return info_; }

@@ -10,7 +10,9 @@
 
 #include "platform/core/component.h"
 #include "platform/core/routine.h"
+#include "platform/core/routines.h"
 #include "platform/core/scene.h"
+#include "platform/core/scheduled_calls.h"
 #include "platform/core/subsystem.h"
 
 namespace vesk {
@@ -64,6 +66,16 @@ class World {
       if (auto* p = dynamic_cast<S*>(s.get())) return p;
     return nullptr;
   }
+
+  /// Pauses or resumes the game from the next frame on. While paused a frame advances only real
+  /// time: no fixed steps, no animation, no calls by name or routines, and only the behaviours whose
+  /// type runs while paused (menus) start, update and late-update; game time, the time scale and
+  /// the fixed step stay exactly where they were. Input, pointer delivery and drawing go on.
+  void SetPaused(bool paused);
+  /// Paused now or from the next frame on.
+  bool paused() const { return pauseRequested_; }
+  /// The frame running now (or the last one) ran paused.
+  bool framePaused() const { return framePaused_; }
 
   /// Asks the application to quit (the run loop sees it after this frame).
   void RequestQuit() { quitRequested_ = true; }
@@ -133,9 +145,10 @@ class World {
   void StopRoutine(const Behaviour* owner, RoutineId id);
   void StopRoutines(const Behaviour* owner);
 
-  struct Invocation;
-  struct RoutineEntry;
-  struct DelayedDestroy;
+  struct DelayedDestroy {
+    ObjectHandle target;
+    double due;
+  };
   struct OrderedList {
     std::vector<Behaviour*> items;
     bool dirty = false;
@@ -143,10 +156,9 @@ class World {
 
   void RunStarts();
   void RunList(OrderedList& list, void (Behaviour::*fn)());
+  void TickPaused(float realDelta);
   void SortList(OrderedList& list);
-  void RunInvokes();
-  void ResumeRoutines(bool endOfFrame);
-  void ResumeOne(RoutineEntry& r);
+  Routines::Now RoutineClock() const { return {time_.time, time_.frameCount, inTick_}; }
   void RunDestroys();
   void FinishFrameSceneLoad();
   void UnloadScene();
@@ -161,16 +173,16 @@ class World {
 
   OrderedList updates_, fixedUpdates_, lateUpdates_;
   std::vector<Ref<Behaviour>> startQueue_;
-  std::vector<Invocation> invokes_;
-  uint64_t invokeSeq_ = 0;
-  std::vector<RoutineEntry> routines_;
-  RoutineId nextRoutine_ = 1;
+  ScheduledCalls invokes_;
+  Routines routines_;
   std::vector<ObjectHandle> destroyQueue_;
   std::vector<DelayedDestroy> delayedDestroys_;
   std::string pendingScene_;
   std::vector<std::pair<int, std::function<void(Scene&)>>> sceneListeners_;
   int nextListener_ = 1;
   bool quitRequested_ = false;
+  bool pauseRequested_ = false;
+  bool framePaused_ = false;
   bool inTick_ = false;  // inside Tick: "next frame" means the one after this
 };
 

@@ -135,6 +135,13 @@ Vector2 Input::mouseScrollDelta() {
   auto* s = InputSystem::Current();
   return s ? s->state().scrollDelta : Vector2();
 }
+void Input::Rumble(float strength, float seconds) {
+  if (auto* s = InputSystem::Current()) s->Rumble(strength, seconds);
+}
+bool Input::focusLost() {
+  auto* s = InputSystem::Current();
+  return s && s->state().focusLost;
+}
 bool Input::anyKey() {
   auto* s = InputSystem::Current();
   return s && s->anyKey();

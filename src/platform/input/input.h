@@ -72,6 +72,8 @@ class Input {
   static Vector3 mousePosition();
   /// Wheel motion this frame in notches (y away from the user).
   static Vector2 mouseScrollDelta();
+  /// The window lost the focus or the page was hidden since the previous frame.
+  static bool focusLost();
   /// Any key, mouse button or game-pad button held.
   static bool anyKey();
   /// Any key, mouse button or game-pad button went down this frame.
@@ -90,6 +92,9 @@ class Input {
   static bool simulateTouchesWithMouse();
   /// Turns mouse-as-finger on or off from the next frame's input step.
   static void SetSimulateTouchesWithMouse(bool on);
+  /// Shakes the game pads by `strength` 0..1 for `seconds` (shots, punches, crashes, landings), unless the
+  /// player turned rumble off.
+  static void Rumble(float strength, float seconds);
   /// Drops every smoothed axis to 0 at once.
   static void ResetInputAxes();
 };

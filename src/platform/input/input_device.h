@@ -11,6 +11,8 @@ class InputDevice {
   /// Writes everything the device saw since the previous poll into `state`, which arrives
   /// empty; called once per frame by the input system (frame step 4).
   virtual void Poll(InputState& state) = 0;
+  /// Shakes the pads: `strength` 0..1 for `seconds`. Devices without pads ignore it.
+  virtual void Rumble(float /*strength*/, float /*seconds*/) {}
 };
 
 }  // namespace vesk

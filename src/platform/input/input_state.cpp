@@ -108,7 +108,8 @@ bool operator==(const InputState& a, const InputState& b) {
   if (!SameVec(a.mousePosition, b.mousePosition) || !SameVec(a.mouseDelta, b.mouseDelta) ||
       !SameVec(a.scrollDelta, b.scrollDelta))
     return false;
-  if (a.touches != b.touches || a.touchEvents != b.touchEvents || a.virtualButtons != b.virtualButtons)
+  if (a.touches != b.touches || a.touchEvents != b.touchEvents || a.virtualButtons != b.virtualButtons ||
+      a.focusLost != b.focusLost)
     return false;
   if (a.virtualAxes.size() != b.virtualAxes.size()) return false;
   for (auto ia = a.virtualAxes.begin(), ib = b.virtualAxes.begin(); ia != a.virtualAxes.end(); ++ia, ++ib)
@@ -154,6 +155,7 @@ Value InputState::ToValue() const {
   Value vaxes = Value::MakeObject();
   for (const auto& [name, value] : virtualAxes) vaxes.Set(name, Value(value));
   v.Set("virtualAxes", std::move(vaxes));
+  if (focusLost) v.Set("focusLost", Value(true));
   return v;
 }
 
@@ -187,6 +189,9 @@ bool InputState::FromValue(const Value& v, InputState& out, std::string& error) 
       if (!r.Vec(member, path, s.mouseDelta)) return false;
     } else if (key == "scrollDelta") {
       if (!r.Vec(member, path, s.scrollDelta)) return false;
+    } else if (key == "focusLost") {
+      if (!member.isBool()) return r.Fail(path, "expected true or false, got " + member.Describe());
+      s.focusLost = member.asBool();
     } else if (key == "touches" || key == "touchEvents") {
       if (!member.isArray()) return r.Fail(path, "expected an array, got " + member.Describe());
       for (size_t i = 0; i < member.size(); ++i) {

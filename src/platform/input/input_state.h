@@ -46,6 +46,9 @@ struct InputState {
   /// Virtual buttons held by a script, by name (a source beside the bound keys); written by the scripted
   /// device.
   std::map<std::string, bool> virtualButtons;
+  /// The game's window lost the focus, or its page was hidden, since the previous frame (the game pauses
+  /// by itself); written by the device.
+  bool focusLost = false;
   /// Virtual axis values set by a script, by name (a source beside the bindings); written by the scripted
   /// device.
   std::map<std::string, float> virtualAxes;

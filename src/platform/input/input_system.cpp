@@ -1,5 +1,6 @@
 #include "platform/input/input_system.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <utility>
@@ -106,8 +107,25 @@ bool InputSystem::LoadBindings(const std::string& path) {
 
 void InputSystem::SetBindings(InputBindings bindings) {
   bindingsLoaded_ = true;
+  defaults_ = bindings;
   bindings_ = std::move(bindings);
   bindingsSource_.clear();
+  RebuildNames();
+}
+
+void InputSystem::Rumble(float strength, float seconds) {
+  if (!rumbleEnabled_ || !(strength > 0) || !(seconds > 0)) return;
+  device_->Rumble(std::min(strength, 1.0f), std::min(seconds, 2.0f));
+}
+
+const InputBindings& InputSystem::defaultBindings() {
+  EnsureBindings();
+  return defaults_;
+}
+
+void InputSystem::SetPlayerBindings(InputBindings bindings) {
+  EnsureBindings();
+  bindings_ = std::move(bindings);
   RebuildNames();
 }
 

@@ -48,6 +48,11 @@ class InputSystem : public Subsystem {
   void SetBindings(InputBindings bindings);
   /// The bindings in use (assets/input.json is loaded on first use when it exists).
   const InputBindings& bindings();
+  /// The bindings as the file (or the code that set them) gave them, before the player's settings.
+  const InputBindings& defaultBindings();
+  /// Puts the player's own bindings (rebound keys, scaled sensitivities) in place of the ones in use,
+  /// keeping the defaults; messages about unknown names still name the file.
+  void SetPlayerBindings(InputBindings bindings);
 
   /// This frame's device state (after the frame's poll).
   const InputState& state() const { return current_; }
@@ -100,6 +105,11 @@ class InputSystem : public Subsystem {
   /// Any key, mouse button or game-pad button went down this frame.
   bool anyKeyDown() const;
 
+  /// Shakes the pads by `strength` 0..1 for `seconds`, unless the player turned rumble off.
+  void Rumble(float strength, float seconds);
+  void SetRumbleEnabled(bool on) { rumbleEnabled_ = on; }
+  bool rumbleEnabled() const { return rumbleEnabled_; }
+
   /// Lets every smoothed axis drop to 0 at once (after a menu, a respawn).
   void ResetInputAxes();
 
@@ -119,7 +129,7 @@ class InputSystem : public Subsystem {
 
   std::unique_ptr<InputDevice> device_;
   ScriptedInputDevice* scripted_ = nullptr;
-  InputBindings bindings_;
+  InputBindings bindings_, defaults_;
   bool bindingsLoaded_ = false;
   std::string bindingsSource_;  // file the bindings came from, empty when built in code
   struct EntryValue {
@@ -136,6 +146,7 @@ class InputSystem : public Subsystem {
   std::vector<PointerEvent> pointerEvents_;
   std::vector<Touch> touches_;
   bool simulateTouches_ = false;
+  bool rumbleEnabled_ = true;
 };
 
 }  // namespace vesk

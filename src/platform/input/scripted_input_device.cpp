@@ -58,6 +58,11 @@ void ScriptedInputDevice::SetMousePosition(float x, float y) {
   mousePosition_ = Vector2(x, y);
 }
 
+void ScriptedInputDevice::Rumble(float strength, float) {
+  ++rumbleCount_;
+  lastRumble_ = strength;
+}
+
 void ScriptedInputDevice::Scroll(float value) {
   if (!std::isfinite(value)) {
     Log::Error("ScriptedInputDevice.Scroll: value must be finite");
@@ -139,6 +144,8 @@ void ScriptedInputDevice::Poll(InputState& state) {
   state.scrollDelta = scroll_;
   mouseDelta_ = Vector2();
   scroll_ = Vector2();
+  state.focusLost = focusLost_;
+  focusLost_ = false;
   touches_.Flush(state.touches, state.touchEvents);
   for (auto it = buttons_.begin(); it != buttons_.end();) {
     VirtualButton& b = it->second;

@@ -36,8 +36,15 @@ class ScriptedInputDevice : public InputDevice {
   void SetButton(std::string_view name, bool held);
   /// Gives the virtual axis `name` a value until changed (0 withdraws it), beside its bindings.
   void SetAxis(std::string_view name, float value);
+  /// The window loses the focus before the coming frame (the game pauses by itself).
+  void LoseFocus() { focusLost_ = true; }
   /// Releases everything: keys, buttons, axes, fingers (the fingers' Up is reported next frame).
   void ReleaseAll();
+
+  /// What the game asked of the pads: the number of rumbles and the strength of the last one.
+  int rumbleCount() const { return rumbleCount_; }
+  float lastRumbleStrength() const { return lastRumble_; }
+  void Rumble(float strength, float seconds) override;
 
   /// Reports the script's state for this frame (called by the input system).
   void Poll(InputState& state) override;
@@ -47,6 +54,9 @@ class ScriptedInputDevice : public InputDevice {
   TapLatch<kAllKeys> keys_;
   std::array<float, kGamepadAxisCount> gamepadAxes_{};
   Vector2 mousePosition_, mouseDelta_, scroll_;
+  bool focusLost_ = false;
+  int rumbleCount_ = 0;
+  float lastRumble_ = 0;
   TouchTracker touches_;
   struct VirtualButton {
     bool held = false;

@@ -153,6 +153,7 @@ struct SdlInputDevice::Impl {
   bool appliedVisible = true;
   // A locked cursor is let go while another window has the focus.
   bool focused = true;
+  bool focusLost = false;  // since the last poll: the game pauses by itself
   bool mouseFinger = false;
   bool mouseFingerDown = false;
   // The touch device id that stands for the mouse in phone mode.
@@ -399,8 +400,12 @@ bool SdlInputDevice::HandleEvent(const void* sdlEvent) {
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
         d.windowId = e.window.windowID;
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) d.focused = true;
+      // A page hidden in a browser or a window minimised counts as losing the focus.
+      if (e.window.event == SDL_WINDOWEVENT_HIDDEN || e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+        d.focusLost = true;
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
         d.focused = false;
+        d.focusLost = true;
         d.mouseFingerDown = false;
         // Keys released while another window has focus never send their up.
         for (size_t k = 0; k < kAllKeys; ++k) d.keys.Set(k, false);
@@ -411,6 +416,12 @@ bool SdlInputDevice::HandleEvent(const void* sdlEvent) {
     default:
       return false;
   }
+}
+
+void SdlInputDevice::Rumble(float strength, float seconds) {
+  const auto level = static_cast<Uint16>(std::clamp(strength, 0.0f, 1.0f) * 65535.0f);
+  const auto ms = static_cast<Uint32>(std::clamp(seconds, 0.0f, 2.0f) * 1000.0f);
+  for (SDL_GameController* c : impl_->controllers) SDL_GameControllerRumble(c, level, level, ms);
 }
 
 void SdlInputDevice::Poll(InputState& state) {
@@ -441,6 +452,8 @@ void SdlInputDevice::Poll(InputState& state) {
   }
   d.touches.Flush(state.touches, state.touchEvents);
   d.freeAfterPoll.clear();
+  state.focusLost = d.focusLost;
+  d.focusLost = false;
 }
 
 }  // namespace vesk

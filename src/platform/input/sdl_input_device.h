@@ -36,6 +36,8 @@ class SdlInputDevice : public InputDevice {
 
   /// Reports what the events and the controllers added up to since the last poll.
   void Poll(InputState& state) override;
+  /// Both motors of every open pad, through SDL's rumble.
+  void Rumble(float strength, float seconds) override;
 
  private:
   struct Impl;

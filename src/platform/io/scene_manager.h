@@ -20,7 +20,8 @@ class Application {
  public:
   /// Asks the game to quit: the run ends after this frame.
   static void Quit();
-  /// True when the game runs on a phone (set by the front end; `vesk play --phone`).
+  /// True when the game runs on a phone (set by the front end: `--mobile`, or a touch screen as the web
+  /// page's primary pointer).
   static bool isMobilePlatform();
   static void SetMobilePlatform(bool mobile);
   /// Frames per second the window front end aims for (−1: as fast as the display).

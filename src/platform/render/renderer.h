@@ -2,8 +2,11 @@
 // Draws a world in the current OpenGL context: the scene from its active
 // camera (meshes with their colours, one directional light plus ambient, a
 // sky gradient, one shadow map), then the UI draw list on top (sprites,
-// filled images, tints, text). GL types stay inside the module; the shaders
-// are those OpenGL ES 3.0 accepts too, only the #version line differs.
+// filled images, tints, text). Each frame first becomes a FrameView (plain
+// data), which the scene and UI passes turn into GL calls; the GL programs,
+// the mesh cache and the texture cache live in detail/. GL types stay inside
+// the module; the shaders are those OpenGL ES 3.0 accepts too, only the
+// #version line differs.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -13,13 +16,14 @@ namespace vesk {
 
 class World;
 class Camera;
+struct FrameView;
 
 /// Counts of the last frame drawn.
 struct RenderStats {
   int meshesDrawn = 0;
   int meshBatches = 0;
   int uiItems = 0;
-  /// GL calls the frame issued (state, uploads and draws).
+  /// GL calls the frame issued (state, uploads, draws and releases).
   int glCalls = 0;
 };
 
@@ -44,6 +48,8 @@ class Renderer {
   static Camera* ActiveCamera();
 
   const RenderStats& stats() const { return stats_; }
+  /// What the last frame drew, as data.
+  const FrameView& frameView() const;
 
   /// Folder of the font used for UI text (DejaVu Sans from the system by default).
   static void SetFontPath(std::string path);

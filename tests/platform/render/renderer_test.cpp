@@ -175,5 +175,22 @@ TEST_F(RendererTest, BatchesByMesh) {
   EXPECT_LT(renderer_->stats().glCalls, 120);
 }
 
+// Every GL call of a frame counts, uploads included: the frame that first draws a mesh costs
+// more calls than the same frame again, and a steady frame costs the same each time.
+TEST_F(RendererTest, CountsUploadsAmongTheFramesCalls) {
+  MakeCamera("Eye", Vector3(0, 2, -8), Quaternion::identity(), 0);
+  auto mesh = std::make_shared<Mesh>(*Mesh::Primitive("box"));
+  MakeShape("Fresh", "box", Vector3::zero, Vector3::one, Color(0.9f, 0.1f, 0.1f))
+      ->GetComponent<MeshFilter>()
+      ->sharedMesh = mesh;
+  Draw();
+  const int first = renderer_->stats().glCalls;
+  Draw();
+  const int steady = renderer_->stats().glCalls;
+  Draw();
+  EXPECT_GT(first, steady + 10) << "the upload's buffers and vertex layout";
+  EXPECT_EQ(renderer_->stats().glCalls, steady);
+}
+
 }  // namespace
 }  // namespace vesk::test
