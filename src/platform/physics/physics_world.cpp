@@ -145,15 +145,7 @@ struct LayerFilter : btOverlapFilterCallback {
       return false;
     auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
     auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
-    // Two static colliders never move, so nothing comes of their touching: never paired, or a
-    // heap of overlapping static boxes would hold a pair for every two of them.
-    if (IsStatic(o0) && IsStatic(o1)) return false;
     return OwnerOf(o0) == nullptr || OwnerOf(o0) != OwnerOf(o1);
-  }
-  static bool IsStatic(const btCollisionObject* o) {
-    if (o->getUserIndex() != kColliderObject) return false;
-    auto* s = static_cast<const ColliderState*>(o->getUserPointer());
-    return s && !s->body;
   }
   static const void* OwnerOf(const btCollisionObject* o) {
     if (o->getUserIndex() == kBodyObject) return o->getUserPointer();

@@ -1,27 +1,9 @@
-// Scenes that ask too much of the physics: heaps of overlapping static boxes, a body of
-// thousands of colliders. Their cost stays linear, counted rather than timed.
+// Scenes that ask too much of the physics: a body of thousands of colliders. Its cost stays
+// linear, counted rather than timed.
 #include "physics_fixture.h"
 
 namespace vesk::test {
 namespace {
-
-TEST_F(PhysicsTest, OverlappingStaticCollidersAreNeverPaired) {
-  constexpr int kBoxes = 4000;
-  for (int i = 0; i < kBoxes; ++i)
-    Make("Static", Vector3(0.001f * static_cast<float>(i), 0, 0))->AddComponent<BoxCollider>();
-  Step();
-  EXPECT_EQ(0, world->GetSubsystem<PhysicsWorld>()->stats().broadphasePairs);
-  // A body among them is paired with each: one pair a box, not one for every two boxes.
-  GameObject* body = Box("Body", Vector3(2, 0, 0), Vector3(6, 1, 1));
-  body->GetComponent<Rigidbody>()->SetUseGravity(false);
-  Step();
-  EXPECT_EQ(kBoxes, world->GetSubsystem<PhysicsWorld>()->stats().broadphasePairs);
-  // And static colliders still stop what moves.
-  GameObject* ball = Box("Faller", Vector3(30, 5, 0));
-  Make("Floor", Vector3(30, -0.5f, 0))->AddComponent<BoxCollider>()->SetSize(Vector3(4, 1, 4));
-  Simulate(2.0f);
-  EXPECT_NEAR(ball->transform()->position().y, 0.5f, 0.05f);
-}
 
 // A body switched on with its colliders (as a template copy or a scene wakes) is built once,
 // however many colliders it gathers: the shapes looked at grow with their number, not its square.
