@@ -1,0 +1,72 @@
+// The vehicle gauges in the shipped levels: the helicopter's height above the
+// ground and vertical speed once aboard, the car package's car with its grip
+// or drift mode, and the enter prompt beside a vehicle.
+#include <gtest/gtest.h>
+
+#include "hud/vehicle_hud.h"
+#include "platform/core/game_object.h"
+#include "platform/heli/helicopter_controller.h"
+#include "platform/physics/rigidbody.h"
+#include "shell/shell_game_fixture.h"
+#include "vehicles/car_mobile_buttons.h"
+#include "vehicles/helicopter_trigger_enter.h"
+
+namespace vesk::test {
+namespace {
+
+class VehicleHudTest : public ShellGameFixture {
+ protected:
+  VehicleHudTest() { Prefs::SetInt("Lang", 1); }
+  VehicleHud* Gauges() const { return FindObjectOfType<VehicleHud>(); }
+};
+
+TEST_F(VehicleHudTest, TheHelicopterShowsItsHeightAboveTheGroundAndItsClimb) {
+  Open("Airfield");
+  HelicopterTriggerEnter* boarding = FindObjectOfType<HelicopterTriggerEnter>();
+  ASSERT_NE(boarding, nullptr);
+  ASSERT_NE(Gauges(), nullptr);
+  Step(5);
+  EXPECT_FALSE(Gauges()->showingHelicopter());
+  boarding->EnterHelicopter();
+  HelicopterController* heli = boarding->HeliCon;
+  ASSERT_NE(heli, nullptr);
+  script.SetButton("HeliCollective", true);
+  script.SetAxis("HeliCollective", 1);
+  Simulate(3.0f);
+  ASSERT_TRUE(Gauges()->showingHelicopter());
+  EXPECT_FALSE(Gauges()->showingSpeed());
+  const float y = heli->transform()->position().y;
+  EXPECT_GT(Gauges()->HeightAboveGround, 1.0f) << "climbing";
+  EXPECT_LT(Gauges()->HeightAboveGround, y + 0.01f);
+  EXPECT_GT(Gauges()->VerticalSpeed, 0.0f);
+  EXPECT_NE(Gauges()->heightText().find("Height "), std::string::npos);
+  EXPECT_NE(Gauges()->heightText().find(" m"), std::string::npos);
+}
+
+TEST_F(VehicleHudTest, TheGaragesCarShowsItsSpeedAndItsGripOrDriftMode) {
+  Open("Garage");
+  script.SetKey(KeyCode::W, true);
+  Simulate(2.0f);
+  ASSERT_TRUE(Gauges()->showingSpeed());
+  EXPECT_NE(Gauges()->speedText().find(" km/h"), std::string::npos);
+  const std::string before = Gauges()->modeText();
+  EXPECT_TRUE(before == "Grip" || before == "Drift") << before;
+  FindObjectOfType<CarMobileButtons>()->ChangeGripMode();
+  Step();
+  EXPECT_NE(Gauges()->modeText(), before);
+}
+
+TEST_F(VehicleHudTest, TheEnterPromptShowsBesideTheHelicopter) {
+  Open("Airfield");
+  HelicopterTriggerEnter* boarding = FindObjectOfType<HelicopterTriggerEnter>();
+  ASSERT_NE(boarding, nullptr);
+  boarding->isStayTrigger = true;  // the player stands in its boarding area
+  Step();
+  EXPECT_FALSE(Gauges()->promptText().empty());
+  boarding->isStayTrigger = false;
+  Step();
+  EXPECT_TRUE(Gauges()->promptText().empty());
+}
+
+}  // namespace
+}  // namespace vesk::test
