@@ -172,6 +172,17 @@ int RunPlaySession(const PlayOptions& o, const PlayFrameHook& beforeFrame) {
   }
   PhoneMode phoneMode(world, o.mobile);
   if (!world.LoadSceneNow(sceneName, &error)) return Fail(kExitBadFile, error);
+  // A level's load blocks the frame: the picture of its start (the loading screen the level put up)
+  // stays in the window until the next scene is built.
+  const int loadingShot = world.AddSceneLoadStartingListener([&] {
+    renderer->DrawFrame(window->width(), window->height());
+    window->Swap();
+  });
+  struct LoadingGuard {
+    World& w;
+    int id;
+    ~LoadingGuard() { w.RemoveSceneLoadStartingListener(id); }
+  } loadingGuard{world, loadingShot};
 
   std::vector<WatchPath> watches;
   for (const auto& w : o.watches) {
