@@ -36,6 +36,12 @@ class CamPivotController : public Behaviour {
   /// Radius of the test for a wall test start point that lies inside a wall, metres.
   static constexpr float kWallProbeRadius = 0.01f;
 
+  /// How far the near plane reaches from a camera: the distance to its corners, metres. A surface
+  /// closer than that to the camera is cut open by the near plane.
+  static float NearPlaneReach(const Camera& camera);
+  /// How much closer than the near plane's reach a surface may be before the camera moves, metres.
+  static constexpr float kClearanceSlack = 0.001f;
+
   // ---- Camera Target ----
   /// The player character the rig follows; scene data, else found by type at start-up.
   Ref<ThirdPersonController> PlayerTarget;
@@ -156,6 +162,8 @@ class CamPivotController : public Behaviour {
   void LookInput();
   void CountTimeToAutoRotation();
   void SlowMotionRecovery();
+  // Moves the camera off every surface of `mask` it is closer to than the near plane's reach.
+  void KeepClearOfSurfaces(Camera& cam, Vector3 from, int mask);
 
   // Whether the last late pass put the camera at the weapon's aim position.
   bool aimPlaced_ = false;

@@ -2,13 +2,17 @@
 // (after all per-frame routines).
 #include "camera/cam_pivot_controller.h"
 
+#include <cmath>
+
 #include "combat/weapon.h"
 #include "platform/core/camera.h"
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
 #include "platform/math/mathf.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
+#include "platform/physics/query_trigger_interaction.h"
 #include "player/third_person_controller.h"
 #include "vehicles/vehicle.h"
 
@@ -121,6 +125,45 @@ void CamPivotController::LateUpdate() {
   if (mask != 0 && !(start == end) &&
       Physics::Linecast(start, end, hit, mask, QueryTriggerInteraction::Ignore)) {
     camera->SetPosition(hit.point + hit.normal * kWallOffset);
+  }
+
+  // 9. Near the wall, or lying on the ground in the death view, the camera
+  // keeps the near plane's reach from every surface, so the plane never cuts
+  // into one and blacks out part of the screen.
+  if (mask != 0) {
+    KeepClearOfSurfaces(*cam, start, mask);
+    if (player->IsDead) camera->LookAt(UpperBody(*player));
+  }
+}
+
+float CamPivotController::NearPlaneReach(const Camera& camera) {
+  const float tanHalf = std::tan(camera.fieldOfView * 0.5f * Mathf::Deg2Rad);
+  const float aspect = camera.aspect();
+  return camera.nearClipPlane * std::sqrt(1.0f + tanHalf * tanHalf * (1.0f + aspect * aspect));
+}
+
+void CamPivotController::KeepClearOfSurfaces(Camera& cam, Vector3 from, int mask) {
+  Transform* camera = cam.transform();
+  const float reach = NearPlaneReach(cam);
+  // A few rounds settle a camera in a corner, pushed off one surface toward another.
+  for (int round = 0; round < 3; ++round) {
+    bool moved = false;
+    for (Collider* c :
+         Physics::OverlapSphere(camera->position(), reach, mask, QueryTriggerInteraction::Ignore)) {
+      const Vector3 p = camera->position();
+      Vector3 away = p - c->ClosestPoint(p);
+      float d = away.magnitude();
+      if (d >= reach - kClearanceSlack) continue;
+      if (d < 1e-5f) {
+        // The camera is inside the surface: out toward the point it is seen from.
+        away = from - p;
+        d = away.magnitude();
+        if (d < 1e-5f) away = Vector3::up, d = 1.0f;
+      }
+      camera->SetPosition(p + away / d * (reach - d));
+      moved = true;
+    }
+    if (!moved) break;
   }
 }
 

@@ -254,7 +254,7 @@ Vector3 AdvancedRagdollController::BodyDirection() const {
   if (!hips || !head) return Vector3::zero;
   Vector3 d = hips->position() - head->position();
   d.y = 0;
-  if (d.sqrMagnitude() < 1e-10f) return Vector3::zero;
+  if (d.sqrMagnitude() < kMinBodyDirectionLength * kMinBodyDirectionLength) return Vector3::zero;
   d = d.normalized();
   return GetUpFromBelly ? -d : d;
 }

@@ -35,6 +35,9 @@ class AdvancedRagdollController : public Behaviour {
   /// How far the belly must face down (or up) to change GetUpFromBelly: the vertical part of the hips'
   /// forward axis. Lying on its side the body keeps what it was.
   static constexpr float kBellyTurnMargin = 0.2f;
+  /// Shortest horizontal run from head to hips that gives the body a direction, metres. A body still
+  /// upright (the first frames of a fall) has its hips under its head: the character keeps its facing.
+  static constexpr float kMinBodyDirectionLength = 0.05f;
 
   /// Current state; other components write Ragdolled to knock the character down (acted on next frame).
   RagdollState State = RagdollState::Animated;

@@ -172,8 +172,8 @@ TEST_P(CameraDrivingWallTest, WhileDrivingTheCastStartsAtThePivotAndUsesTheDrivi
     return;
   }
   const float t = (from.z - face) / (from.z - free.z);
-  ExpectNear(cameraPosition(), from + (free - from) * t + Vector3(0, 0, CamPivotController::kWallOffset),
-             2e-3f);
+  ExpectNear(cameraPosition(),
+             from + (free - from) * t + Vector3(0, 0, CamPivotController::NearPlaneReach(*camera)), 2e-3f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layers, CameraDrivingWallTest,

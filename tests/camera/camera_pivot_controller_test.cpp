@@ -487,7 +487,8 @@ TEST_P(CameraWallTest, WallBetweenPivotAndCameraPullsTheCameraInFront) {
   const Vector3 start = p->position() + p->right() * (rig->X_adjust / 2) + p->up() * (rig->Y_adjust / 2);
   const float t = (start.z - face) / (start.z - free.z);
   const Vector3 hit = start + (free - start) * t;
-  ExpectNear(cameraPosition(), hit + Vector3(0, 0, CamPivotController::kWallOffset), 2e-3f);
+  // In front of the wall by the near plane's reach, so the plane does not cut into it.
+  ExpectNear(cameraPosition(), hit + Vector3(0, 0, CamPivotController::NearPlaneReach(*camera)), 2e-3f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Walls, CameraWallTest,

@@ -62,7 +62,8 @@ TEST(CameraRigTemplate, PlacedInASceneFollowsThePlayerAndKeepsOutOfTheWall) {
   // steps have closed the gap); the wall's near face is at z = −1.75.
   const Vector3 chest = GameObject::Find("Player/Chest")->transform()->position();
   ExpectPivotNear(rig->transform()->position(), chest + Vector3(0, 0.2f, 0));
-  EXPECT_NEAR(camera->transform()->position().z, -1.75f + CamPivotController::kWallOffset, 2e-3);
+  // Off the wall by the near plane's reach, so the plane does not cut into it.
+  EXPECT_NEAR(camera->transform()->position().z, -1.75f + CamPivotController::NearPlaneReach(*camera), 2e-3);
 
   // Two turns of 90°/s for one second: half a turn about its own up axis.
   Transform* sign = GameObject::Find("Sign")->transform();

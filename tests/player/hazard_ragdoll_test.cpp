@@ -186,6 +186,31 @@ INSTANTIATE_TEST_SUITE_P(Falls, RagdollFallTest,
                                            FallCase{"BackwardOntoTheBack", -2.5f, false}),
                          [](const auto& param) { return std::string(param.param.name); });
 
+TEST_F(RagdollTest, KnockedDownStandingStillTheCharacterKeepsItsFacingUntilTheBodyLiesSomeWay) {
+  // In the first frames the hips are still under the head: no direction to turn to, however the
+  // few millimetres between them point.
+  playerObject->transform()->SetRotation(Quaternion::Euler(0, 30, 0));
+  Step();
+  script.SetKey(KeyCode::G, true);
+  int upright = 0, lying = 0;
+  for (int frame = 0; frame < 60 * 3; ++frame) {
+    Step();
+    Vector3 headToHips = hips->position() - head->position();
+    headToHips.y = 0;
+    const float yaw = playerObject->transform()->eulerAngles().y;
+    if (headToHips.magnitude() < 0.04f) {
+      ++upright;
+      EXPECT_NEAR(Mathf::DeltaAngle(yaw, 30), 0, 0.01f) << "frame " << frame;
+    } else {
+      ++lying;
+    }
+  }
+  ASSERT_EQ(ragdoll->State, RagdollState::Ragdolled);
+  EXPECT_GT(upright, 5);
+  EXPECT_GT(lying, 60);
+  EXPECT_GT(Vector3::Dot(playerObject->transform()->forward(), ragdoll->BodyDirection()), 0.999f);
+}
+
 TEST_F(RagdollTest, AGetUpDueWhileTheBodyMovesWaitsUntilItRestsAgain) {
   script.SetKey(KeyCode::G, true);
   Step();

@@ -9,32 +9,6 @@
 
 namespace vesk {
 
-struct World::Invocation {
-  Ref<Behaviour> owner;
-  const MethodInfo* method;
-  double due;
-  float rate;
-  bool repeating;
-  uint64_t seq;
-  bool cancelled = false;
-};
-
-struct World::RoutineEntry {
-  Ref<Behaviour> owner;
-  Routine::Handle handle;
-  RoutineId id;
-  RoutineWait::Kind wait = RoutineWait::Kind::None;
-  double resumeAt = 0;
-  int resumeFrame = 0;
-  bool dead = false;
-  bool running = false;
-};
-
-struct World::DelayedDestroy {
-  ObjectHandle target;
-  double due;
-};
-
 namespace {
 // Live worlds in the order they were made; the last one is current. A world
 // leaves the list when it is destroyed, whatever the order, so Current()
@@ -78,9 +52,7 @@ World::~World() {
   World* saved = CurrentSlot();
   CurrentSlot() = this;
   UnloadScene();
-  for (auto& r : routines_)
-    if (r.handle) r.handle.destroy();
-  routines_.clear();
+  routines_.Clear();
   scene_.reset();
   subsystems_.clear();
   auto& live = LiveWorlds();
@@ -104,16 +76,8 @@ void World::UnloadScene() {
   for (auto& s : subsystems_) s->SceneUnloading(*scene_);
   scene_->DestroyAll();
   // Nothing scheduled by the old scene survives into the next one.
-  invokes_.clear();
-  for (auto& r : routines_) {
-    if (r.running) {
-      r.dead = true;
-    } else if (r.handle) {
-      r.handle.destroy();
-      r.handle = {};
-    }
-  }
-  std::erase_if(routines_, [](const RoutineEntry& r) { return !r.handle; });
+  invokes_.Clear();
+  routines_.Clear();
   startQueue_.clear();
   destroyQueue_.clear();
   delayedDestroys_.clear();
@@ -226,8 +190,8 @@ void World::Tick(float realDelta) {
   RunList(updates_, &Behaviour::Update);
 
   // 7. Calls by name, then routines.
-  RunInvokes();
-  ResumeRoutines(false);
+  invokes_.RunDue(time_.time + 1e-9);
+  routines_.Resume(false, RoutineClock());
 
   // 8. Animation.
   for (auto& s : subsystems_) s->Animate(time_.deltaTime);
@@ -239,7 +203,7 @@ void World::Tick(float realDelta) {
   for (auto& s : subsystems_) s->Render();
 
   // 11. End of frame.
-  ResumeRoutines(true);
+  routines_.Resume(true, RoutineClock());
   for (auto& s : subsystems_) s->EndOfFrame();
   RunDestroys();
   ++time_.frameCount;
@@ -362,85 +326,6 @@ void World::UnregisterComponent(Component* c) {
   StopRoutines(b);
 }
 
-// ---- destruction ----
-
-void World::ScheduleDestroy(Object* o, float delay) {
-  if (auto* t = dynamic_cast<Transform*>(o)) {
-    Log::Error("Destroy: a Transform cannot be destroyed on its own (object \"" + t->name() +
-               "\"); destroy the object");
-    return;
-  }
-  if (delay > 0 && std::isfinite(delay)) {
-    delayedDestroys_.push_back(DelayedDestroy{o->handle(), time_.time + static_cast<double>(delay)});
-    return;
-  }
-  o->destroyPending_ = true;
-  destroyQueue_.push_back(o->handle());
-}
-
-namespace {
-void CollectSubtree(GameObject* go, std::vector<GameObject*>& out) {
-  out.push_back(go);
-  for (Transform* k : go->transform()->children()) CollectSubtree(k->gameObject(), out);
-}
-}  // namespace
-
-void World::DestroyNow(Object* o) {
-  if (!o) return;
-  if (auto* go = dynamic_cast<GameObject*>(o)) {
-    if (go->dead_ || !go->scene() || go->scene()->world() != this) return;
-    std::vector<GameObject*> all;
-    CollectSubtree(go, all);
-    for (GameObject* g : all) g->destroyPending_ = true, g->dead_ = true;
-    for (GameObject* g : all)
-      for (size_t i = 0; i < g->components_.size(); ++i)
-        GameObject::DeactivateComponent(g->components_[i].get(), this);
-    for (GameObject* g : all)
-      for (size_t i = 0; i < g->components_.size(); ++i) {
-        Component* c = g->components_[i].get();
-        if (c->awoken_) c->OnDestroy();
-      }
-    for (GameObject* g : all)
-      for (auto& c : g->components_) UnregisterComponent(c.get());
-    go->transform()->DetachFromParent();
-    go->scene()->EraseDestroyed();
-    return;
-  }
-  auto* c = dynamic_cast<Component*>(o);
-  if (!c || !c->gameObject()) return;
-  if (dynamic_cast<Transform*>(c)) {
-    Log::Error("Destroy: a Transform cannot be destroyed on its own (object \"" + c->name() + "\")");
-    return;
-  }
-  GameObject* go = c->gameObject();
-  if (go->dead_) return;
-  c->destroyPending_ = true;
-  GameObject::DeactivateComponent(c, this);
-  if (c->awoken_) c->OnDestroy();
-  UnregisterComponent(c);
-  go->RemoveComponent(c);
-}
-
-void World::RunDestroys() {
-  for (auto it = delayedDestroys_.begin(); it != delayedDestroys_.end();) {
-    if (it->due <= time_.time + 1e-9) {
-      if (Object* o = Object::Resolve(it->target)) {
-        o->destroyPending_ = true;
-        destroyQueue_.push_back(it->target);
-      }
-      it = delayedDestroys_.erase(it);
-    } else {
-      ++it;
-    }
-  }
-  // OnDestroy may destroy more: keep going until the queue is empty.
-  while (!destroyQueue_.empty()) {
-    std::vector<ObjectHandle> batch;
-    batch.swap(destroyQueue_);
-    for (ObjectHandle h : batch) DestroyNow(Object::Resolve(h));
-  }
-}
-
 // ---- calls by name ----
 
 void World::Invoke(Behaviour* owner, std::string_view method, float delay, float rate, bool repeating) {
@@ -457,51 +342,15 @@ void World::Invoke(Behaviour* owner, std::string_view method, float delay, float
     return;
   }
   if (!std::isfinite(delay)) delay = 0;
-  invokes_.push_back(Invocation{owner, m, time_.time + static_cast<double>(std::max(0.0f, delay)), rate,
-                                repeating, ++invokeSeq_});
+  invokes_.Add(owner, m, time_.time + static_cast<double>(std::max(0.0f, delay)), rate, repeating);
 }
 
 bool World::IsInvoking(const Behaviour* owner, std::string_view method) const {
-  for (const auto& i : invokes_) {
-    if (i.cancelled || i.owner.get() != owner) continue;
-    if (method.empty() || i.method->name == method) return true;
-  }
-  return false;
+  return invokes_.IsScheduled(owner, method);
 }
 
 void World::CancelInvoke(const Behaviour* owner, std::string_view method) {
-  for (auto& i : invokes_)
-    if (i.owner.get() == owner && (method.empty() || i.method->name == method)) i.cancelled = true;
-}
-
-void World::RunInvokes() {
-  // Due calls in time order, ties in the order they were asked for. A call
-  // scheduled now for "now" waits for the next frame's pass.
-  double now = time_.time + 1e-9;
-  uint64_t lastSeq = invokeSeq_;
-  for (;;) {
-    Invocation* next = nullptr;
-    for (auto& i : invokes_) {
-      if (i.cancelled || i.due > now || i.seq > lastSeq) continue;
-      if (!next || i.due < next->due || (i.due == next->due && i.seq < next->seq)) next = &i;
-    }
-    if (!next) break;
-    Behaviour* owner = next->owner.get();
-    const MethodInfo* m = next->method;
-    if (!owner) {
-      next->cancelled = true;
-      continue;
-    }
-    if (next->repeating) {
-      next->due += static_cast<double>(next->rate);
-      next->seq = ++invokeSeq_;                   // a repeat waits behind calls already due
-      if (next->due <= now) next->seq = lastSeq;  // several repeats due in one long frame run in turn
-    } else {
-      next->cancelled = true;
-    }
-    m->call(*owner, Value());
-  }
-  std::erase_if(invokes_, [](const Invocation& i) { return i.cancelled || !i.owner.get(); });
+  invokes_.Cancel(owner, method);
 }
 
 bool World::CallByName(Component& target, std::string_view method, const Value& arg) {
@@ -531,168 +380,15 @@ RoutineId World::StartRoutine(Behaviour* owner, Routine routine) {
     h.destroy();
     return 0;
   }
-  RoutineEntry e;
-  e.owner = owner;
-  e.handle = h;
-  e.id = nextRoutine_++;
-  routines_.push_back(e);
-  ResumeOne(routines_.back());
-  return e.id;
-}
-
-void World::ResumeOne(RoutineEntry& entry) {
-  RoutineId id = entry.id;
-  Routine::Handle h = entry.handle;
-  entry.running = true;
-  entry.wait = RoutineWait::Kind::None;
-  h.resume();
-  // The vector may have grown while the routine ran: find the entry again.
-  auto it =
-      std::find_if(routines_.begin(), routines_.end(), [id](const RoutineEntry& r) { return r.id == id; });
-  if (it == routines_.end()) return;
-  it->running = false;
-  if (it->dead || h.done()) {
-    h.destroy();
-    it->handle = {};
-    it->dead = true;
-    return;
-  }
-  const RoutineWait& w = h.promise().wait;
-  float seconds = w.seconds;
-  if (w.kind == RoutineWait::Kind::Seconds && !std::isfinite(seconds)) {
-    // A NaN wait would never come due and the routine would hang unseen.
-    Behaviour* owner = it->owner.get();
-    Log::Error("WaitForSeconds: " + std::to_string(seconds) + " is not a number of seconds (routine of " +
-               (owner ? owner->GetType().name + " on \"" + owner->name() + "\""
-                      : std::string("a destroyed component")) +
-               "); it waits one frame instead");
-    seconds = 0;
-  }
-  it->wait = w.kind;
-  // Between frames (set-up code, Awake at load) the next frame is the one
-  // about to run, whose frameCount is still the current one.
-  it->resumeFrame = time_.frameCount + (inTick_ ? 1 : 0);
-  it->resumeAt = time_.time + static_cast<double>(seconds);
-}
-
-void World::ResumeRoutines(bool endOfFrame) {
-  size_t count = routines_.size();  // routines started during this pass wait for the next
-  for (size_t i = 0; i < count && i < routines_.size(); ++i) {
-    RoutineEntry& r = routines_[i];
-    if (r.dead || !r.handle || r.running) continue;
-    if (!r.owner.get()) {
-      r.handle.destroy();
-      r.handle = {};
-      r.dead = true;
-      continue;
-    }
-    bool due = false;
-    switch (r.wait) {
-      case RoutineWait::Kind::EndOfFrame:
-        due = endOfFrame;
-        break;
-      case RoutineWait::Kind::NextFrame:
-        due = !endOfFrame && time_.frameCount >= r.resumeFrame;
-        break;
-      case RoutineWait::Kind::Seconds:
-        due = !endOfFrame && time_.frameCount >= r.resumeFrame && time_.time + 1e-9 >= r.resumeAt;
-        break;
-      case RoutineWait::Kind::None:
-        due = !endOfFrame;
-        break;
-    }
-    if (due) ResumeOne(routines_[i]);
-  }
-  std::erase_if(routines_, [](const RoutineEntry& r) { return r.dead && !r.running; });
+  return routines_.Start(owner, h, RoutineClock());
 }
 
 void World::StopRoutine(const Behaviour* owner, RoutineId id) {
-  for (auto& r : routines_) {
-    if (r.id != id || r.owner.get() != owner) continue;
-    if (r.running) {
-      r.dead = true;
-    } else if (r.handle) {
-      r.handle.destroy();
-      r.handle = {};
-      r.dead = true;
-    }
-  }
+  routines_.Stop(owner, id);
 }
 
 void World::StopRoutines(const Behaviour* owner) {
-  for (auto& r : routines_) {
-    if (r.owner.get() != owner) continue;
-    if (r.running) {
-      r.dead = true;
-    } else if (r.handle) {
-      r.handle.destroy();
-      r.handle = {};
-      r.dead = true;
-    }
-  }
-}
-
-// ---- Time ----
-
-// Time reads the current world's clock (a resting one when no world runs).
-World::TimeState& World::CurrentTime() {
-  static TimeState resting;
-  World* w = Current();
-  return w ? w->time_ : resting;
-}
-
-float Time::deltaTime() {
-  return World::CurrentTime().inFixedStep ? World::CurrentTime().fixedDeltaTime
-                                          : World::CurrentTime().deltaTime;
-}
-float Time::unscaledDeltaTime() {
-  return World::CurrentTime().unscaledDeltaTime;
-}
-float Time::fixedDeltaTime() {
-  return World::CurrentTime().fixedDeltaTime;
-}
-void Time::SetFixedDeltaTime(float seconds) {
-  if (!(seconds > 0) || !std::isfinite(seconds)) {
-    Log::Error("Time.fixedDeltaTime must be a positive number of seconds (got " + std::to_string(seconds) +
-               ")");
-    return;
-  }
-  World::CurrentTime().fixedDeltaTime = seconds;
-}
-float Time::timeScale() {
-  return World::CurrentTime().timeScale;
-}
-void Time::SetTimeScale(float scale) {
-  if (!(scale >= 0) || !std::isfinite(scale)) {
-    Log::Error("Time.timeScale must be 0 or more (got " + std::to_string(scale) + ")");
-    return;
-  }
-  World::CurrentTime().timeScale = scale;
-}
-float Time::time() {
-  return static_cast<float>(World::CurrentTime().inFixedStep ? World::CurrentTime().fixedTime
-                                                             : World::CurrentTime().time);
-}
-double Time::timeAsDouble() {
-  return World::CurrentTime().inFixedStep ? World::CurrentTime().fixedTime : World::CurrentTime().time;
-}
-float Time::unscaledTime() {
-  return static_cast<float>(World::CurrentTime().unscaledTime);
-}
-float Time::fixedTime() {
-  return static_cast<float>(World::CurrentTime().fixedTime);
-}
-int Time::frameCount() {
-  return World::CurrentTime().frameCount;
-}
-float Time::maximumDeltaTime() {
-  return World::CurrentTime().maximumDeltaTime;
-}
-void Time::SetMaximumDeltaTime(float seconds) {
-  if (seconds > 0 && std::isfinite(seconds)) World::CurrentTime().maximumDeltaTime = seconds;
-}
-bool Time::inFixedTimeStep() {
-  return World::CurrentTime().inFixedStep;
+  routines_.StopAll(owner);
 }
 
 float World::fixedStepProgress() const {

@@ -10,7 +10,9 @@
 
 #include "platform/core/component.h"
 #include "platform/core/routine.h"
+#include "platform/core/routines.h"
 #include "platform/core/scene.h"
+#include "platform/core/scheduled_calls.h"
 #include "platform/core/subsystem.h"
 
 namespace vesk {
@@ -137,9 +139,10 @@ class World {
   void StopRoutine(const Behaviour* owner, RoutineId id);
   void StopRoutines(const Behaviour* owner);
 
-  struct Invocation;
-  struct RoutineEntry;
-  struct DelayedDestroy;
+  struct DelayedDestroy {
+    ObjectHandle target;
+    double due;
+  };
   struct OrderedList {
     std::vector<Behaviour*> items;
     bool dirty = false;
@@ -149,9 +152,7 @@ class World {
   void RunList(OrderedList& list, void (Behaviour::*fn)());
   void TickPaused(float realDelta);
   void SortList(OrderedList& list);
-  void RunInvokes();
-  void ResumeRoutines(bool endOfFrame);
-  void ResumeOne(RoutineEntry& r);
+  Routines::Now RoutineClock() const { return {time_.time, time_.frameCount, inTick_}; }
   void RunDestroys();
   void FinishFrameSceneLoad();
   void UnloadScene();
@@ -164,10 +165,8 @@ class World {
 
   OrderedList updates_, fixedUpdates_, lateUpdates_;
   std::vector<Ref<Behaviour>> startQueue_;
-  std::vector<Invocation> invokes_;
-  uint64_t invokeSeq_ = 0;
-  std::vector<RoutineEntry> routines_;
-  RoutineId nextRoutine_ = 1;
+  ScheduledCalls invokes_;
+  Routines routines_;
   std::vector<ObjectHandle> destroyQueue_;
   std::vector<DelayedDestroy> delayedDestroys_;
   std::string pendingScene_;

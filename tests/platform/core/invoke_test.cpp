@@ -27,6 +27,28 @@ class Beacon : public Behaviour {
 };
 VESK_REGISTER(Beacon)
 
+// Writes down which of its calls ran, in order, across every recorder.
+class CallOrder : public Behaviour {
+  VESK_COMPONENT(CallOrder, Behaviour)
+
+ public:
+  static void Reflect(TypeBuilder<CallOrder>& t) {
+    t.Method(VESK_MEMBER(CallOrder, A))
+        .Method(VESK_MEMBER(CallOrder, B))
+        .Method(VESK_MEMBER(CallOrder, Chain));
+  }
+  void A() { journal += tag + "A "; }
+  void B() { journal += tag + "B "; }
+  // Asks for another call due at once: it waits for the next frame's pass.
+  void Chain() {
+    journal += tag + "Chain ";
+    Invoke("A", 0);
+  }
+  std::string tag;
+  static inline std::string journal;
+};
+VESK_REGISTER(CallOrder)
+
 namespace test {
 namespace {
 
@@ -89,6 +111,32 @@ TEST_F(Invokes, RepeatingFasterThanTheFrameRateCatchesUpWithinEachFrame) {
   Simulate(1.0f - dt);
   const double now = Time::timeAsDouble();
   EXPECT_EQ(b->pings, 1 + static_cast<int>(std::floor(now / static_cast<double>(rate) + 1e-4)));
+}
+
+// Due calls run in time order whatever order they were asked in; calls due at the same time run
+// in the order they were asked for; a call asked for during the pass waits for the next frame.
+TEST_F(Invokes, DueCallsRunInTimeOrderTiesInAskedOrder) {
+  dt = 0.1f;
+  CallOrder::journal.clear();
+  auto* x = Make("X")->AddComponent<CallOrder>();
+  auto* y = Make("Y")->AddComponent<CallOrder>();
+  x->tag = "x";
+  y->tag = "y";
+  x->Invoke("B", 0.25f);
+  y->Invoke("A", 0.05f);
+  x->Invoke("A", 0.05f);
+  y->Invoke("Chain", 0.15f);
+  x->Invoke("B", 5);
+  x->CancelInvoke("B");  // both of x's B calls
+  Step();
+  EXPECT_EQ(CallOrder::journal, "yA xA ");
+  Step();
+  EXPECT_EQ(CallOrder::journal, "yA xA yChain ") << "the chained call waits";
+  Step();
+  EXPECT_EQ(CallOrder::journal, "yA xA yChain yA ");
+  Step(60);
+  EXPECT_EQ(CallOrder::journal, "yA xA yChain yA ") << "cancelled calls never run";
+  EXPECT_FALSE(x->IsInvoking());
 }
 
 TEST_F(Invokes, CancelInvokeByNameLeavesTheOthers) {
