@@ -131,6 +131,14 @@ async function hold(cdp, at, ms, id = 1) {
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
 }
 
+// The median frame figures of the last seconds: from frame to frame, and the game's own work.
+async function frameFigures(page, label) {
+  const f = await page.evaluate(() => ({ work: window.vesk.figures.frameMs.slice(), interval: window.vesk.figures.frameIntervalMs.slice() }));
+  const median = (v) => (v.length ? +v.sort((a, b) => a - b)[v.length >> 1].toFixed(2) : -1);
+  return { [`${label}MedianFrameIntervalMs`]: median(f.interval), [`${label}MedianGameMs`]: median(f.work),
+           [`${label}Frames`]: f.work.length };
+}
+
 // --- PNG pixels (8-bit RGB or RGBA, as Chromium writes them) ----------------------------------
 function decodePng(buf) {
   let pos = 8, width = 0, height = 0, colorType = 0;
@@ -273,11 +281,9 @@ async function phone() {
     check('a tap on fire with a weapon fires', count(after) < count(before), `bullets "${before}" -> "${after}"`);
 
     // The picture as the phone shows it.
-    await page.evaluate(() => { window.vesk.figures.frameMs.length = 0; });
+    await page.evaluate(() => { window.vesk.figures.frameMs.length = 0; window.vesk.figures.frameIntervalMs.length = 0; });
     await sleep(4000);
-    const frameMs = await page.evaluate(() => window.vesk.figures.frameMs.slice().sort((a, b) => a - b));
-    figures.phonePlaygroundMedianFrameMs = frameMs.length ? +frameMs[frameMs.length >> 1].toFixed(2) : -1;
-    figures.phonePlaygroundFrames = frameMs.length;
+    Object.assign(figures, await frameFigures(page, 'phonePlayground'));
     const shotFile = path.join(outDir, 'phone-playground.png');
     const png = await page.screenshot({ path: shotFile });
     const facts = pictureFacts(decodePng(png));
@@ -311,17 +317,54 @@ async function desktop() {
 
     ({ page, errors } = await open(context, '?scene=Playground', 'desktop Playground'));
     await waitFrames(page, 30);
-    await page.evaluate(() => { window.vesk.figures.frameMs.length = 0; });
+    await page.evaluate(() => { window.vesk.figures.frameMs.length = 0; window.vesk.figures.frameIntervalMs.length = 0; });
     await sleep(4000);
-    const frameMs = await page.evaluate(() => window.vesk.figures.frameMs.slice().sort((a, b) => a - b));
-    figures.desktopPlaygroundMedianFrameMs = frameMs.length ? +frameMs[frameMs.length >> 1].toFixed(2) : -1;
-    figures.desktopPlaygroundFrames = frameMs.length;
+    Object.assign(figures, await frameFigures(page, 'desktopPlayground'));
+    console.log(`    desktop Playground: median ${figures.desktopPlaygroundMedianFrameIntervalMs} ms from frame to frame, ` +
+                `${figures.desktopPlaygroundMedianGameMs} ms of the game's work in a frame`);
     const shotFile = path.join(outDir, 'desktop-playground.png');
     const facts = pictureFacts(decodePng(await page.screenshot({ path: shotFile })));
     figures.desktopPicture = facts;
     check('the desktop screenshot shows the Playground', facts.width === 1280 && facts.colours > 60 && facts.top.b > facts.bottom.b,
           `${facts.colours} colours`);
     check('the desktop Playground plays without a page error', errors.length === 0, errors.join('; '));
+    await page.close();
+
+    // The same scene and frame as the desktop program draws it: 120 frames of 1/60 s, the last kept.
+    const nativeFile = process.env.VESK_NATIVE_SCREENSHOT;
+    if (!nativeFile || !fs.existsSync(nativeFile)) {
+      check('the browser draws frame 120 of the Playground as the desktop does', false,
+            `no desktop picture to compare with (VESK_NATIVE_SCREENSHOT="${nativeFile || ''}"; tools/web --test makes it from build/vesk)`);
+      return;
+    }
+    ({ page, errors } = await open(context, '?scene=Playground&frames=120&screenshot=1', 'desktop frame 120'));
+    await waitFor(page, 'the picture of frame 120', () => window.vesk.screenshot() !== null, null, 30000);
+    const bytes = Buffer.from(await page.evaluate(() => window.vesk.screenshot()));
+    fs.writeFileSync(path.join(outDir, 'browser-frame120.png'), bytes);
+    const web = decodePng(bytes), native = decodePng(fs.readFileSync(nativeFile));
+    if (web.width !== native.width || web.height !== native.height) {
+      check('the browser draws frame 120 of the Playground as the desktop does', false,
+            `sizes differ: ${web.width}x${web.height} in the browser, ${native.width}x${native.height} on the desktop`);
+      return;
+    }
+    const sums = [0, 0, 0];
+    let off = 0;
+    for (let i = 0; i < web.rgb.length; i += 3) {
+      let worst = 0;
+      for (let k = 0; k < 3; k++) {
+        const d = Math.abs(web.rgb[i + k] - native.rgb[i + k]);
+        sums[k] += d;
+        worst = Math.max(worst, d);
+      }
+      if (worst > 16) off++;
+    }
+    const pixels = web.rgb.length / 3;
+    const mean = sums.map((s) => s / pixels);
+    const offShare = (100 * off) / pixels;
+    figures.nativeVsBrowser = { meanDifference: mean.map((m) => +m.toFixed(3)), percentOver16: +offShare.toFixed(3) };
+    check('the browser draws frame 120 of the Playground as the desktop does (mean difference at most 2 levels a channel, at most 1 % of pixels off by more than 16)',
+          mean.every((m) => m <= 2) && offShare <= 1,
+          `mean ${mean.map((m) => m.toFixed(2)).join('/')} levels, ${offShare.toFixed(2)} % of pixels over 16`);
   } finally {
     await context.close();
   }
