@@ -12,6 +12,7 @@
   const status = document.getElementById('status');
   const canvas = document.getElementById('canvas');
   const fullscreenButton = document.getElementById('fullscreen');
+  const note = document.getElementById('note');
 
   // Phone mode where the main pointer is a finger (a touch screen), unless the address says.
   const forced = params.get('mobile');
@@ -81,9 +82,17 @@
     });
   }
 
-  function showNote(text) {
+  function showStatus(text) {
     status.textContent = text;
     status.hidden = false;
+  }
+  // A message the player should read, over the game for a while.
+  let noteTimer = 0;
+  function showNote(text) {
+    note.textContent = text;
+    note.hidden = false;
+    clearTimeout(noteTimer);
+    noteTimer = setTimeout(() => { note.hidden = true; }, 12000);
   }
 
   var Module = {
@@ -113,7 +122,7 @@
       // A damaged preferences file is kept aside by the game; the player hears of it.
       if (/preferences/.test(text)) showNote(text);
     },
-    setStatus: (text) => { if (text && figures.frames === 0) showNote(text); },
+    setStatus: (text) => { if (text && figures.frames === 0) showStatus(text); },
     preMainLoop: () => { frameStart = performance.now(); },
     postMainLoop: () => {
       const now = performance.now();
@@ -129,7 +138,7 @@
     },
     onAbort: (what) => {
       figures.errors.push(String(what));
-      showNote('The game stopped: ' + what);
+      showStatus('The game stopped: ' + what);
     },
   };
   window.Module = Module;
@@ -188,6 +197,9 @@
         return null;
       }
     },
+    // The files in the preferences folder, and the message shown over the game (if any).
+    prefsFiles() { return Module.FS ? Module.FS.readdir('/prefs').filter((n) => n !== '.' && n !== '..') : []; },
+    note() { return note.hidden ? '' : note.textContent; },
     // The canvas's drawing size and its size on the page.
     canvasSize() {
       const r = canvas.getBoundingClientRect();

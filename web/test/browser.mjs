@@ -229,6 +229,20 @@ async function phone() {
     check('a reload starts in English without the chooser', chooser === false && title2 === 'Drivora 2022',
           `chooser ${chooser}, title "${title2}"`);
     check('the Hub loads without a page error', errors.length === 0, errors.join('; '));
+
+    // A damaged store: reported, kept aside, and the game starts afresh (asking for the language).
+    await page.evaluate(() => new Promise((resolve, reject) => {
+      window.Module.FS.writeFile('/prefs/prefs.json', '{"SLanguage": 1, "Lang"');
+      window.Module.FS.syncfs(false, (e) => (e ? reject(e) : resolve()));
+    }));
+    await page.reload({ waitUntil: 'load' });
+    await waitFor(page, 'the first frame after the damage', () => window.vesk && window.vesk.figures.frames > 2, null, 30000);
+    const files = await page.evaluate(() => window.vesk.prefsFiles());
+    const damageNote = await page.evaluate(() => window.vesk.note());
+    const asks = await watch(page, 'Menu/LanguagePanel:GameObject.activeSelf');
+    check('a damaged preferences store is reported, kept aside, and the game starts afresh',
+          files.includes('prefs.json.corrupt') && /damaged/.test(damageNote) && asks === true,
+          `files ${files.join(', ')}; note "${damageNote}"; chooser ${asks}`);
     await page.close();
 
     // The Playground: the stick walks, the look area turns the view, fire fires.
@@ -243,14 +257,18 @@ async function phone() {
     await waitFrames(page, 10);
     const p1 = await watch(page, 'Player:Transform.position');
     const walked = Math.hypot(p1[0] - p0[0], p1[2] - p0[2]);
-    check('a drag on the stick walks the character', walked > 1, `${walked.toFixed(2)} m`);
+    // Up on the stick is forward: along the camera's heading (rotY, degrees from +z towards +x).
+    const heading = ((await watch(page, 'CameraRig:CamPivotController.rotY')) * Math.PI) / 180;
+    const along = (p1[0] - p0[0]) * Math.sin(heading) + (p1[2] - p0[2]) * Math.cos(heading);
+    check('a drag up on the stick walks the character forward', walked > 1 && along > 0.7 * walked,
+          `${walked.toFixed(2)} m, ${along.toFixed(2)} m of it forward; from ${p0.map((v) => v.toFixed(2))} to ${p1.map((v) => v.toFixed(2))}`);
 
     const r0 = await watch(page, 'CameraRig:CamPivotController.rotY');
     // The look area is the screen outside the controls: the upper middle is free.
     await drag(cdp, { x: 422, y: 150 }, { x: 622, y: 150 }, 600, 2);
     await waitFrames(page, 10);
     const r1 = await watch(page, 'CameraRig:CamPivotController.rotY');
-    check('a drag on the look area turns the view', Math.abs(r1 - r0) > 5, `rotY ${r0.toFixed(1)} -> ${r1.toFixed(1)} degrees`);
+    check('a drag to the right on the look area turns the view to the right', r1 - r0 > 5, `rotY ${r0.toFixed(1)} -> ${r1.toFixed(1)} degrees`);
 
     // A weapon from the range table (set-up as the range script does), picked up with its button.
     for (const [p, v] of [['CameraRig:CamPivotController.rotY', -90], ['Player:Transform.position', [-22.0, 0.05, -30.1]],
