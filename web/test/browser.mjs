@@ -309,6 +309,23 @@ async function phone() {
     check('the screenshot shows the Playground (many colours, sky above the ground)',
           facts.width === 2532 && facts.height === 1170 && facts.colours > 60 && facts.top.b > facts.bottom.b &&
           facts.top.b > 120, `${shotFile}: ${facts.width}x${facts.height}, ${facts.colours} colours, sky blue ${facts.top.b.toFixed(0)}, ground blue ${facts.bottom.b.toFixed(0)}`);
+
+    // Turned upright, the canvas follows; the full-screen button asks for full screen from a tap.
+    await page.setViewportSize({ width: 390, height: 844 });
+    await waitFor(page, 'the canvas to follow the turn', () => window.vesk.canvasSize().width === 780, null, 10000)
+      .catch(() => {});
+    await waitFrames(page, 5);
+    const upright = await page.evaluate(() => window.vesk.canvasSize());
+    check('turned upright, the canvas fills the screen again', upright.width === 780 && upright.height === 1688 &&
+          upright.cssWidth === 390 && upright.cssHeight === 844, `${upright.width}x${upright.height} on ${upright.cssWidth}x${upright.cssHeight}`);
+    const button = await page.evaluate(() => {
+      const r = document.getElementById('fullscreen').getBoundingClientRect();
+      return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+    });
+    await page.touchscreen.tap(button.x, button.y);
+    await waitFor(page, 'full screen after the tap on its button', () => !!document.fullscreenElement, null, 5000).catch(() => {});
+    check('a tap on the full-screen button makes the page full screen',
+          await page.evaluate(() => !!document.fullscreenElement));
     check('the Playground plays without a page error', errors.length === 0, errors.join('; '));
   } finally {
     await context.close();
