@@ -11,15 +11,16 @@
 #include <deque>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "app/commands.h"
 #include "app/frame_profile.h"
 #include "app/frame_schedule.h"
+#include "app/frame_stats.h"
 #include "app/input_recorder.h"
 #include "app/phone_mode.h"
-#include "app/setup.h"
-#include "app/watch.h"
+#include "app/session.h"
 #include "platform/audio/audio_subsystem.h"
 #include "platform/audio/sdl_audio_backend.h"
 #include "platform/core/log.h"
@@ -47,11 +48,6 @@ double Ms(Clock::duration d) {
   return std::chrono::duration<double, std::milli>(d).count();
 }
 
-int Fail(int code, const std::string& message) {
-  std::fprintf(stderr, "vesk play: %s\n", message.c_str());
-  return code;
-}
-
 // Engine switches a session turns on, put back when it ends.
 struct SessionSwitches {
   SessionSwitches() {
@@ -71,15 +67,6 @@ struct SdlEvents {
   }
 };
 
-double Percentile(std::vector<double> v, double p) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  size_t i = static_cast<size_t>(
-      std::clamp(p / 100.0 * static_cast<double>(v.size() - 1), 0.0, static_cast<double>(v.size() - 1)) +
-      0.5);
-  return v[std::min(i, v.size() - 1)];
-}
-
 std::string F12Name() {
   std::time_t now = std::time(nullptr);
   char buf[64];
@@ -96,72 +83,76 @@ bool Screenshot(Renderer& renderer, RenderWindow& window, const std::string& pat
   return WritePng(path, window.width(), window.height(), pixels, error);
 }
 
-}  // namespace
+// One windowed session: the shared session around the world, the window, its renderer and
+// overlay, the real devices, and frame pacing.
+class Play {
+ public:
+  Play(const PlayOptions& o, const PlayFrameHook& beforeFrame)
+      : o_(o), beforeFrame_(beforeFrame), session_("play", o) {}
+  int Run();
 
-int RunPlaySession(const PlayOptions& o, const PlayFrameHook& beforeFrame) {
-  std::string error;
-  if (!SetUpEngine(o.assets, o.prefs, error) || !CheckInputBindings(error)) return Fail(kExitBadFile, error);
-  Random::InitState(o.seed);
-  std::string sceneName;
-  if (!ResolveSceneArgument(o.scene, sceneName, error)) return Fail(kExitBadFile, error);
+ private:
+  int Open();
+  int OpenWindow();
+  void AttachDevices(World& world);
+  void HandleEvents();
+  void DrawOverlay(World& world, Clock::time_point start, Clock::time_point simulated,
+                   const FrameSplit& split);
+  void TakeScreenshots(World& world);
+  void PrintBenchmark(World& world) const;
 
-  // Files written when the session ends are checked before it starts, so a long session is not
-  // played for a recording or a picture that cannot be kept.
-  if (!o.record.empty() && !CheckOutputPath(o.record, "the recording", error))
-    return Fail(kExitBadArguments, error);
-  if (!o.screenshot.empty() && !CheckOutputPath(o.screenshot, "the screenshot", error))
-    return Fail(kExitBadArguments, error);
-  std::unique_ptr<OutputFile> trace;
-  if (!o.trace.empty()) {
-    trace = std::make_unique<OutputFile>();
-    if (!trace->Open(o.trace, "the trace file", error)) return Fail(kExitBadArguments, error);
-  }
+  const PlayOptions& o_;
+  const PlayFrameHook& beforeFrame_;
+  std::string error_;
+  std::optional<SdlEvents> events_;
+  std::unique_ptr<RenderWindow> window_;
+  std::unique_ptr<Renderer> renderer_;
+  std::unique_ptr<DebugOverlay> overlay_;
+  std::optional<SessionSwitches> switches_;
+  InputRecorder recorder_;
+  SdlInputDevice* device_ = nullptr;
+  std::vector<std::deque<float>> plots_;
+  OverlayFigures figures_;
+  FrameStats stats_;
+  int maxGlCalls_ = 0;
+  long frame_ = 0;
+  bool quit_ = false, shotPending_ = false;
+  int exitCode_ = kExitOk;
+  // Last: the world goes before the window, renderer and switches it ran with.
+  Session session_;
+};
 
-  SdlEvents events;
-  if (!events.ok) return Fail(kExitFailure, std::string("cannot start SDL: ") + SDL_GetError());
+int Play::OpenWindow() {
+  events_.emplace();
+  if (!events_->ok) return session_.Fail(kExitFailure, std::string("cannot start SDL: ") + SDL_GetError());
   WindowOptions wo;
-  wo.width = o.width;
-  wo.height = o.height;
-  wo.fullscreen = o.fullscreen;
-  wo.vsync = !o.benchmark;
-  wo.title = "Vesk — " + sceneName;
-  std::unique_ptr<RenderWindow> window = RenderWindow::Open(wo, error);
-  if (!window) return Fail(kExitFailure, error);
-  std::unique_ptr<Renderer> renderer = Renderer::Create(error);
-  if (!renderer) return Fail(kExitFailure, error);
-  std::unique_ptr<DebugOverlay> overlay = DebugOverlay::Create(*window, error);
-  if (!overlay) std::fprintf(stderr, "vesk play: %s (F3 shows nothing)\n", error.c_str());
-
+  wo.width = o_.width;
+  wo.height = o_.height;
+  wo.fullscreen = o_.fullscreen;
+  wo.vsync = !o_.benchmark;
+  wo.title = "Vesk — " + session_.sceneName();
+  window_ = RenderWindow::Open(wo, error_);
+  if (!window_) return session_.Fail(kExitFailure, error_);
+  renderer_ = Renderer::Create(error_);
+  if (!renderer_) return session_.Fail(kExitFailure, error_);
+  overlay_ = DebugOverlay::Create(*window_, error_);
+  if (!overlay_) std::fprintf(stderr, "vesk play: %s (F3 shows nothing)\n", error_.c_str());
   // The window is the display the game draws to: a resolution the game takes as a fraction of
   // the display is a fraction of the window.
-  Screen::SetDisplaySize(window->width(), window->height());
-  Screen::SetResolution(window->width(), window->height(), o.fullscreen);
-  SessionSwitches switches;
+  Screen::SetDisplaySize(window_->width(), window_->height());
+  Screen::SetResolution(window_->width(), window_->height(), o_.fullscreen);
+  switches_.emplace();
+  return kExitOk;
+}
 
-  // Log lines of each frame go to the trace, as `vesk run` writes them.
-  std::vector<LogEntry> frameLog;
-  int sink = Log::AddSink([&](const LogEntry& e) { frameLog.push_back(e); });
-  struct SinkGuard {
-    int id;
-    bool echo;
-    ~SinkGuard() {
-      Log::RemoveSink(id);
-      if (!echo) Log::SetEcho(true);
-    }
-  } guard{sink, !trace};
-  if (trace) Log::SetEcho(false);
-
-  World world;
-  long frame = 0;
-  InputRecorder recorder;
-  SdlInputDevice* device = nullptr;
+void Play::AttachDevices(World& world) {
   if (auto* input = world.GetSubsystem<InputSystem>()) {
     auto sdl = std::make_unique<SdlInputDevice>();
-    device = sdl.get();
-    if (o.record.empty())
+    device_ = sdl.get();
+    if (o_.record.empty())
       input->SetDevice(std::move(sdl));
     else
-      input->SetDevice(std::make_unique<RecordingInputDevice>(std::move(sdl), recorder, frame));
+      input->SetDevice(std::make_unique<RecordingInputDevice>(std::move(sdl), recorder_, frame_));
   }
   if (auto* audio = world.GetSubsystem<AudioSubsystem>()) {
     std::string audioError;
@@ -170,145 +161,150 @@ int RunPlaySession(const PlayOptions& o, const PlayFrameHook& beforeFrame) {
     else
       std::fprintf(stderr, "vesk play: no sound (%s)\n", audioError.c_str());
   }
-  PhoneMode phoneMode(world, o.mobile);
-  if (!world.LoadSceneNow(sceneName, &error)) return Fail(kExitBadFile, error);
+}
 
-  std::vector<WatchPath> watches;
-  for (const auto& w : o.watches) {
-    WatchPath p;
-    WatchPath::Parse(w, p, error);
-    watches.push_back(p);
+int Play::Open() {
+  if (int rc = session_.SetUpEngine(); rc != kExitOk) return rc;
+  if (int rc = session_.ResolveScene(); rc != kExitOk) return rc;
+  if (int rc = session_.OpenOutputs({{o_.record, "the recording"}}); rc != kExitOk) return rc;
+  if (int rc = OpenWindow(); rc != kExitOk) return rc;
+  World& world = session_.Begin();
+  AttachDevices(world);
+  if (int rc = session_.LoadScene(); rc != kExitOk) return rc;
+  plots_.resize(session_.watches().size());
+  return kExitOk;
+}
+
+void Play::HandleEvents() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    if (overlay_) overlay_->HandleEvent(&e);
+    if (e.type == SDL_QUIT) quit_ = true;
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+      Screen::SetDisplaySize(window_->width(), window_->height());
+      Screen::SetResolution(window_->width(), window_->height(), o_.fullscreen);
+    }
+    if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+      if (e.key.keysym.scancode == SDL_SCANCODE_F12) shotPending_ = true;
+      if (e.key.keysym.scancode == SDL_SCANCODE_F3 && overlay_) overlay_->visible = !overlay_->visible;
+    }
+    if (device_) device_->HandleEvent(&e);
   }
-  std::vector<std::deque<float>> plots(watches.size());
-  WatchPath phoneSwitch;
-  WatchPath::Parse("*:GameManagerAndUI.IsMobile", phoneSwitch, error);
+}
 
+void Play::DrawOverlay(World& world, Clock::time_point start, Clock::time_point simulated,
+                       const FrameSplit& split) {
+  const auto& values = session_.watchValues();
+  for (size_t i = 0; i < values.size(); ++i) {
+    if (!values[i].isNumber()) continue;
+    plots_[i].push_back(static_cast<float>(values[i].asNumber()));
+    if (plots_[i].size() > 240) plots_[i].pop_front();
+  }
+  if (!overlay_ || !overlay_->visible) return;
+  figures_.frameMs = static_cast<float>(stats_.lastFrameMs());
+  figures_.simulationMs = static_cast<float>(Ms(simulated - start));
+  figures_.physicsMs = static_cast<float>(split.physicsMs);
+  figures_.animationMs = static_cast<float>(split.animationMs);
+  figures_.drawingMs = static_cast<float>(stats_.lastDrawingMs());
+  figures_.objects = static_cast<int>(world.activeScene().objects().size());
+  figures_.bodies = 0;
+  for (const auto& go : world.activeScene().objects())
+    if (go->activeInHierarchy() && go->GetComponent<Rigidbody>()) ++figures_.bodies;
+  figures_.glCalls = renderer_->stats().glCalls;
+  figures_.meshes = renderer_->stats().meshesDrawn;
+  figures_.plots.resize(plots_.size());
+  for (size_t i = 0; i < plots_.size(); ++i)
+    figures_.plots[i] = {session_.watches()[i].text, std::vector<float>(plots_[i].begin(), plots_[i].end())};
+  overlay_->Draw(figures_);
+}
+
+// The window's picture as shown, overlay and all: the one the command line asks for at the end,
+// and F12's.
+void Play::TakeScreenshots(World& world) {
+  const bool lastFrame = o_.frames >= 0 && frame_ + 1 >= o_.frames;
+  if (!o_.screenshot.empty() && (lastFrame || (world.quitRequested() && !shotPending_))) {
+    if (!Screenshot(*renderer_, *window_, o_.screenshot, error_))
+      exitCode_ = session_.Fail(kExitFailure, error_);
+  }
+  if (shotPending_) {
+    shotPending_ = false;
+    std::string name = F12Name();
+    if (Screenshot(*renderer_, *window_, name, error_))
+      std::printf("screenshot saved to %s\n", name.c_str());
+    else
+      std::fprintf(stderr, "vesk play: %s\n", error_.c_str());
+  }
+}
+
+void Play::PrintBenchmark(World& world) const {
+  // The machine's state beside the figures: software GL shares the processors with
+  // whatever else runs.
+  double load[1] = {-1};
+  getloadavg(load, 1);
+  std::printf("vesk play --benchmark: %s, %ld frames at %dx%d, %ld cores at load %.1f, driver %s, %s\n",
+              world.activeScene().name().c_str(), frame_, window_->width(), window_->height(),
+              sysconf(_SC_NPROCESSORS_ONLN), load[0], window_->driver().c_str(),
+              window_->glRenderer().c_str());
+  stats_.Print();
+  std::printf("  GL calls per frame at most %d; meshes drawn %d in %d batches\n", maxGlCalls_,
+              renderer_->stats().meshesDrawn, renderer_->stats().meshBatches);
+}
+
+int Play::Run() {
+  if (int rc = Open(); rc != kExitOk) return rc;
+  World& world = session_.world();
   // A recording, a fixed number of frames and a benchmark step the game at 1/60 s a frame
   // whatever the real time, so `vesk run` computes the same session.
-  const bool fixedStep = !o.record.empty() || o.frames >= 0 || o.benchmark;
+  const bool fixedStep = !o_.record.empty() || o_.frames >= 0 || o_.benchmark;
   // Frames follow the display where the swap waits for it; otherwise, and always while
   // recording (whose game time is 1/60 s a frame), they run at 60 Hz.
-  const bool displayPaced = window->vsync() && o.record.empty();
-  const double period = displayPaced ? 1.0 / std::max(window->refreshRate(), 30) : 1.0 / 60.0;
-  std::vector<double> frameMs, simMs, drawMs;
-  int maxGlCalls = 0;
-  OverlayFigures figures;
-  bool quit = false, shotPending = false;
-  int exitCode = kExitOk;
+  const bool displayPaced = window_->vsync() && o_.record.empty();
+  const double period = displayPaced ? 1.0 / std::max(window_->refreshRate(), 30) : 1.0 / 60.0;
   Clock::time_point last = Clock::now();
   const auto framePeriod = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(period));
   // With the display pacing, the schedule is only a cap a little under its period, for drivers
   // that accept the swap interval but do not wait.
-  const auto scheduleStep = displayPaced ? framePeriod * 9 / 10 : framePeriod;
-  FrameSchedule schedule(last, scheduleStep);
-  for (; !quit && (o.frames < 0 || frame < o.frames); ++frame) {
+  FrameSchedule schedule(last, displayPaced ? framePeriod * 9 / 10 : framePeriod);
+  for (; !quit_ && (o_.frames < 0 || frame_ < o_.frames); ++frame_) {
     const Clock::time_point start = Clock::now();
-    if (beforeFrame) beforeFrame(frame);
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-      if (overlay) overlay->HandleEvent(&e);
-      if (e.type == SDL_QUIT) quit = true;
-      if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-        Screen::SetDisplaySize(window->width(), window->height());
-        Screen::SetResolution(window->width(), window->height(), o.fullscreen);
-      }
-      if (e.type == SDL_KEYDOWN && !e.key.repeat) {
-        if (e.key.keysym.scancode == SDL_SCANCODE_F12) shotPending = true;
-        if (e.key.keysym.scancode == SDL_SCANCODE_F3 && overlay) overlay->visible = !overlay->visible;
-      }
-      if (device) device->HandleEvent(&e);
-    }
-    if (quit) break;
-    if (device) {
-      Value phone = ReadWatch(phoneSwitch);
-      device->SetMouseActsAsFinger(o.mobile || (phone.isBool() && phone.asBool()));
-    }
-
+    if (beforeFrame_) beforeFrame_(frame_);
+    HandleEvents();
+    if (quit_) break;
+    if (device_) device_->SetMouseActsAsFinger(o_.mobile || PhoneMode::SceneIsMobile(world.activeScene()));
     const double dt = fixedStep ? 1.0 / 60.0 : std::min(Ms(start - last) / 1000.0, 0.25);
     last = start;
     const long frameNumber = Time::frameCount();
-    world.Tick(static_cast<float>(frame == 0 && !fixedStep ? 1.0 / 60.0 : dt));
+    world.Tick(static_cast<float>(frame_ == 0 && !fixedStep ? 1.0 / 60.0 : dt));
     const Clock::time_point simulated = Clock::now();
     FrameSplit split = FrameProfile::Take();
-
-    Value values = Value::MakeObject();
-    for (size_t i = 0; i < watches.size(); ++i) {
-      Value v = ReadWatch(watches[i]);
-      if (v.isNumber()) {
-        plots[i].push_back(static_cast<float>(v.asNumber()));
-        if (plots[i].size() > 240) plots[i].pop_front();
-      }
-      values.Set(watches[i].text, std::move(v));
-    }
-    if (trace)
-      trace->Write(TraceLine(frameNumber, world.activeScene().name(), std::move(values), frameLog) + "\n");
-    frameLog.clear();
-
-    renderer->DrawFrame(window->width(), window->height());
-    maxGlCalls = std::max(maxGlCalls, renderer->stats().glCalls);
-    if (overlay && overlay->visible) {
-      figures.frameMs = static_cast<float>(frameMs.empty() ? 0 : frameMs.back());
-      figures.simulationMs = static_cast<float>(Ms(simulated - start));
-      figures.physicsMs = static_cast<float>(split.physicsMs);
-      figures.animationMs = static_cast<float>(split.animationMs);
-      figures.drawingMs = static_cast<float>(drawMs.empty() ? 0 : drawMs.back());
-      figures.objects = static_cast<int>(world.activeScene().objects().size());
-      figures.bodies = 0;
-      for (const auto& go : world.activeScene().objects())
-        if (go->activeInHierarchy() && go->GetComponent<Rigidbody>()) ++figures.bodies;
-      figures.glCalls = renderer->stats().glCalls;
-      figures.meshes = renderer->stats().meshesDrawn;
-      figures.plots.resize(watches.size());
-      for (size_t i = 0; i < watches.size(); ++i)
-        figures.plots[i] = {watches[i].text, std::vector<float>(plots[i].begin(), plots[i].end())};
-      overlay->Draw(figures);
-    }
-    // The window's picture as shown, overlay and all.
-    const bool lastFrame = o.frames >= 0 && frame + 1 >= o.frames;
-    if (!o.screenshot.empty() && (lastFrame || (world.quitRequested() && !shotPending))) {
-      if (!Screenshot(*renderer, *window, o.screenshot, error)) exitCode = Fail(kExitFailure, error);
-    }
-    if (shotPending) {
-      shotPending = false;
-      std::string name = F12Name();
-      if (Screenshot(*renderer, *window, name, error))
-        std::printf("screenshot saved to %s\n", name.c_str());
-      else
-        std::fprintf(stderr, "vesk play: %s\n", error.c_str());
-    }
-    window->Swap();
+    session_.EndFrame(frameNumber);
+    renderer_->DrawFrame(window_->width(), window_->height());
+    maxGlCalls_ = std::max(maxGlCalls_, renderer_->stats().glCalls);
+    DrawOverlay(world, start, simulated, split);
+    TakeScreenshots(world);
+    window_->Swap();
     const Clock::time_point drawn = Clock::now();
-    simMs.push_back(Ms(simulated - start));
-    drawMs.push_back(Ms(drawn - simulated));
-    frameMs.push_back(Ms(drawn - start));
-    if (world.quitRequested()) quit = true;
+    stats_.Add(Ms(simulated - start), Ms(drawn - simulated), Ms(drawn - start));
+    if (world.quitRequested()) quit_ = true;
     // Frame pacing: frames sleep to a fixed schedule.
-    if (!o.benchmark) {
+    if (!o_.benchmark) {
       const Clock::time_point now = Clock::now(), next = schedule.Next(now);
       if (next > now) std::this_thread::sleep_until(next);
     }
   }
-  if (trace && !trace->Finish(error)) exitCode = Fail(kExitFailure, error);
-  if (!o.record.empty() && !recorder.Save(o.record, error)) exitCode = Fail(kExitFailure, error);
-  Prefs::Save();
-  if (o.benchmark) {
-    // The machine's state beside the figures: software GL shares the processors with
-    // whatever else runs.
-    double load[1] = {-1};
-    getloadavg(load, 1);
-    std::printf("vesk play --benchmark: %s, %ld frames at %dx%d, %ld cores at load %.1f, driver %s, %s\n",
-                world.activeScene().name().c_str(), frame, window->width(), window->height(),
-                sysconf(_SC_NPROCESSORS_ONLN), load[0], window->driver().c_str(),
-                window->glRenderer().c_str());
-    std::printf("  frame      median %6.2f ms  p90 %6.2f  p99 %6.2f  max %6.2f\n", Percentile(frameMs, 50),
-                Percentile(frameMs, 90), Percentile(frameMs, 99), Percentile(frameMs, 100));
-    std::printf("  simulation median %6.2f ms  p99 %6.2f\n", Percentile(simMs, 50), Percentile(simMs, 99));
-    std::printf("  drawing    median %6.2f ms  p99 %6.2f\n", Percentile(drawMs, 50), Percentile(drawMs, 99));
-    std::printf("  GL calls per frame at most %d; meshes drawn %d in %d batches\n", maxGlCalls,
-                renderer->stats().meshesDrawn, renderer->stats().meshBatches);
-  }
-  if (quit && o.frames < 0) std::printf("the game quit after %ld frames\n", frame);
-  return exitCode;
+  if (!o_.record.empty() && !recorder_.Save(o_.record, error_))
+    exitCode_ = session_.Fail(kExitFailure, error_);
+  exitCode_ = session_.Finish(exitCode_);
+  if (o_.benchmark) PrintBenchmark(world);
+  if (quit_ && o_.frames < 0) std::printf("the game quit after %ld frames\n", frame_);
+  return exitCode_;
+}
+
+}  // namespace
+
+int RunPlaySession(const PlayOptions& o, const PlayFrameHook& beforeFrame) {
+  Play play(o, beforeFrame);
+  return play.Run();
 }
 
 }  // namespace vesk
