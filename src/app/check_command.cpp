@@ -7,6 +7,7 @@
 #include <set>
 
 #include "app/commands.h"
+#include "app/scene_audit.h"
 #include "app/script.h"
 #include "app/setup.h"
 #include "platform/animation/animation_assets.h"
@@ -103,7 +104,14 @@ bool CheckFile(const std::string& f, std::string& problem, bool& surroundingsChe
   if (EndsWith(f, ".obj")) return Mesh::StaticAssetType().load(f, problem) != nullptr;
   // Animation controllers and clips have their own format.
   if (f.find("animation/") != std::string::npos) return CheckAnimationFile(f, problem);
-  bool ok = SceneFile::Check(f, problem);
+  // A file that loads is then looked at as a player would see it.
+  auto audit = [&f](Scene& built, const SceneFile::SourcePaths& sources, bool isScene, std::string& error) {
+    std::vector<std::string> problems;
+    AuditBuiltFile(f, built, sources, isScene, problems);
+    for (size_t i = 0; i < problems.size(); ++i) error += (i ? "\n" : "") + problems[i];
+    return problems.empty();
+  };
+  bool ok = SceneFile::Check(f, problem, audit);
   if (!surroundingsChecked && f.find("scenes/") != std::string::npos) {
     surroundingsChecked = true;
     std::string more;

@@ -174,3 +174,114 @@ TEST_F(VeskCheck, ASetStepOutsideAFieldsLimitsIsRefusedAndTheFieldKeepsItsValue)
 }
 
 }  // namespace
+
+// What a player would see, one small failing scene per rule: each problem once, with the
+// file and the JSON path of what it is about, and exit 3. Each scene also holds a near
+// miss the rule must let pass.
+struct SeenCase {
+  const char* name;
+  const char* objects;
+  std::vector<std::string> expected;
+};
+
+class VeskCheckSeen : public VeskCheck, public ::testing::WithParamInterface<SeenCase> {};
+
+TEST_P(VeskCheckSeen, ReportsWhatAPlayerWouldSee) {
+  const SeenCase& c = GetParam();
+  const std::string scene =
+      Write(std::string(c.name) + ".json", std::string(R"({"objects": [)") + c.objects + "]}");
+  EXPECT_EQ(Run("check " + scene), 3) << err_;
+  ExpectLines(scene, c.expected);
+}
+
+// A screen-space canvas laid out for 1280×720 that scales between width and height.
+#define VESK_CANVAS                                                                            \
+  R"({"type": "RectTransform"}, {"type": "Canvas"}, {"type": "CanvasScaler", "uiScaleMode": )" \
+  R"("ScaleWithScreenSize", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5})"
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, VeskCheckSeen,
+    ::testing::Values(
+        SeenCase{
+            "Meshes",
+            R"({"name": "Wall", "components": [{"type": "BoxCollider", "size": [4, 2, 1]}, {"type": "MeshRenderer"}]},
+                    {"name": "Ghost", "components": [{"type": "MeshFilter", "sharedMesh": "primitives/box"}]},
+                    {"name": "Crate", "components": [{"type": "BoxCollider"}, {"type": "MeshFilter", "sharedMesh": "primitives/box"}, {"type": "MeshRenderer"}]})",
+            {"/objects/0/components/1: \"Wall\" has a MeshRenderer but no MeshFilter with a mesh: it draws "
+             "nothing",
+             "/objects/1/components/0: \"Ghost\" has a MeshFilter but no MeshRenderer: its mesh is never "
+             "drawn"}},
+        SeenCase{
+            "DrawnSizes",
+            // A pad drawn as a unit cube; a wall whose shape lies across it (x and z swapped);
+            // a kerb drawn a fifth too long and a trigger volume drawn small both pass.
+            R"({"name": "Pad", "components": [{"type": "BoxCollider", "size": [12, 0.1, 12]}, {"type": "MeshFilter", "sharedMesh": "primitives/box"}, {"type": "MeshRenderer"}]},
+                    {"name": "Wall", "position": [5, 0, 0], "rotation": [0, 30, 0], "components": [{"type": "BoxCollider", "size": [4, 1, 1]}],
+                     "children": [{"name": "Wall Shape", "scale": [1, 1, 4], "components": [{"type": "MeshFilter", "sharedMesh": "primitives/box"}, {"type": "MeshRenderer"}]}]},
+                    {"name": "Kerb", "scale": [2, 1, 1], "components": [{"type": "BoxCollider", "size": [1, 0.2, 10]}],
+                     "children": [{"name": "Kerb Shape", "scale": [1, 0.2, 12], "components": [{"type": "MeshFilter", "sharedMesh": "primitives/box"}, {"type": "MeshRenderer"}]}]},
+                    {"name": "Zone", "components": [{"type": "BoxCollider", "isTrigger": true, "size": [3, 3, 3]}, {"type": "MeshFilter", "sharedMesh": "primitives/box"}, {"type": "MeshRenderer"}]})",
+            {"/objects/0/components/0: \"Pad\" is drawn 1 × 1 × 1 m but collides as 12 × 0.1 × 12 m (more "
+             "than a "
+             "quarter apart on x, y, z)",
+             "/objects/1/components/0: \"Wall\" is drawn 1 × 1 × 4 m but collides as 4 × 1 × 1 m (more than "
+             "a "
+             "quarter apart on x, z)"}},
+        SeenCase{"Languages",
+                 R"({"name": "Menu", "components": [)" VESK_CANVAS R"(], "children": [
+                      {"name": "Title", "components": [{"type": "RectTransform"}, {"type": "Text", "text": "Game", "outlineColor": [0, 0, 0, 1]}]},
+                      {"name": "Help", "components": [{"type": "RectTransform"}, {"type": "Text", "text": "Press Tab", "outlineColor": [0, 0, 0, 1]}]},
+                      {"name": "Ammo", "components": [{"type": "RectTransform"}, {"type": "Text", "text": "7/120", "outlineColor": [0, 0, 0, 1]}]},
+                      {"name": "Farsi", "components": [{"type": "RectTransform"}, {"type": "Text", "text": "ﺵﺮﭘ", "outlineColor": [0, 0, 0, 1]}]},
+                      {"name": "Named", "components": [{"type": "RectTransform"}, {"type": "Text", "text": "Jump", "outlineColor": [0, 0, 0, 1]}]}]},
+                    {"name": "Language", "components": [{"type": "SelectLanguageBehavior", "GameTitle": "Menu/Title"},
+                      {"type": "LabelTable", "Labels": [{"Label": "Menu/Named", "English": "Jump", "Farsi": "ﺵﺮﭘ"}]}]})",
+                 {"/objects/0/children/1/components/1: \"Help\" reads \"Press Tab\" in both languages",
+                  "/objects/0/children/3/components/1: \"Farsi\" reads \"ﺵﺮﭘ\" in both languages"}},
+        SeenCase{"Contrast",
+                 R"({"name": "Menu", "components": [)" VESK_CANVAS R"(], "children": [
+                      {"name": "Panel", "components": [{"type": "RectTransform"}, {"type": "Image", "color": [0.15, 0.45, 0.75, 0.85]}], "children": [
+                        {"name": "Grey", "components": [{"type": "RectTransform"}, {"type": "Text", "text": "1", "color": [0.2, 0.2, 0.2]}]},
+                        {"name": "White", "components": [{"type": "RectTransform"}, {"type": "Text", "text": "2"}]}]},
+                      {"name": "Glass", "components": [{"type": "RectTransform"}, {"type": "Image", "color": [1, 1, 1, 0.35]}], "children": [
+                        {"name": "Pale", "components": [{"type": "RectTransform"}, {"type": "Text", "text": "3"}]},
+                        {"name": "Outlined", "components": [{"type": "RectTransform"}, {"type": "Text", "text": "4", "outlineColor": [0, 0, 0, 0.9]}]}]},
+                      {"name": "Bare", "components": [{"type": "RectTransform"}, {"type": "Text", "text": "5"}]}]})",
+                 {"/objects/0/children/0/children/0/components/1: \"Grey\" is drawn #333333 on its panel "
+                  "\"Panel\" "
+                  "(#2673BF): a contrast of 2.6:1, below 4.5:1",
+                  "/objects/0/children/1/children/0/components/1: \"Pale\" is drawn #FFFFFF on its panel "
+                  "\"Glass\" "
+                  "(#FFFFFF): a contrast of 1.0:1, below 4.5:1",
+                  "/objects/0/children/2/components/1: \"Bare\" is drawn over the world with neither a panel "
+                  "behind it "
+                  "nor an outline"}},
+        SeenCase{"Layout",
+                 // A button near the right edge fits the wide screens only; two buttons on top of
+                 // one another; a button of a hidden sibling panel shows instead, never with them.
+                 R"({"name": "Menu", "components": [)" VESK_CANVAS R"(], "children": [
+                      {"name": "Edge", "components": [{"type": "RectTransform", "anchoredPosition": [520, 0], "sizeDelta": [100, 50]}, {"type": "Image"}, {"type": "Button"}]},
+                      {"name": "Shown", "components": [{"type": "RectTransform"}], "children": [
+                        {"name": "Fire", "components": [{"type": "RectTransform", "anchoredPosition": [0, -200], "sizeDelta": [100, 100]}, {"type": "Image"}, {"type": "Button"}]},
+                        {"name": "Jump", "components": [{"type": "RectTransform", "anchoredPosition": [60, -200], "sizeDelta": [100, 100]}, {"type": "Image"}, {"type": "Button"}]}]},
+                      {"name": "Hidden", "active": false, "components": [{"type": "RectTransform"}], "children": [
+                        {"name": "Brake", "components": [{"type": "RectTransform", "anchoredPosition": [0, -200], "sizeDelta": [100, 100]}, {"type": "Image"}, {"type": "Button"}]}]}]})",
+                 {"/objects/0/children/0/components/0: \"Edge\" leaves the screen at 4:3",
+                  "/objects/0/children/1/children/0/components/0: the buttons \"Fire\" and \"Jump\" "
+                  "(/objects/0/children/1/children/1) overlap at 16:9, 19.5:9, 4:3"}},
+        SeenCase{"Character",
+                 R"({"name": "Player", "tag": "Player", "components": [{"type": "ThirdPersonController"}]})",
+                 {"/objects: the scene has the player character but no HUD (a GameManagerAndUI)",
+                  "/objects: the scene has the player character but no SelectLanguageBehavior",
+                  "/objects: the scene has the player character but no PixelQualityScale"}}),
+    [](const ::testing::TestParamInfo<SeenCase>& p) { return std::string(p.param.name); });
+
+#undef VESK_CANVAS
+
+TEST_F(VeskCheck, EveryShippedSceneShowsWhatIsThere) {
+  const std::string scenes = std::string(VESK_SOURCE_DIR) + "/assets/scenes/";
+  EXPECT_EQ(Run("check '" + scenes + "Airfield.json' '" + scenes + "Garage.json' '" + scenes + "Hub.json' '" +
+                scenes + "Playground.json' '" + scenes + "Roads.json'"),
+            0)
+      << err_;
+}

@@ -243,7 +243,7 @@ TEST_F(VeskPlayWindow, HubInAWindowStartsWithTheLanguageChooser) {
     for (int x = 0; x < 960; ++x) {
       blue += button(pic.At(x, y));
       const bool onButton = (x > 215 && x < 445) || (x > 515 && x < 745);  // inside, off the edges
-      label += onButton && y > 235 && y < 305 && pic.At(x, y).b < 120;     // dark letters on the buttons
+      label += onButton && y > 235 && y < 305 && white(pic.At(x, y));      // light letters on the buttons
     }
   for (int y = 130; y < 170; ++y)
     for (int x = 0; x < 960; ++x) prompt += white(pic.At(x, y));

@@ -604,8 +604,8 @@ TEST_F(VeskRun, TheHubScriptWalksToTheGarageDrivesTheCarFromItsTouchPanelAndCust
   EXPECT_GT(heading(12.0), 25);
   EXPECT_LT(std::fabs(at(11.5, "Car:CarkitCar.slipAngle").asNumber()), 5) << "grip holds the line";
   // Drift on at 12.5 s, the handbrake kick and left held: the rear slides out wide.
-  EXPECT_EQ(at(12.4, "Car Panel/Grip Button/Grip Text:Text.text").asString(), "\uFB57\uFBFE\uFEAE\uFB94")
-      << "the scene's Farsi label until the first toggle";
+  EXPECT_EQ(at(12.4, "Car Panel/Grip Button/Grip Text:Text.text").asString(), "Grip")
+      << "the label table gives the grip label its English text from the scene's load";
   EXPECT_EQ(at(12.6, "Car Panel/Grip Button/Grip Text:Text.text").asString(), "Drift");
   EXPECT_EQ(at(12.6, "Car Panel/Grip Button/Grip Logo:Image.sprite").asString(), "ui/drift_icon.png");
   EXPECT_EQ(at(12.6, "Car Settings:CarkitSettings.behaviorType").asString(), "Drift");

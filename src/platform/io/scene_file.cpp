@@ -158,7 +158,8 @@ bool g_checking = false;
 
 class Builder {
  public:
-  Builder(const std::string& file, Scene& scene) : ctx_(file, scene), scene_(scene) {
+  Builder(const std::string& file, Scene& scene, SceneFile::SourcePaths* sources = nullptr)
+      : ctx_(file, scene), scene_(scene), sources_(sources) {
     ctx_.resolveSceneNames = g_checking;
   }
 
@@ -188,6 +189,7 @@ class Builder {
     } else {
       go = scene_.CreateGameObject("GameObject", parent);
     }
+    Record(go);
     // A bad key is reported and the rest of the object still read, so one
     // check lists every problem; the build as a whole fails on any of them.
     for (const auto& [key, value] : v.asObject()) {
@@ -234,6 +236,14 @@ class Builder {
   };
 
   std::vector<std::string> CurrentPath() const { return ctx_.segments(); }
+
+  // Notes the JSON pointer an object or component was read from, for checks that name it.
+  void Record(const Object* o) {
+    if (!sources_) return;
+    std::string path;
+    for (const std::string& seg : ctx_.segments()) path += "/" + seg;
+    (*sources_)[o] = path.empty() ? "/" : path;
+  }
 
   bool ApplyKey(GameObject* go, const std::string& key, const Value& value) {
     if (IsCommentKey(key) || key == "prefab") return true;
@@ -321,6 +331,7 @@ class Builder {
     }
     Component* c = go->AddComponent(*type);
     if (!c) return ctx_.Fail("cannot add a " + type->name), false;
+    Record(c);
     pending_.push_back(PendingComponent{c, &v, CurrentPath()});
     return true;
   }
@@ -415,6 +426,7 @@ class Builder {
 
   SceneReadContext ctx_;
   Scene& scene_;
+  SceneFile::SourcePaths* sources_;
   std::vector<PendingComponent> pending_;
   std::vector<PendingOverride> overrides_;
 };
@@ -425,8 +437,9 @@ std::string Stem(const std::string& path) {
 
 }  // namespace
 
-bool SceneFile::Build(const Value& doc, const std::string& file, Scene& scene, std::string& error) {
-  Builder b(file, scene);
+bool SceneFile::Build(const Value& doc, const std::string& file, Scene& scene, std::string& error,
+                      SourcePaths* sources) {
+  Builder b(file, scene, sources);
   if (!doc.isObject()) {
     b.ctx().Fail("expected a scene: an object with \"objects\"");
     error = b.ctx().error();
@@ -448,32 +461,37 @@ bool SceneFile::Build(const Value& doc, const std::string& file, Scene& scene, s
   return true;
 }
 
+std::shared_ptr<Prefab> SceneFile::LoadTemplate(const std::string& fullPath, std::string& error,
+                                                SourcePaths* sources) {
+  Value doc;
+  if (!ReadJsonFile(fullPath, doc, error, FileLimits::kScene)) return nullptr;
+  if (!TemplatesInProgress().insert(fullPath).second) {
+    error = fullPath + ": the template places itself (directly or through other templates)";
+    return nullptr;
+  }
+  auto prefab = std::shared_ptr<Prefab>(new Prefab());
+  prefab->scene_ = std::make_unique<Scene>(Stem(fullPath));
+  Builder b(fullPath, *prefab->scene_, sources);
+  GameObject* root = b.BuildObject(doc, nullptr);
+  if (root) {
+    b.ctx().templateRoot = root;
+    if (doc.Find("name") == nullptr) root->SetName(Stem(fullPath));
+    b.ReadFields();
+  }
+  TemplatesInProgress().erase(fullPath);
+  if (b.ctx().failed()) {
+    error = b.ctx().error();
+    return nullptr;
+  }
+  prefab->root_ = root;
+  return prefab;
+}
+
 const AssetType& Prefab::StaticAssetType() {
-  static const AssetType type{
-      "Prefab", [](const std::string& fullPath, std::string& error) -> std::shared_ptr<Asset> {
-        Value doc;
-        if (!ReadJsonFile(fullPath, doc, error, FileLimits::kScene)) return nullptr;
-        if (!TemplatesInProgress().insert(fullPath).second) {
-          error = fullPath + ": the template places itself (directly or through other templates)";
-          return nullptr;
-        }
-        auto prefab = std::shared_ptr<Prefab>(new Prefab());
-        prefab->scene_ = std::make_unique<Scene>(Stem(fullPath));
-        Builder b(fullPath, *prefab->scene_);
-        GameObject* root = b.BuildObject(doc, nullptr);
-        if (root) {
-          b.ctx().templateRoot = root;
-          if (doc.Find("name") == nullptr) root->SetName(Stem(fullPath));
-          b.ReadFields();
-        }
-        TemplatesInProgress().erase(fullPath);
-        if (b.ctx().failed()) {
-          error = b.ctx().error();
-          return nullptr;
-        }
-        prefab->root_ = root;
-        return prefab;
-      }};
+  static const AssetType type{"Prefab",
+                              [](const std::string& fullPath, std::string& error) -> std::shared_ptr<Asset> {
+                                return SceneFile::LoadTemplate(fullPath, error, nullptr);
+                              }};
   return type;
 }
 
@@ -488,7 +506,7 @@ bool SceneFile::LoadIntoWorld(World& world, const std::string& path, const std::
   return true;
 }
 
-bool SceneFile::Check(const std::string& path, std::string& error) {
+bool SceneFile::Check(const std::string& path, std::string& error, const Inspector& inspect) {
   struct Checking {
     Checking() { g_checking = true; }
     ~Checking() { g_checking = false; }
@@ -496,14 +514,16 @@ bool SceneFile::Check(const std::string& path, std::string& error) {
   Value doc;
   if (!ReadJsonFile(path, doc, error, FileLimits::kScene)) return false;
   bool isScene = doc.isObject() && doc.Find("objects") != nullptr;
+  SourcePaths sources;
   if (isScene) {
     Scene scratch(Stem(path));
-    return Build(doc, path, scratch, error);
+    if (!Build(doc, path, scratch, error, inspect ? &sources : nullptr)) return false;
+    return !inspect || inspect(scratch, sources, true, error);
   }
   // A template: build it as one would be loaded.
-  const AssetType& t = Prefab::StaticAssetType();
-  auto asset = t.load(path, error);
-  return asset != nullptr;
+  auto prefab = LoadTemplate(path, error, inspect ? &sources : nullptr);
+  if (!prefab) return false;
+  return !inspect || inspect(*prefab->scene_, sources, false, error);
 }
 
 bool SceneFile::ResolveSceneName(const std::string& name, std::string& path, std::string& error) {

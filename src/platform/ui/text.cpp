@@ -9,14 +9,16 @@ VESK_REGISTER(Text)
 
 // Labels start dark grey, readable on the light panels of a fresh layout.
 Text::Text() {
-  color = Color(50.0f / 255.0f, 50.0f / 255.0f, 50.0f / 255.0f, 1.0f);
+  // Near white: the game's panels and buttons are dark, so a label that sets no colour reads on them.
+  color = Color::white;
 }
 
 void Text::Reflect(TypeBuilder<Text>& t) {
   t.Field(VESK_MEMBER(Text, text))
       .Field(VESK_MEMBER(Text, font))
       .Field(VESK_MEMBER(Text, fontSize))
-      .Field(VESK_MEMBER(Text, alignment));
+      .Field(VESK_MEMBER(Text, alignment))
+      .Field(VESK_MEMBER(Text, outlineColor));
 }
 
 std::u32string Text::codePoints() const {

@@ -40,6 +40,9 @@ class Text : public Graphic {
   int fontSize = 14;
   /// Placement in the rectangle; scene data.
   TextAnchor alignment = TextAnchor::UpperLeft;
+  /// Colour of a thin outline around the glyphs, so a label over the 3D world reads on sky and
+  /// grass alike; a transparent colour (the default) draws none. Scene data.
+  Color outlineColor = Color(0, 0, 0, 0);
 
   /// Code points of the label (invalid UTF-8 bytes read as U+FFFD each).
   std::u32string codePoints() const;

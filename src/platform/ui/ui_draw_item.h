@@ -37,6 +37,8 @@ struct UIDrawItem {
   /// Text: the label's typeface (null when the label names none).
   const Font* font = nullptr;
   TextAnchor alignment = TextAnchor::UpperLeft;
+  /// Text: the outline drawn around the glyphs (transparent for none).
+  Color outline = Color(0, 0, 0, 0);
   /// Sorting order of the root canvas it is drawn on.
   int sortingOrder = 0;
 };

@@ -336,6 +336,7 @@ void UISystem::BuildDrawList(std::vector<UIDrawItem>& out) const {
         item.text = txt.text;
         item.fontPixels = static_cast<float>(txt.fontSize) * f.axisY.magnitude();
         item.alignment = txt.alignment;
+        item.outline = txt.outlineColor;
         item.font = txt.font.get();
       } else {
         return;
