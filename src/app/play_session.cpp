@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 #include <unistd.h>
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -83,13 +86,23 @@ bool Screenshot(Renderer& renderer, RenderWindow& window, const std::string& pat
   return WritePng(path, window.width(), window.height(), pixels, error);
 }
 
+}  // namespace
+
 // One windowed session: the shared session around the world, the window, its renderer and
-// overlay, the real devices, and frame pacing.
-class Play {
+// overlay, the real devices, and frame pacing. The frame is a function of its own, so a host that
+// owns the loop (the browser's animation frames) calls it as the desktop's loop does.
+class PlaySession {
  public:
-  Play(const PlayOptions& o, const PlayFrameHook& beforeFrame)
-      : o_(o), beforeFrame_(beforeFrame), session_("play", o) {}
-  int Run();
+  PlaySession(const PlayOptions& o, PlayFrameHook beforeFrame)
+      : o_(o), beforeFrame_(std::move(beforeFrame)), session_("play", o_) {}
+
+  /// Sets up everything up to the first frame; kExitOk, or the exit status after the message.
+  int Start();
+  /// One frame: events, the game's tick, drawing, pacing (`pace`: sleep to the schedule);
+  /// false once the session is over.
+  bool Frame(bool pace);
+  /// Saves what the session keeps and prints its figures; the exit status of the program.
+  int Finish();
 
  private:
   int Open();
@@ -101,8 +114,8 @@ class Play {
   void TakeScreenshots(World& world);
   void PrintBenchmark(World& world) const;
 
-  const PlayOptions& o_;
-  const PlayFrameHook& beforeFrame_;
+  PlayOptions o_;
+  PlayFrameHook beforeFrame_;
   std::string error_;
   std::optional<SdlEvents> events_;
   std::unique_ptr<RenderWindow> window_;
@@ -118,11 +131,14 @@ class Play {
   long frame_ = 0;
   bool quit_ = false, shotPending_ = false;
   int exitCode_ = kExitOk;
+  bool fixedStep_ = false;
+  Clock::time_point last_;
+  std::optional<FrameSchedule> schedule_;
   // Last: the world goes before the window, renderer and switches it ran with.
   Session session_;
 };
 
-int Play::OpenWindow() {
+int PlaySession::OpenWindow() {
   events_.emplace();
   if (!events_->ok) return session_.Fail(kExitFailure, std::string("cannot start SDL: ") + SDL_GetError());
   WindowOptions wo;
@@ -145,7 +161,7 @@ int Play::OpenWindow() {
   return kExitOk;
 }
 
-void Play::AttachDevices(World& world) {
+void PlaySession::AttachDevices(World& world) {
   if (auto* input = world.GetSubsystem<InputSystem>()) {
     auto sdl = std::make_unique<SdlInputDevice>();
     device_ = sdl.get();
@@ -163,7 +179,7 @@ void Play::AttachDevices(World& world) {
   }
 }
 
-int Play::Open() {
+int PlaySession::Open() {
   if (int rc = session_.SetUpEngine(); rc != kExitOk) return rc;
   if (int rc = session_.ResolveScene(); rc != kExitOk) return rc;
   if (int rc = session_.OpenOutputs({{o_.record, "the recording"}}); rc != kExitOk) return rc;
@@ -175,7 +191,7 @@ int Play::Open() {
   return kExitOk;
 }
 
-void Play::HandleEvents() {
+void PlaySession::HandleEvents() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     if (overlay_) overlay_->HandleEvent(&e);
@@ -192,8 +208,8 @@ void Play::HandleEvents() {
   }
 }
 
-void Play::DrawOverlay(World& world, Clock::time_point start, Clock::time_point simulated,
-                       const FrameSplit& split) {
+void PlaySession::DrawOverlay(World& world, Clock::time_point start, Clock::time_point simulated,
+                              const FrameSplit& split) {
   const auto& values = session_.watchValues();
   for (size_t i = 0; i < values.size(); ++i) {
     if (!values[i].isNumber()) continue;
@@ -220,7 +236,7 @@ void Play::DrawOverlay(World& world, Clock::time_point start, Clock::time_point 
 
 // The window's picture as shown, overlay and all: the one the command line asks for at the end,
 // and F12's.
-void Play::TakeScreenshots(World& world) {
+void PlaySession::TakeScreenshots(World& world) {
   const bool lastFrame = o_.frames >= 0 && frame_ + 1 >= o_.frames;
   if (!o_.screenshot.empty() && (lastFrame || (world.quitRequested() && !shotPending_))) {
     if (!Screenshot(*renderer_, *window_, o_.screenshot, error_))
@@ -236,7 +252,7 @@ void Play::TakeScreenshots(World& world) {
   }
 }
 
-void Play::PrintBenchmark(World& world) const {
+void PlaySession::PrintBenchmark(World& world) const {
   // The machine's state beside the figures: software GL shares the processors with
   // whatever else runs.
   double load[1] = {-1};
@@ -250,61 +266,98 @@ void Play::PrintBenchmark(World& world) const {
               renderer_->stats().meshesDrawn, renderer_->stats().meshBatches);
 }
 
-int Play::Run() {
+int PlaySession::Start() {
   if (int rc = Open(); rc != kExitOk) return rc;
-  World& world = session_.world();
   // A recording, a fixed number of frames and a benchmark step the game at 1/60 s a frame
   // whatever the real time, so `vesk run` computes the same session.
-  const bool fixedStep = !o_.record.empty() || o_.frames >= 0 || o_.benchmark;
+  fixedStep_ = !o_.record.empty() || o_.frames >= 0 || o_.benchmark;
   // Frames follow the display where the swap waits for it; otherwise, and always while
   // recording (whose game time is 1/60 s a frame), they run at 60 Hz.
   const bool displayPaced = window_->vsync() && o_.record.empty();
   const double period = displayPaced ? 1.0 / std::max(window_->refreshRate(), 30) : 1.0 / 60.0;
-  Clock::time_point last = Clock::now();
+  last_ = Clock::now();
   const auto framePeriod = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(period));
   // With the display pacing, the schedule is only a cap a little under its period, for drivers
   // that accept the swap interval but do not wait.
-  FrameSchedule schedule(last, displayPaced ? framePeriod * 9 / 10 : framePeriod);
-  for (; !quit_ && (o_.frames < 0 || frame_ < o_.frames); ++frame_) {
-    const Clock::time_point start = Clock::now();
-    if (beforeFrame_) beforeFrame_(frame_);
-    HandleEvents();
-    if (quit_) break;
-    if (device_) device_->SetMouseActsAsFinger(o_.mobile || PhoneMode::SceneIsMobile(world.activeScene()));
-    const double dt = fixedStep ? 1.0 / 60.0 : std::min(Ms(start - last) / 1000.0, 0.25);
-    last = start;
-    const long frameNumber = Time::frameCount();
-    world.Tick(static_cast<float>(frame_ == 0 && !fixedStep ? 1.0 / 60.0 : dt));
-    const Clock::time_point simulated = Clock::now();
-    FrameSplit split = FrameProfile::Take();
-    session_.EndFrame(frameNumber);
-    renderer_->DrawFrame(window_->width(), window_->height());
-    maxGlCalls_ = std::max(maxGlCalls_, renderer_->stats().glCalls);
-    DrawOverlay(world, start, simulated, split);
-    TakeScreenshots(world);
-    window_->Swap();
-    const Clock::time_point drawn = Clock::now();
-    stats_.Add(Ms(simulated - start), Ms(drawn - simulated), Ms(drawn - start));
-    if (world.quitRequested()) quit_ = true;
-    // Frame pacing: frames sleep to a fixed schedule.
-    if (!o_.benchmark) {
-      const Clock::time_point now = Clock::now(), next = schedule.Next(now);
-      if (next > now) std::this_thread::sleep_until(next);
-    }
+  schedule_.emplace(last_, displayPaced ? framePeriod * 9 / 10 : framePeriod);
+  return kExitOk;
+}
+
+bool PlaySession::Frame(bool pace) {
+  if (quit_ || (o_.frames >= 0 && frame_ >= o_.frames)) return false;
+  World& world = session_.world();
+  const Clock::time_point start = Clock::now();
+  if (beforeFrame_) beforeFrame_(frame_);
+  HandleEvents();
+  if (quit_) return false;
+  if (device_) device_->SetMouseActsAsFinger(o_.mobile || PhoneMode::SceneIsMobile(world.activeScene()));
+  const double dt = fixedStep_ ? 1.0 / 60.0 : std::min(Ms(start - last_) / 1000.0, 0.25);
+  last_ = start;
+  const long frameNumber = Time::frameCount();
+  world.Tick(static_cast<float>(frame_ == 0 && !fixedStep_ ? 1.0 / 60.0 : dt));
+  const Clock::time_point simulated = Clock::now();
+  FrameSplit split = FrameProfile::Take();
+  session_.EndFrame(frameNumber);
+  renderer_->DrawFrame(window_->width(), window_->height());
+  maxGlCalls_ = std::max(maxGlCalls_, renderer_->stats().glCalls);
+  DrawOverlay(world, start, simulated, split);
+  TakeScreenshots(world);
+  window_->Swap();
+  const Clock::time_point drawn = Clock::now();
+  stats_.Add(Ms(simulated - start), Ms(drawn - simulated), Ms(drawn - start));
+  ++frame_;
+  if (world.quitRequested()) quit_ = true;
+  // Frame pacing: frames sleep to a fixed schedule.
+  if (pace && !o_.benchmark) {
+    const Clock::time_point now = Clock::now(), next = schedule_->Next(now);
+    if (next > now) std::this_thread::sleep_until(next);
   }
+  return !quit_ && (o_.frames < 0 || frame_ < o_.frames);
+}
+
+int PlaySession::Finish() {
   if (!o_.record.empty() && !recorder_.Save(o_.record, error_))
     exitCode_ = session_.Fail(kExitFailure, error_);
   exitCode_ = session_.Finish(exitCode_);
-  if (o_.benchmark) PrintBenchmark(world);
+  if (o_.benchmark) PrintBenchmark(session_.world());
   if (quit_ && o_.frames < 0) std::printf("the game quit after %ld frames\n", frame_);
   return exitCode_;
 }
 
+int RunPlaySession(const PlayOptions& o, const PlayFrameHook& beforeFrame) {
+  PlaySession session(o, beforeFrame);
+  if (int rc = session.Start(); rc != kExitOk) return rc;
+  while (session.Frame(true)) {
+  }
+  return session.Finish();
+}
+
+#if defined(__EMSCRIPTEN__)
+namespace {
+PlaySession* g_browserSession = nullptr;
+
+void BrowserFrame() {
+  // The browser paces the frames (one per display refresh); the session never sleeps.
+  const bool more = g_browserSession->Frame(false);
+  // A page has no orderly end: what the player chose is kept as soon as it is chosen (a save
+  // with nothing changed costs nothing).
+  Prefs::Save();
+  if (more) return;
+  emscripten_cancel_main_loop();
+  const int rc = g_browserSession->Finish();
+  delete g_browserSession;
+  g_browserSession = nullptr;
+  std::printf("vesk play: the session ended (%d)\n", rc);
+}
 }  // namespace
 
-int RunPlaySession(const PlayOptions& o, const PlayFrameHook& beforeFrame) {
-  Play play(o, beforeFrame);
-  return play.Run();
+int StartBrowserPlaySession(const PlayOptions& o) {
+  auto session = std::make_unique<PlaySession>(o, PlayFrameHook{});
+  if (int rc = session->Start(); rc != kExitOk) return rc;
+  g_browserSession = session.release();
+  emscripten_set_main_loop(BrowserFrame, 0, 0);
+  return kExitOk;
 }
+#endif
 
 }  // namespace vesk
