@@ -30,6 +30,7 @@ struct RunOptions : SessionOptions {
   long frames = -1;
   double dt = 1.0 / 60.0;
   double screenshotAt = -1;  // real seconds; below 0: after the last frame
+  bool keepGoing = false;    // a failed script step does not change the exit status
 };
 
 int ParseRunOptions(const std::vector<std::string>& args, RunOptions& o) {
@@ -52,6 +53,8 @@ int ParseRunOptions(const std::vector<std::string>& args, RunOptions& o) {
       if (!r.Number(d) || d <= 0 || d > 10)
         return r.Refuse("--dt needs a frame time in seconds (above 0, at most 10)");
       o.dt = d;
+    } else if (a == "--keep-going") {
+      o.keepGoing = true;
     } else if (a == "--screenshot-at") {
       if (!r.Number(d) || d < 0) return r.Refuse("--screenshot-at needs a time in seconds (0 or more)");
       o.screenshotAt = d;
@@ -152,6 +155,11 @@ int RunCommand(const std::vector<std::string>& args) {
   if (!session.tracing()) PrintSummary(session, world, frame, report, hudReport);
   session.ReportUnresolvedWatches();
   if (quit) std::printf("the scene asked to quit after %ld frames\n", frame);
+  if (const int failedSteps = player.failedSteps()) {
+    std::fprintf(stderr, "vesk run: %d script step%s failed%s\n", failedSteps, failedSteps == 1 ? "" : "s",
+                 o.keepGoing ? " (--keep-going: exit status 0)" : "");
+    if (exitCode == kExitOk && !o.keepGoing) exitCode = kExitScriptStep;
+  }
   return exitCode;
 }
 

@@ -83,8 +83,11 @@ void ScriptPlayer::Apply(const ScriptStep& st, World& world) {
       return Tap(st);
     default: {
       std::string error;
-      if (!ApplyToolStep(world, st, error) && !error.empty())
-        Log::Error("script step " + std::to_string(st.index) + ": " + error);
+      if (!ApplyToolStep(world, st, error)) {
+        ++failedSteps_;
+        // A refused call has logged its own reason; the others are named here.
+        if (!error.empty()) Log::Error("script step " + std::to_string(st.index) + ": " + error);
+      }
     }
   }
 }
@@ -93,6 +96,7 @@ void ScriptPlayer::Tap(const ScriptStep& st) {
   Vector2 centre;
   if (!ScreenCentreOfUI(st.name, centre)) {
     Log::Error("script step " + std::to_string(st.index) + ": no UI element at \"" + st.name + "\" to tap");
+    ++failedSteps_;
     return;
   }
   int id = nextTapPointer_++;

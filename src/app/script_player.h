@@ -20,6 +20,9 @@ class ScriptPlayer {
   /// At the start of frame `frame`: lets go of the last frame's taps, then applies the steps due
   /// by it, in file order. A step that cannot apply logs an error naming it and the run goes on.
   void ApplyDue(long frame, World& world);
+  /// Steps that could not apply so far (an unknown path, a missing component or method, a
+  /// refused value, no UI element to tap).
+  int failedSteps() const { return failedSteps_; }
 
  private:
   void Apply(const ScriptStep& step, World& world);
@@ -37,6 +40,7 @@ class ScriptPlayer {
   size_t next_ = 0;
   std::vector<PendingTap> taps_;
   int nextTapPointer_ = 1000;
+  int failedSteps_ = 0;
 };
 
 }  // namespace vesk

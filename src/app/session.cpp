@@ -85,6 +85,8 @@ int Session::LoadScene() {
   phone_.emplace(*world_, options_.mobile);
   std::string error;
   if (!world_->LoadSceneNow(sceneName_, &error)) return Fail(kExitBadFile, error);
+  // Until a frame has run (--frames 0), the watches show the scene as it loaded.
+  for (size_t i = 0; i < watches_.size(); ++i) values_[i] = ReadWatch(watches_[i]);
   return kExitOk;
 }
 
