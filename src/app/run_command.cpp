@@ -129,6 +129,7 @@ int RunCommand(const std::vector<std::string>& args) {
   TourReport report;
   HudReport hudReport;
   ScriptPlayer player(script, o.dt, o.frames, device);
+  if (!CheckStepsPerFrame(o.script, player.schedule(), error)) return session.Fail(kExitBadFile, error);
   RunCamera camera(o.screenshot);
   int exitCode = kExitOk;
   bool quit = false;

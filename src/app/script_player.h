@@ -23,6 +23,8 @@ class ScriptPlayer {
   /// Steps that could not apply so far (an unknown path, a missing component or method, a
   /// refused value, no UI element to tap).
   int failedSteps() const { return failedSteps_; }
+  /// The steps in the order they fall due.
+  const std::vector<DueStep>& schedule() const { return schedule_; }
 
  private:
   void Apply(const ScriptStep& step, World& world);
