@@ -187,6 +187,12 @@ int PlaySession::Open() {
   World& world = session_.Begin();
   AttachDevices(world);
   if (int rc = session_.LoadScene(); rc != kExitOk) return rc;
+  // A level's load blocks the frame: the picture of its start (the loading screen the level put up)
+  // stays in the window until the next scene is built. The world goes with the session.
+  world.AddSceneLoadStartingListener([this] {
+    renderer_->DrawFrame(window_->width(), window_->height());
+    window_->Swap();
+  });
   plots_.resize(session_.watches().size());
   return kExitOk;
 }
