@@ -44,6 +44,7 @@ void CamPivotController::Reflect(TypeBuilder<CamPivotController>& t) {
       .Field(VESK_MEMBER(C, MovementSpeed))
       .Unit("per second of fixed time")
       .Unit("per second of fixed time")
+      .Unit("per second of fixed time")
       .Field(VESK_MEMBER(C, CameraShakeWhenShooting))
       .Field(VESK_MEMBER(C, CameraShakeSensibility))
       .Field(VESK_MEMBER(C, CameraCollisionLayer))
@@ -52,10 +53,13 @@ void CamPivotController::Reflect(TypeBuilder<CamPivotController>& t) {
       .Field(VESK_MEMBER(C, Distance))
       .Unit("metres")
       .Unit("metres")
+      .Unit("metres")
       .Field(VESK_MEMBER(C, IsArmedDistance))
       .Unit("metres")
       .Unit("metres")
+      .Unit("metres")
       .Hidden(VESK_MEMBER(C, ActualDistance))
+      .Unit("metres")
       .Unit("metres")
       .Unit("metres");
 
@@ -72,7 +76,9 @@ void CamPivotController::Reflect(TypeBuilder<CamPivotController>& t) {
       .Field(VESK_MEMBER(C, DistanceCarDriving))
       .Unit("metres")
       .Unit("metres")
+      .Unit("metres")
       .Field(VESK_MEMBER(C, DistanceMotocycleDriving))
+      .Unit("metres")
       .Unit("metres")
       .Unit("metres")
       .Field(VESK_MEMBER(C, TargetHeightDriving))
@@ -81,6 +87,7 @@ void CamPivotController::Reflect(TypeBuilder<CamPivotController>& t) {
       .Field(VESK_MEMBER(C, Z_adjustDriving))
       .Hidden(VESK_MEMBER(C, VehicleCameraAutoRotation))
       .Hidden(VESK_MEMBER(C, CurrentTimeToAutoRotation))
+      .Unit("seconds")
       .Unit("seconds")
       .Unit("seconds");
 

@@ -15,6 +15,7 @@ void VeskTPSAutoRotator::Reflect(TypeBuilder<VeskTPSAutoRotator>& t) {
       .Field(VESK_MEMBER(R, RotateAxis))
       .Unit("degrees per second")
       .Unit("degrees per second")
+      .Unit("degrees per second")
       .Field(VESK_MEMBER(R, Space));
 }
 

@@ -21,6 +21,7 @@ void ShootTargetMovement::Reflect(TypeBuilder<ShootTargetMovement>& t) {
   t.Field(VESK_MEMBER(ShootTargetMovement, Speed))
       .Unit("m/s")
       .Unit("m/s")
+      .Unit("m/s")
       .Field(VESK_MEMBER(ShootTargetMovement, rightmovement));
 }
 

@@ -57,6 +57,7 @@ void ThirdPersonController::Reflect(TypeBuilder<ThirdPersonController>& t) {
       .Hidden(VESK_MEMBER(C, GroundAngle))
       .Unit("degrees")
       .Unit("degrees")
+      .Unit("degrees")
       .Hidden(VESK_MEMBER(C, IsSliding))
       .Hidden(VESK_MEMBER(C, SlidingVelocity))
       .Hidden(VESK_MEMBER(C, Step_Hit))
@@ -81,6 +82,7 @@ void ThirdPersonController::Reflect(TypeBuilder<ThirdPersonController>& t) {
       .Field(VESK_MEMBER(C, MaxFootstepTime))
       .Unit("seconds (weighted by speed)")
       .Unit("seconds (weighted by speed)")
+      .Unit("seconds (weighted by speed)")
       .Hidden(VESK_MEMBER(C, currentFootstepTime))
       .Hidden(VESK_MEMBER(C, AudioS))
       .Field(VESK_MEMBER(C, FootstepAudioClips));
@@ -88,6 +90,7 @@ void ThirdPersonController::Reflect(TypeBuilder<ThirdPersonController>& t) {
   t.Group("Punch Attacks Settings")
       .Field(VESK_MEMBER(C, EnabledPunchAttacks))
       .Hidden(VESK_MEMBER(C, currenttimetodisable_isattacking))
+      .Unit("seconds")
       .Unit("seconds")
       .Unit("seconds")
       .Field(VESK_MEMBER(C, PunchCollisionParticle));

@@ -16,10 +16,13 @@ void Camera::Reflect(TypeBuilder<Camera>& t) {
   t.Field(VESK_MEMBER(Camera, fieldOfView))
       .Unit("degrees")
       .Unit("degrees")
+      .Unit("degrees")
       .Field(VESK_MEMBER(Camera, nearClipPlane))
       .Unit("metres")
       .Unit("metres")
+      .Unit("metres")
       .Field(VESK_MEMBER(Camera, farClipPlane))
+      .Unit("metres")
       .Unit("metres")
       .Unit("metres")
       .Field(VESK_MEMBER(Camera, depth));
