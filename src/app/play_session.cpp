@@ -216,6 +216,12 @@ int PlaySession::Start() {
   }
   phoneMode = std::make_unique<PhoneMode>(*world, o.mobile);
   if (!world->LoadSceneNow(sceneName, &error)) return Fail(kExitBadFile, error);
+  // A level's load blocks the frame: the picture of its start (the loading screen the level put up)
+  // stays in the window until the next scene is built. The world goes with the session.
+  world->AddSceneLoadStartingListener([this] {
+    renderer->DrawFrame(window->width(), window->height());
+    window->Swap();
+  });
 
   for (const auto& w : o.watches) {
     WatchPath p;
