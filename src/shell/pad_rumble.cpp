@@ -26,7 +26,8 @@ void PadRumble::Update() {
   if (!p) return;
   // A shot: the weapon in hand has one bullet less in the magazine.
   const Weapon* w = p->WeaponInUse;
-  if (w && w == static_cast<const Weapon*>(weapon_) && w->BulletsAmounts < bullets_) Input::Rumble(0.35f, 0.08f);
+  if (w && w == static_cast<const Weapon*>(weapon_) && w->BulletsAmounts < bullets_)
+    Input::Rumble(0.35f, 0.08f);
   weapon_ = p->WeaponInUse;
   bullets_ = w ? w->BulletsAmounts : 0;
   // A punch begins.
