@@ -58,6 +58,7 @@ void ThirdPersonController::Reflect(TypeBuilder<ThirdPersonController>& t) {
       .Unit("degrees")
       .Unit("degrees")
       .Unit("degrees")
+      .Unit("degrees")
       .Hidden(VESK_MEMBER(C, IsSliding))
       .Hidden(VESK_MEMBER(C, SlidingVelocity))
       .Hidden(VESK_MEMBER(C, Step_Hit))
@@ -83,6 +84,7 @@ void ThirdPersonController::Reflect(TypeBuilder<ThirdPersonController>& t) {
       .Unit("seconds (weighted by speed)")
       .Unit("seconds (weighted by speed)")
       .Unit("seconds (weighted by speed)")
+      .Unit("seconds (weighted by speed)")
       .Hidden(VESK_MEMBER(C, currentFootstepTime))
       .Hidden(VESK_MEMBER(C, AudioS))
       .Field(VESK_MEMBER(C, FootstepAudioClips));
@@ -90,6 +92,7 @@ void ThirdPersonController::Reflect(TypeBuilder<ThirdPersonController>& t) {
   t.Group("Punch Attacks Settings")
       .Field(VESK_MEMBER(C, EnabledPunchAttacks))
       .Hidden(VESK_MEMBER(C, currenttimetodisable_isattacking))
+      .Unit("seconds")
       .Unit("seconds")
       .Unit("seconds")
       .Unit("seconds")
