@@ -7,6 +7,7 @@
 #include "combat/weapon_aim_rotation_center.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/camera.h"
+#include "platform/core/debug_draw.h"
 #include "platform/core/game_object.h"
 #include "platform/core/register.h"
 #include "platform/core/time.h"
@@ -329,6 +330,20 @@ Transform* Weapon::PositionPivot() const {
 
 AudioSource* Weapon::Audio() const {
   return GetComponent<AudioSource>();
+}
+
+void Weapon::OnDrawGizmos(DebugDraw& draw) const {
+  constexpr float kMarker = 0.08f;
+  const Color color = GizmosVisualizationSettings.MarkerColor;
+  if (GizmosVisualizationSettings.ShowHandMarkers)
+    if (const Transform* grip = IK_Position_LeftHand)
+      draw.Cross(grip->position(), kMarker, debug_colors::kLeftHand);
+  if (GizmosVisualizationSettings.ShowMuzzleMarker) {
+    if (const Transform* muzzle = Shoot_Position) {
+      draw.Sphere(muzzle->position(), kMarker * 0.5f, color);
+      draw.Ray(muzzle->position(), muzzle->forward(), 10.0f, debug_colors::kMuzzle);
+    }
+  }
 }
 
 }  // namespace vesk

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/debug_draw.h"
 #include "platform/math/color.h"
 #include "platform/math/quaternion.h"
 #include "platform/math/vector3.h"
@@ -58,6 +59,8 @@ struct FrameView {
   size_t batchCount = 0;
   int instanceCount = 0;
   std::vector<UIDrawItem> ui;
+  /// The debug view's marker lines; empty while the view is off.
+  std::vector<DebugLine> debugLines;
 };
 
 /// Side of the square shadow map, texels.
