@@ -35,7 +35,11 @@ int ParsePlayOptions(const std::vector<std::string>& args, PlayOptions& o) {
 int PlayCommand(const std::vector<std::string>& args) {
   PlayOptions o;
   if (int rc = ParsePlayOptions(args, o); rc != kExitOk) return rc;
+#if defined(__EMSCRIPTEN__)
+  return StartBrowserPlaySession(o);
+#else
   return RunPlaySession(o);
+#endif
 }
 
 }  // namespace vesk

@@ -30,4 +30,10 @@ using PlayFrameHook = std::function<void(long frame)>;
 /// Runs a session; the exit status of the program.
 int RunPlaySession(const PlayOptions& options, const PlayFrameHook& beforeFrame = {});
 
+#if defined(__EMSCRIPTEN__)
+/// Starts a session whose frames the browser calls, one per display refresh; returns at once
+/// (kExitOk, or the exit status after the message when it cannot start).
+int StartBrowserPlaySession(const PlayOptions& options);
+#endif
+
 }  // namespace vesk

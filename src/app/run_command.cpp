@@ -36,6 +36,7 @@ struct RunOptions : SessionOptions {
   long frames = -1;
   double dt = 1.0 / 60.0;
   double screenshotAt = -1;  // real seconds; below 0: after the last frame
+  bool keepGoing = false;    // a failed script step does not change the exit status
 };
 
 int ParseRunOptions(const std::vector<std::string>& args, RunOptions& o) {
@@ -58,6 +59,8 @@ int ParseRunOptions(const std::vector<std::string>& args, RunOptions& o) {
       if (!r.Number(d) || d <= 0 || d > 10)
         return r.Refuse("--dt needs a frame time in seconds (above 0, at most 10)");
       o.dt = d;
+    } else if (a == "--keep-going") {
+      o.keepGoing = true;
     } else if (a == "--screenshot-at") {
       if (!r.Number(d) || d < 0) return r.Refuse("--screenshot-at needs a time in seconds (0 or more)");
       o.screenshotAt = d;
@@ -178,7 +181,9 @@ int RunCommand(const std::vector<std::string>& args) {
   TourReport report;
   HudReport hudReport;
   std::set<std::string> unresolved;
+  // Until a frame has run (--frames 0), the summary shows the scene as it loaded.
   std::map<std::string, Value> finalValues;
+  for (const auto& w : watches) finalValues[w.text] = ReadWatch(w);
 
   // A pending UI tap: pointer up on the frame after its down.
   struct PendingTap {
@@ -207,6 +212,7 @@ int RunCommand(const std::vector<std::string>& args) {
   std::vector<DueStep> schedule = ScheduleSteps(script, o.dt, o.frames);
   size_t nextStep = 0;
   int exitCode = kExitOk;
+  int failedSteps = 0;
   bool quit = false;
   long frame = 0;
   for (; frame < o.frames; ++frame) {
@@ -252,6 +258,7 @@ int RunCommand(const std::vector<std::string>& args) {
           if (!ScreenCentreOfUI(st.name, centre)) {
             Log::Error("script step " + std::to_string(st.index) + ": no UI element at \"" + st.name +
                        "\" to tap");
+            ++failedSteps;
             break;
           }
           int id = nextTapPointer++;
@@ -261,8 +268,11 @@ int RunCommand(const std::vector<std::string>& args) {
         }
         default: {
           std::string stepError;
-          if (!ApplyToolStep(world, st, stepError) && !stepError.empty())
-            Log::Error("script step " + std::to_string(st.index) + ": " + stepError);
+          if (!ApplyToolStep(world, st, stepError)) {
+            ++failedSteps;
+            // A refused call has logged its own reason; the others are named here.
+            if (!stepError.empty()) Log::Error("script step " + std::to_string(st.index) + ": " + stepError);
+          }
         }
       }
     }
@@ -313,6 +323,11 @@ int RunCommand(const std::vector<std::string>& args) {
   for (const auto& u : unresolved)
     std::fprintf(stderr, "vesk run: watch %s resolved to nothing on some frames (read as null)\n", u.c_str());
   if (quit) std::printf("the scene asked to quit after %ld frames\n", frame);
+  if (failedSteps) {
+    std::fprintf(stderr, "vesk run: %d script step%s failed%s\n", failedSteps, failedSteps == 1 ? "" : "s",
+                 o.keepGoing ? " (--keep-going: exit status 0)" : "");
+    if (exitCode == kExitOk && !o.keepGoing) exitCode = kExitScriptStep;
+  }
   return exitCode;
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/io/json_file.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -22,13 +23,8 @@ namespace fs = std::filesystem;
 
 class HudScript : public ::testing::Test {
  protected:
-  void SetUp() override {
-    tmp_ = fs::temp_directory_path() /
-           ("vesk-hud-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(tmp_);
-    fs::create_directories(tmp_);
-  }
-  void TearDown() override { fs::remove_all(tmp_); }
+  // A folder of this run's own: suites of other checkouts on the same machine play this test too.
+  void SetUp() override { tmp_ = temp_.path(); }
 
   static std::string Slurp(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -46,6 +42,7 @@ class HudScript : public ::testing::Test {
     const int status = std::system(cmd.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
+  vesk::test::TempDir temp_{"hud"};
   fs::path tmp_;
 };
 

@@ -152,7 +152,7 @@ TEST_F(VeskCheck, ASetStepOutsideAFieldsLimitsIsRefusedAndTheFieldKeepsItsValue)
   const std::string trace = (tmp_ / "t.jsonl").string();
   ASSERT_EQ(Run("run " + scene + " --frames 4 --script " + script +
                 " --watch Exit:SimpleLevelTransition.DesiredLevelName --trace " + trace),
-            0)
+            4)  // the refused step fails the run once it has played
       << err_;
   std::ifstream in(trace);
   std::vector<vesk::Value> frames;

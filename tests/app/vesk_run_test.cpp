@@ -144,8 +144,8 @@ TEST_F(VeskRun, SameSceneScriptAndSeedGiveTheSameTrace) {
     {"at": 0.1, "do": "key", "key": "Space", "state": "down"},
     {"at": 0.2, "do": "mouse", "dx": 5, "dy": -3},
     {"at": 0.3, "do": "call", "path": "Nobody:Camera.Nothing"}]})");
-  std::string args =
-      "run Yard --seconds 1 --seed 7 --script '" + script + "' --watch Camera:Transform.rotation --trace '";
+  std::string args = "run Yard --seconds 1 --seed 7 --keep-going --script '" + script +
+                     "' --watch Camera:Transform.rotation --trace '";
   ASSERT_EQ(Run(args + (tmp_ / "a.jsonl").string() + "'").code, 0);
   ASSERT_EQ(Run(args + (tmp_ / "b.jsonl").string() + "'").code, 0);
   std::string a = Slurp(tmp_ / "a.jsonl");
@@ -153,6 +153,79 @@ TEST_F(VeskRun, SameSceneScriptAndSeedGiveTheSameTrace) {
   EXPECT_EQ(a, Slurp(tmp_ / "b.jsonl"));
   // The failed call is in the trace's log, not a crash.
   EXPECT_NE(a.find("no Camera at \\\"Nobody\\\""), std::string::npos);
+}
+
+// A script step that fails plays the run to its end and then exits 4, so a scene author's checks
+// catch a broken script; --keep-going keeps 0 for exploratory runs.
+TEST_F(VeskRun, AFailedScriptStepExitsFourAfterTheRun) {
+  struct Case {
+    const char* step;
+    const char* message;
+  };
+  const Case cases[] = {
+      {R"({"frame": 1, "do": "set", "path": "Nobody:Camera.fieldOfView", "value": 70})",
+       "resolves to nothing"},
+      {R"({"frame": 1, "do": "set", "path": "Camera:Camera.fieldOfView", "value": "wide"})",
+       "expected a number"},
+      {R"({"frame": 1, "do": "set", "path": "Camera:Rigidbody.mass", "value": 2})", "resolves to nothing"},
+      {R"({"frame": 1, "do": "call", "path": "Camera:Rigidbody.WakeUp"})", "no Rigidbody at"},
+      {R"({"frame": 1, "do": "call", "path": "Camera:Camera.Nothing"})", "no method \"Nothing\""},
+      {R"({"frame": 1, "do": "tap", "ui": "Nowhere/Button"})", "no UI element"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    std::string script = WriteFile("f.json", std::string(R"({"steps": [)") + c.step + "]}");
+    Result r = Run("run Yard --frames 3 --watch Camera:Camera.fieldOfView --script '" + script + "'");
+    EXPECT_EQ(r.code, 4) << r.err;
+    EXPECT_NE(r.err.find("1 script step failed"), std::string::npos) << r.err;
+    EXPECT_NE((r.out + r.err).find(c.message), std::string::npos) << r.out << r.err;
+    EXPECT_NE(r.out.find("scene Yard: 3 frames"), std::string::npos) << r.out;  // played to its end
+    r = Run("run Yard --frames 3 --keep-going --script '" + script + "'");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find("1 script step failed (--keep-going"), std::string::npos) << r.err;
+  }
+  // Steps that succeed leave 0.
+  std::string good = WriteFile("g.json", R"({"steps": [
+    {"frame": 1, "do": "set", "path": "Camera:Camera.fieldOfView", "value": 70}]})");
+  Result r = Run("run Yard --frames 3 --script '" + good + "'");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.err.find("failed"), std::string::npos) << r.err;
+}
+
+// The third part of a vector (.z) and of a colour (.b) are read and set as themselves: the other
+// parts stay as they were.
+TEST_F(VeskRun, WatchesAndSetsReachTheZOfAVectorAndTheBOfAColour) {
+  std::string trace = (tmp_ / "z.jsonl").string();
+  std::string script = WriteFile("z.json", R"({"steps": [
+    {"frame": 1, "do": "set", "path": "Camera:Transform.position.z", "value": 4},
+    {"frame": 1, "do": "set", "path": "Ground:MeshRenderer.color.b", "value": 0.9}]})");
+  Result r = Run("run Yard --frames 2 --script '" + script + "' --trace '" + trace +
+                 "' --watch Camera:Transform.position.z --watch Ground:MeshRenderer.color.b"
+                 " --watch Camera:Transform.position --watch Ground:MeshRenderer.color");
+  ASSERT_EQ(r.code, 0) << r.err;
+  auto lines = TraceLines(trace);
+  ASSERT_EQ(lines.size(), 2u);
+  auto at = [&](size_t frame, const char* path) { return lines[frame].Find("values")->Find(path); };
+  EXPECT_EQ(at(0, "Camera:Transform.position.z")->asNumber(), -6);
+  EXPECT_NEAR(at(0, "Ground:MeshRenderer.color.b")->asNumber(), 0.3, 1e-6);
+  EXPECT_EQ(at(1, "Camera:Transform.position.z")->asNumber(), 4);
+  EXPECT_EQ(at(1, "Camera:Transform.position")->ToJson(), "[0,2,4]");
+  EXPECT_NEAR(at(1, "Ground:MeshRenderer.color.b")->asNumber(), 0.9, 1e-6);
+  const auto& colour = at(1, "Ground:MeshRenderer.color")->asArray();
+  EXPECT_NEAR(colour[0].asNumber(), 0.3, 1e-6);
+  EXPECT_NEAR(colour[1].asNumber(), 0.6, 1e-6);
+  EXPECT_NEAR(colour[2].asNumber(), 0.9, 1e-6);
+}
+
+// The lower bounds of --frames and --seed are taken: no frame at all, and seed 0.
+TEST_F(VeskRun, NoFramesAndSeedZeroAreAllowed) {
+  Result r = Run("run Yard --frames 0 --seed 0 --watch Camera:Camera.fieldOfView");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("scene Yard: 0 frames, 0.000 s"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Camera:Camera.fieldOfView = 50"), std::string::npos) << r.out;
+  r = Run("run Yard --frames 3 --seed 0");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("scene Yard: 3 frames"), std::string::npos) << r.out;
 }
 
 TEST_F(VeskRun, FallingStackIsTheSameEveryRun) {

@@ -44,5 +44,40 @@ TEST_F(CombatFixture, HeldFireSendsBulletsAtTheFireRateToTheCrosshair) {
   for (GameObject* hole : Copies("Hole")) EXPECT_EQ(hole->transform()->parent(), wall->transform());
 }
 
+// A roll takes the gun out of the firing road: neither a held trigger nor a fresh press fires while
+// the character rolls, even in the first frames of the roll, while the arms still hold the gun up.
+class RollingFireTest : public CombatFixture, public ::testing::WithParamInterface<WeaponFireMode> {};
+
+TEST_P(RollingFireTest, NoShotLeavesWhileRolling) {
+  {
+    Weapon* gun = AddWeapon("Gun", GetParam());
+    gun->Fire_Rate = 0.1f;
+    gun->BulletsPerMagazine = gun->BulletsAmounts = 30;
+    StartArmed();
+    ASSERT_EQ(player->WeaponInUse.get(), gun);
+    World::CallByName(*player, "roll");  // the roll clip's first event
+    ASSERT_TRUE(player->IsRolling);
+    ASSERT_GT(player->WeightIK, 0.9f);  // the arms are still up: only the roll keeps the shot back
+    Hold("Fire1");
+    Step();
+    EXPECT_EQ(gun->BulletsAmounts, 30);
+    EXPECT_TRUE(Bullets().empty());
+    Hold("Fire1", false);
+    Step();
+    Tap("Fire1");
+    Step();
+    EXPECT_EQ(gun->BulletsAmounts, 30);
+    // Out of the roll, the same press fires.
+    World::CallByName(*player, "rollout");
+    Simulate(0.5f);
+    Tap("Fire1");
+    Step();
+    EXPECT_EQ(gun->BulletsAmounts, 29);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, RollingFireTest,
+                         ::testing::Values(WeaponFireMode::Auto, WeaponFireMode::SemiAuto));
+
 }  // namespace
 }  // namespace vesk::test

@@ -21,7 +21,12 @@ class TempDir {
     for (char& c : name)
       if (c == '/') c = '_';
     std::random_device random;
-    name += "-" + std::to_string(::getpid()) + "-" + std::to_string(random());
+    // Appended piece by piece: g++ 12 at -O2 and above reads `"-" + std::to_string(...)` here as an
+    // overlapping memcpy of impossible size (a -Wrestrict false positive in <string>).
+    name += '-';
+    name += std::to_string(::getpid());
+    name += '-';
+    name += std::to_string(random());
     path_ = std::filesystem::temp_directory_path() / name;
     std::filesystem::create_directories(path_);
   }

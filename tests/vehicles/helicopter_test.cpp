@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "platform/core/game_object.h"
@@ -132,6 +133,36 @@ TEST_F(HelicopterTest, CyclicFliesAlongItsOwnHeadingAndYawTurnsItRight) {
   const float turned = Mathf::DeltaAngle(yaw, heliObject->transform()->eulerAngles().y);
   EXPECT_GT(turned, 40);
   EXPECT_LT(turned, 80);
+}
+
+// Roll right banks right: the right side dips, and the helicopter slides toward its right, about
+// its own heading (nose toward +x, so its right is world −z); roll left mirrors it.
+TEST_F(HelicopterTest, RollRightBanksRightAndSlidesRightRollLeftMirrorsIt) {
+  for (float input : {1.0f, -1.0f}) {
+    SCOPED_TRACE(input);
+    heliObject->transform()->SetPositionAndRotation({10, 0.6f, 0}, Quaternion::Euler(0, 90, 0));
+    body->SetPosition({10, 0.6f, 0});
+    body->SetRotation(Quaternion::Euler(0, 90, 0));
+    body->SetVelocity(Vector3::zero);
+    body->SetAngularVelocity(Vector3::zero);
+    heli->SetEnabled(true);
+    heli->SetTouchInput(HeliControl::Roll, 0);
+    heli->SetTouchInput(HeliControl::Collective, 1);
+    Fly(2);
+    heli->SetTouchInput(HeliControl::Collective, 0);
+    const Vector3 right = heliObject->transform()->right();
+    ASSERT_LT(right.z, -0.99f);
+    heli->SetTouchInput(HeliControl::Roll, input);
+    const Vector3 start = heliObject->transform()->position();
+    Fly(1);
+    // The right side is below the left by the bank: right().y < 0 when banking right.
+    EXPECT_LT(heliObject->transform()->right().y * input, -0.2f);
+    Fly(1);
+    const float sideways = Vector3::Dot(heliObject->transform()->position() - start, right);
+    EXPECT_GT(sideways * input, 1.0f);
+    EXPECT_LT(std::fabs(heliObject->transform()->position().x - start.x), 0.5f);  // no drift along the nose
+    heli->SetTouchInput(HeliControl::Roll, 0);
+  }
 }
 
 TEST_F(HelicopterTest, SwitchedOffItFliesNotAtAll) {

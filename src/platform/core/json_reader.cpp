@@ -44,9 +44,18 @@ std::string JsonReader::error() const {
     if (!out.empty()) out += '\n';
     out += e;
   }
-  if (dropped_)
-    out += "\n" + (file_.empty() ? std::string("") : file_ + ": ") + "and " + std::to_string(dropped_) +
-           " more problems";
+  if (dropped_) {
+    // Appended piece by piece: g++ 12 at -O2 and above reads the chain of `operator+` this once was
+    // as an overlapping memcpy of impossible size (a -Wrestrict false positive in <string>).
+    out += '\n';
+    if (!file_.empty()) {
+      out += file_;
+      out += ": ";
+    }
+    out += "and ";
+    out += std::to_string(dropped_);
+    out += " more problems";
+  }
   return out;
 }
 

@@ -4,6 +4,8 @@
 // calls them at their places in the frame (docs/frame.md).
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace vesk {
 

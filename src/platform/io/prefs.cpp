@@ -2,6 +2,9 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
 
 #include <cerrno>
 #include <cmath>
@@ -183,6 +186,12 @@ bool Prefs::Save() {
   }
   SyncFolder(p.parent_path());
   s.dirty = false;
+#if defined(__EMSCRIPTEN__)
+  // In the browser the file lives in memory until the page copies it to its lasting store.
+  EM_ASM({
+    if (Module.vesk_prefsSaved) Module.vesk_prefsSaved();
+  });
+#endif
   return true;
 }
 

@@ -33,7 +33,11 @@ std::unique_ptr<DebugOverlay> DebugOverlay::Create(RenderWindow& window, std::st
   ImGui::StyleColorsDark();
   d->sdlStarted =
       ImGui_ImplSDL2_InitForOpenGL(static_cast<SDL_Window*>(window.sdlWindow()), window.glContext());
+#if defined(__EMSCRIPTEN__)
+  d->glStarted = d->sdlStarted && ImGui_ImplOpenGL3_Init("#version 300 es");
+#else
   d->glStarted = d->sdlStarted && ImGui_ImplOpenGL3_Init("#version 330 core");
+#endif
   if (!d->glStarted) {
     error = "the debug overlay cannot start";
     return nullptr;

@@ -1,9 +1,10 @@
 #include "platform/render/render_window.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 
 #include <cstdlib>
+
+#include "platform/render/detail/gl.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <dlfcn.h>
@@ -72,9 +73,16 @@ std::unique_ptr<RenderWindow> RenderWindow::Open(const WindowOptions& o, std::st
             "\" driver)";
     return nullptr;
   }
+#if defined(__EMSCRIPTEN__)
+  // The browser's WebGL 2 is OpenGL ES 3.0.
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+#else
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+#endif
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
@@ -97,11 +105,13 @@ std::unique_ptr<RenderWindow> RenderWindow::Open(const WindowOptions& o, std::st
   }
   SDL_GL_MakeCurrent(impl->window, impl->context);
   KeepGlDriversLoaded();
+#if !defined(__EMSCRIPTEN__)
   if (epoxy_gl_version() < 33) {
     error = "the OpenGL driver offers version " + std::to_string(epoxy_gl_version() / 10) + "." +
             std::to_string(epoxy_gl_version() % 10) + "; 3.3 is needed";
     return nullptr;
   }
+#endif
   impl->vsync = o.vsync && !o.offscreen && SDL_GL_SetSwapInterval(1) == 0;
   if (!impl->vsync) SDL_GL_SetSwapInterval(0);
   return std::unique_ptr<RenderWindow>(new RenderWindow(std::move(impl)));

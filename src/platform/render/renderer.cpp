@@ -1,6 +1,6 @@
 #include "platform/render/renderer.h"
 
-#include <epoxy/gl.h>
+#include "platform/render/detail/gl.h"
 
 #include "platform/core/screen.h"
 #include "platform/core/world.h"

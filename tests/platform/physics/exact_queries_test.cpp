@@ -291,5 +291,78 @@ TEST_F(QueriesOnBoxes, RaysAndBoxChecksMeetBoxesAtTheirExactFaces) {
                                  Quaternion::identity()));  // 3 cm off
 }
 
+// A ray that starts exactly on a box's face and points into it does not hit that box (it starts on
+// the shape, as a ray from inside does); a hair outside, it hits at once. The same holds on a
+// turned box on a body.
+TEST_F(QueriesOnBoxes, ARayStartingOnAFacePointingInwardDoesNotHitTheBox) {
+  GameObject* block = Make("Block", Vector3::zero);
+  block->AddComponent<BoxCollider>()->SetSize(Vector3(2, 2, 2));
+  GameObject* turned = Make("Turned", Vector3(0, 0, 10));
+  turned->transform()->SetRotation(Quaternion::Euler(0, 90, 0));
+  turned->AddComponent<BoxCollider>()->SetSize(Vector3(2, 2, 2));
+  turned->AddComponent<Rigidbody>()->SetIsKinematic(true);
+  Step();
+  struct Case {
+    Vector3 from, direction;
+    GameObject* expected;
+    float distance;
+  } cases[] = {
+      {Vector3(0, 1, 0), Vector3::down, nullptr, 0},         // on the top face, inward
+      {Vector3(1, 0, 0), Vector3::left, nullptr, 0},         // on the +x face, inward
+      {Vector3(0.3f, 0, -1), Vector3::forward, nullptr, 0},  // on the −z face, inward
+      {Vector3(0, 1, 10), Vector3::down, nullptr, 0},        // the turned box's top
+      {Vector3(0, 1.01f, 0), Vector3::down, block, 0.01f},   // a centimetre above: hits
+      {Vector3(1.01f, 0, 0), Vector3::left, block, 0.01f},
+      {Vector3(0, 1.01f, 10), Vector3::down, turned, 0.01f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.from.x << " " << c.from.y << " " << c.from.z);
+    RaycastHit hit;
+    const bool found = Physics::Raycast(c.from, c.direction, hit, 5);
+    ASSERT_EQ(c.expected != nullptr, found) << (found ? hit.gameObject()->name() : "");
+    if (!found) continue;
+    EXPECT_EQ(c.expected, hit.gameObject());
+    EXPECT_NEAR(c.distance, hit.distance, 1e-4f);
+  }
+}
+
+// Two colliders met at the same distance: the one created first is the hit, for rays and sphere
+// casts alike, whatever order the broadphase holds them in (re-enabling the first one puts it
+// behind the second there).
+TEST_F(QueriesOnBoxes, AtEqualDistanceTheColliderCreatedFirstIsTheHit) {
+  for (bool reinsertFirst : {false, true}) {
+    SCOPED_TRACE(reinsertFirst);
+    GameObject* first = Make("First", Vector3(0, 0, reinsertFirst ? 20.0f : 0.0f));
+    auto* firstBox = first->AddComponent<BoxCollider>();
+    firstBox->SetSize(Vector3(2, 1, 2));
+    GameObject* second = Make("Second", first->transform()->position());
+    second->AddComponent<BoxCollider>()->SetSize(Vector3(2, 1, 2));
+    GameObject* onBody = Make("OnBody", first->transform()->position() + Vector3(10, 0, 0));
+    onBody->AddComponent<BoxCollider>()->SetSize(Vector3(2, 1, 2));
+    onBody->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    GameObject* onBodyToo = Make("OnBodyToo", onBody->transform()->position());
+    onBodyToo->AddComponent<BoxCollider>()->SetSize(Vector3(2, 1, 2));
+    onBodyToo->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    Step();
+    if (reinsertFirst) {
+      firstBox->SetEnabled(false);
+      onBody->GetComponent<BoxCollider>()->SetEnabled(false);
+      Step();
+      firstBox->SetEnabled(true);
+      onBody->GetComponent<BoxCollider>()->SetEnabled(true);
+      Step();
+    }
+    for (auto [above, expected] : {std::pair{first->transform()->position(), first},
+                                   std::pair{onBody->transform()->position(), onBody}}) {
+      RaycastHit hit;
+      ASSERT_TRUE(Physics::Raycast(above + Vector3(0.2f, 3, 0.1f), Vector3::down, hit, 10));
+      EXPECT_EQ(expected, hit.gameObject()) << hit.gameObject()->name();
+      ASSERT_TRUE(Physics::SphereCast(above + Vector3(0.2f, 3, 0.1f), 0.25f, Vector3::down, hit, 10));
+      EXPECT_EQ(expected, hit.gameObject()) << hit.gameObject()->name();
+      EXPECT_NEAR(2.25f, hit.distance, 1e-3f);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vesk::test

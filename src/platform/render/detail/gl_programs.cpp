@@ -6,7 +6,11 @@ namespace vesk::render_detail {
 
 GLuint GlPrograms::Compile(GLenum kind, const char* body, std::string& error) {
   GLuint s = VESK_GL(gl, glCreateShader(kind));
+#if defined(__EMSCRIPTEN__)
+  const char* parts[2] = {kEsHeader, body};
+#else
   const char* parts[2] = {kDesktopHeader, body};
+#endif
   VESK_GL(gl, glShaderSource(s, 2, parts, nullptr));
   VESK_GL(gl, glCompileShader(s));
   GLint ok = 0;

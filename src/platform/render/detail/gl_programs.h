@@ -1,7 +1,7 @@
 #pragma once
 // The renderer's four shader programs (lit meshes, shadow depth, sky, UI) with the places of
 // their uniforms, built together and released together.
-#include <epoxy/gl.h>
+#include "platform/render/detail/gl.h"
 
 #include <string>
 

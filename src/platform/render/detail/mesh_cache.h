@@ -2,7 +2,7 @@
 // The meshes on the GPU: vertex and index buffers made on a mesh's first frame, an instance
 // buffer each frame's instances go into, and the cache's one way out (a mesh asset that went
 // away, or whose address came back for another mesh).
-#include <epoxy/gl.h>
+#include "platform/render/detail/gl.h"
 
 #include <memory>
 #include <unordered_map>

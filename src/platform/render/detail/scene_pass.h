@@ -1,7 +1,7 @@
 #pragma once
 // The scene pass: depth from the sun into the shadow map, the lit opaque meshes, the sky behind
 // them, then the see-through meshes blended over it all, from a frame view.
-#include <epoxy/gl.h>
+#include "platform/render/detail/gl.h"
 
 #include <string>
 #include <vector>

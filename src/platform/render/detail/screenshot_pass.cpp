@@ -1,12 +1,12 @@
 #include "platform/render/detail/screenshot_pass.h"
 
-#include <epoxy/gl.h>
 #include <stb_image_write.h>
 
 #include <algorithm>
 #include <string>
 
 #include "platform/core/output_file.h"
+#include "platform/render/detail/gl.h"
 #include "platform/render/renderer.h"
 
 namespace vesk {

@@ -3,7 +3,7 @@
 // wrap width, and one white texel for plain fills. Each entry remembers the frame it was last
 // drawn in; the cache's one eviction lets go of those not drawn for a while, through its one
 // release.
-#include <epoxy/gl.h>
+#include "platform/render/detail/gl.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 // The UI pass: the frame view's draw list as screen-pixel triangles, one run per texture, drawn
 // over the scene in the list's order.
-#include <epoxy/gl.h>
+#include "platform/render/detail/gl.h"
 
 #include <vector>
 
