@@ -20,12 +20,15 @@ void ThirdPersonController::OnDrawGizmos(DebugDraw& draw) const {
   }
   if (!IsArmed) return;
   constexpr float kMarker = 0.08f;
-  if (const Transform* right = IKPositionRightHand) draw.Cross(right->position(), kMarker, debug_colors::kRightHand);
-  if (const Transform* left = IKPositionLeftHand) draw.Cross(left->position(), kMarker, debug_colors::kLeftHand);
+  if (const Transform* right = IKPositionRightHand)
+    draw.Cross(right->position(), kMarker, debug_colors::kRightHand);
+  if (const Transform* left = IKPositionLeftHand)
+    draw.Cross(left->position(), kMarker, debug_colors::kLeftHand);
   if (const Animator* a = anim) {
     for (auto [bone, color] : {std::pair{HumanBodyBones::RightLowerArm, debug_colors::kRightHand},
                                std::pair{HumanBodyBones::LeftLowerArm, debug_colors::kLeftHand}})
-      if (const Transform* elbow = a->GetBoneTransform(bone)) draw.Sphere(elbow->position(), kMarker * 0.5f, color);
+      if (const Transform* elbow = a->GetBoneTransform(bone))
+        draw.Sphere(elbow->position(), kMarker * 0.5f, color);
   }
 }
 

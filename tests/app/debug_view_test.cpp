@@ -42,11 +42,21 @@ void Project(double x, double y, double z, double& sx, double& sy) {
   sy = kH / 2.0 - y / z * f;
 }
 
-bool Green(int r, int g, int b) { return g > 200 && r < 120 && b < 150; }     // a solid collider
-bool Orange(int r, int g, int b) { return r > 220 && g > 120 && g < 190 && b < 80; }  // a trigger
-bool Yellow(int r, int g, int b) { return r > 220 && g > 220 && b < 90; }     // the aim ray
-bool Blue(int r, int g, int b) { return b > 220 && r < 100 && g > 110 && g < 190; }   // the left hand's grip
-bool Red(int r, int g, int b) { return r > 220 && g < 60 && b < 60; }         // the muzzle
+bool Green(int r, int g, int b) {
+  return g > 200 && r < 120 && b < 150;
+}  // a solid collider
+bool Orange(int r, int g, int b) {
+  return r > 220 && g > 120 && g < 190 && b < 80;
+}  // a trigger
+bool Yellow(int r, int g, int b) {
+  return r > 220 && g > 220 && b < 90;
+}  // the aim ray
+bool Blue(int r, int g, int b) {
+  return b > 220 && r < 100 && g > 110 && g < 190;
+}  // the left hand's grip
+bool Red(int r, int g, int b) {
+  return r > 220 && g < 60 && b < 60;
+}  // the muzzle
 
 class DebugView : public ::testing::Test {
  protected:
@@ -62,8 +72,9 @@ class DebugView : public ::testing::Test {
        "components": [{"type": "Weapon", "Shoot_Position": "Gun/Muzzle", "IK_Position_LeftHand": "Gun/Grip"}]}]})";
     const fs::path png = temp_.path() / (debugView ? "on.png" : "off.png");
     const std::string cmd = "SDL_AUDIODRIVER=dummy '" + std::string(VESK_EXE) + "' run '" + scene.string() +
-                            "' --frames 2 --prefs '" + (temp_.path() / "prefs.json").string() + "' --screenshot '" +
-                            png.string() + "'" + (debugView ? " --debug-view" : "") + " >/dev/null 2>&1";
+                            "' --frames 2 --prefs '" + (temp_.path() / "prefs.json").string() +
+                            "' --screenshot '" + png.string() + "'" + (debugView ? " --debug-view" : "") +
+                            " >/dev/null 2>&1";
     EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
     Picture p;
     int n = 0;

@@ -41,7 +41,9 @@ void DebugDraw::Sphere(Vector3 center, float radius, Color color) {
     for (int k = 0; k <= kCircleSegments; ++k) {
       const float a = 2 * kPi * static_cast<float>(k) / kCircleSegments;
       const float c = std::cos(a) * radius, s = std::sin(a) * radius;
-      const Vector3 p = center + (plane == 0 ? Vector3(c, s, 0) : plane == 1 ? Vector3(c, 0, s) : Vector3(0, c, s));
+      const Vector3 p = center + (plane == 0   ? Vector3(c, s, 0)
+                                  : plane == 1 ? Vector3(c, 0, s)
+                                               : Vector3(0, c, s));
       if (k > 0) Line(previous, p, color);
       previous = p;
     }
@@ -56,7 +58,8 @@ void DebugDraw::Capsule(Vector3 center, Vector3 axis, float height, float radius
   Sphere(top, radius, color);
   Sphere(bottom, radius, color);
   // Two directions across the axis for the side lines.
-  Vector3 side = Vector3::Cross(up, std::fabs(up.y) < 0.9f ? Vector3(0, 1, 0) : Vector3(1, 0, 0)).normalized();
+  Vector3 side =
+      Vector3::Cross(up, std::fabs(up.y) < 0.9f ? Vector3(0, 1, 0) : Vector3(1, 0, 0)).normalized();
   const Vector3 other = Vector3::Cross(up, side);
   for (Vector3 d : {side, -side, other, -other}) Line(top + d * radius, bottom + d * radius, color);
 }

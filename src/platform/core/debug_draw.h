@@ -22,13 +22,13 @@ struct DebugLine {
 
 /// The colours the view uses, so a marker means the same in every component.
 namespace debug_colors {
-inline constexpr Color kSolid{0.2f, 1.0f, 0.3f, 1};     ///< a collider that pushes back
-inline constexpr Color kTrigger{1.0f, 0.6f, 0.1f, 1};   ///< a trigger volume
-inline constexpr Color kLeftHand{0.2f, 0.6f, 1.0f, 1};  ///< left hand target, left elbow hint
-inline constexpr Color kRightHand{1.0f, 0.2f, 0.2f, 1}; ///< right hand target, right elbow hint
-inline constexpr Color kMuzzle{1.0f, 1.0f, 0.1f, 1};    ///< the muzzle and its aim ray
-inline constexpr Color kPivot{1.0f, 0.2f, 1.0f, 1};     ///< the weapons' aim pivots
-inline constexpr Color kProbe{0.2f, 1.0f, 1.0f, 1};     ///< the character's probes, wheel rays
+inline constexpr Color kSolid{0.2f, 1.0f, 0.3f, 1};      ///< a collider that pushes back
+inline constexpr Color kTrigger{1.0f, 0.6f, 0.1f, 1};    ///< a trigger volume
+inline constexpr Color kLeftHand{0.2f, 0.6f, 1.0f, 1};   ///< left hand target, left elbow hint
+inline constexpr Color kRightHand{1.0f, 0.2f, 0.2f, 1};  ///< right hand target, right elbow hint
+inline constexpr Color kMuzzle{1.0f, 1.0f, 0.1f, 1};     ///< the muzzle and its aim ray
+inline constexpr Color kPivot{1.0f, 0.2f, 1.0f, 1};      ///< the weapons' aim pivots
+inline constexpr Color kProbe{0.2f, 1.0f, 1.0f, 1};      ///< the character's probes, wheel rays
 }  // namespace debug_colors
 
 /// Where components put their markers.
