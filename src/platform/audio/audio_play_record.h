@@ -18,6 +18,10 @@ struct AudioPlayRecord {
   /// PlayOneShot (true) or Play (false).
   bool oneShot = false;
   bool loop = false;
+  /// The lowest and highest pitch the voice played at while it lived (a loop's engine pitch rising
+  /// with speed), from the play and every change after it.
+  float lowestPitch = 1.0f;
+  float highestPitch = 1.0f;
 };
 
 }  // namespace vesk
