@@ -261,7 +261,7 @@ void TourReport::SampleCustomisation() {
 }
 
 // Every other sound played, by clip, with how often it started and, for the loops, the pitch range
-// it went through ("engine_loop.wav 1 (pitch 0.35-1.62)").
+// and the highest volume it went through ("engine_loop.wav 1 (pitch 0.35-1.62, loudest 0.90)").
 void TourReport::PrintSounds(World& world) const {
   auto* audio = world.GetSubsystem<AudioSubsystem>();
   NullAudioBackend* backend = audio ? audio->nullBackend() : nullptr;
@@ -269,7 +269,7 @@ void TourReport::PrintSounds(World& world) const {
   struct Tally {
     int plays = 0;
     bool loop = false;
-    float lowest = 0, highest = 0;
+    float lowest = 0, highest = 0, loudest = 0;
   };
   std::map<std::string, Tally> sounds;
   for (const auto& play : backend->plays()) {
@@ -281,13 +281,15 @@ void TourReport::PrintSounds(World& world) const {
     t.loop = t.loop || play.loop;
     t.lowest = std::min(t.lowest, play.lowestPitch);
     t.highest = std::max(t.highest, play.highestPitch);
+    t.loudest = std::max(t.loudest, play.loudest);
   }
   std::string line;
   for (const auto& [name, t] : sounds) {
     char entry[160];
     if (t.loop)
-      std::snprintf(entry, sizeof entry, "%s %d (pitch %.2f-%.2f)", name.c_str(), t.plays,
-                    static_cast<double>(t.lowest), static_cast<double>(t.highest));
+      std::snprintf(entry, sizeof entry, "%s %d (pitch %.2f-%.2f, loudest %.2f)", name.c_str(), t.plays,
+                    static_cast<double>(t.lowest), static_cast<double>(t.highest),
+                    static_cast<double>(t.loudest));
     else
       std::snprintf(entry, sizeof entry, "%s %d", name.c_str(), t.plays);
     line += std::string(line.empty() ? "" : ", ") + entry;

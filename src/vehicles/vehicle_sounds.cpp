@@ -74,9 +74,10 @@ bool VehicleSounds::Running(float& throttle) const {
     return car->canControl;
   }
   if (const HelicopterController* heli = heli_) {
-    // The flight controller is switched on while someone is aboard.
+    // The flight controller is switched on while someone is aboard (and reads the controls only then).
+    if (!heli->isActiveAndEnabled()) return false;
     throttle = Mathf::Clamp01(std::fabs(heli->ControlValue(HeliControl::Collective)));
-    return heli->isActiveAndEnabled();
+    return true;
   }
   return false;
 }
@@ -114,16 +115,17 @@ void VehicleSounds::Update() {
   }
 
   if (AudioSource* squeal = squeal_) {
+    // Runs silently with the engine, and only its volume follows the slip, so sliding on and off
+    // does not start the loop again and again.
     const float slip = speed > kSquealMinSpeed ? Slip() : 0.0f;
     const float loud =
         LoudSquealSlip > SquealSlip ? (slip - SquealSlip) / (LoudSquealSlip - SquealSlip) : 1.0f;
-    if (slip <= SquealSlip) {
-      if (squeal->isPlaying()) squeal->Stop();
-    } else {
-      squeal->volume = Mathf::Clamp(loud, 0.2f, 1.0f);
-      squeal->pitch = 0.9f + 0.2f * pace;
-      if (!squeal->isPlaying()) squeal->Play();
-    }
+    const bool sliding = slip > SquealSlip;
+    squeal->volume = sliding ? Mathf::Clamp(loud, 0.2f, 1.0f) : 0.0f;
+    squeal->pitch = 0.9f + 0.2f * pace;
+    const bool heard = sliding || spin_ > 0;
+    if (heard && !squeal->isPlaying()) squeal->Play();
+    if (!heard && squeal->isPlaying()) squeal->Stop();
   }
 }
 

@@ -22,6 +22,8 @@ struct AudioPlayRecord {
   /// with speed), from the play and every change after it.
   float lowestPitch = 1.0f;
   float highestPitch = 1.0f;
+  /// The highest gain the voice played at while it lived (a loop that starts silent and swells).
+  float loudest = 1.0f;
 };
 
 }  // namespace vesk

@@ -26,7 +26,7 @@ void NullAudioBackend::Play(const AudioPlayRequest& request) {
     v.record = plays_.size();
     plays_.push_back(AudioPlayRecord{request.clip->name(), request.params.pitch, request.params.volume,
                                      request.gameTime, request.sourceName, request.oneShot, request.loop,
-                                     request.params.pitch, request.params.pitch});
+                                     request.params.pitch, request.params.pitch, request.params.volume});
   }
   v.id = request.voice;
   v.length = static_cast<double>(request.clip->length());
@@ -61,6 +61,7 @@ void NullAudioBackend::SetParams(uint64_t voice, const AudioVoiceParams& params)
     AudioPlayRecord& r = plays_[v->record];
     r.lowestPitch = std::min(r.lowestPitch, params.pitch);
     r.highestPitch = std::max(r.highestPitch, params.pitch);
+    r.loudest = std::max(r.loudest, params.volume);
   }
 }
 
