@@ -26,6 +26,9 @@ void VehicleSounds::Reflect(TypeBuilder<VehicleSounds>& t) {
       "A vehicle's sounds: engine or rotor loop by speed and throttle, tyre squeal, crash and landing "
       "thumps.");
   using S = VehicleSounds;
+  t.Purpose(
+      "A vehicle's sounds: the engine or rotor loop following speed and throttle, sliding tyres, and "
+      "thumps by impact speed.");
   t.Field(VESK_MEMBER(S, EngineClip))
       .Field(VESK_MEMBER(S, SquealClip))
       .Field(VESK_MEMBER(S, ImpactClip))
