@@ -6,6 +6,7 @@
 
 #include "combat/bullet.h"
 #include "combat/destructible_object.h"
+#include "combat/shoot_target_movement.h"
 #include "combat/vesk_foot_placement.h"
 #include "combat/weapon.h"
 #include "platform/animation/animator.h"
@@ -86,6 +87,7 @@ void TourReport::Sample(World& world) {
 void TourReport::SampleTargets(World& world, ThirdPersonController& c) {
   for (DestructibleObject* d : FindObjectsOfType<DestructibleObject>())
     if (d->isFractured()) broken_.insert(d->GetInstanceID());
+  sawTargets_ = sawTargets_ || FindObjectOfType<ShootTargetMovement>() != nullptr;
   // Ammunition: the reserve of a weapon grows only from a box (a reload takes from it).
   for (const Ref<Weapon>& slot : c.Weapons) {
     Weapon* w = slot.get();
@@ -170,7 +172,13 @@ void TourReport::SampleWeapons(World& world, ThirdPersonController& c) {
       if (!liveImpacts_.count(go->GetInstanceID())) ++hits_;
     } else if (holeNames_.count(name)) {
       holes.insert(go->GetInstanceID());
-      if (!liveHoles_.count(go->GetInstanceID())) ++holes_;
+      if (!liveHoles_.count(go->GetInstanceID())) {
+        ++holes_;
+        // A hole sticks to what the bullet hit: on a sliding target's board, a target hit.
+        if (Transform* on = go->transform()->parent();
+            on && on->gameObject()->GetComponentInParent<ShootTargetMovement>(true))
+          ++targetHits_;
+      }
     }
   }
   liveImpacts_ = std::move(impacts);
@@ -325,6 +333,7 @@ void TourReport::Print(World& world) const {
               reloads_);
   std::printf("objects broken: %zu, ammunition collected: %d, punches landed: %d\n", broken_.size(),
               ammoCollected_, punchesLanded_);
+  if (sawTargets_) std::printf("sliding targets hit: %d\n", targetHits_);
   auto gap = [](float g) {
     return g < 0 ? std::string("not walked") : std::to_string(g * 100).substr(0, 4) + " cm";
   };

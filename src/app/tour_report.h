@@ -83,6 +83,10 @@ class TourReport {
   int ammoCollected_ = 0;
   std::set<uint64_t> livePunchEffects_;
   int punchesLanded_ = 0;
+  /// Bullet holes left on the boards of sliding targets.
+  int targetHits_ = 0;
+  /// A scene with sliding targets was visited.
+  bool sawTargets_ = false;
   // Every standing foot's gap sampled on the stairs, with foot placement on and off.
   std::vector<float> stairGapsOn_, stairGapsOff_;
 
