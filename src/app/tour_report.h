@@ -29,6 +29,7 @@ class TourReport {
   void Print(World& world) const;
 
  private:
+  void PrintSounds(World& world) const;
   void SampleWeapons(World& world, ThirdPersonController& c);
   void SampleTargets(World& world, ThirdPersonController& c);
   void SampleCar();
