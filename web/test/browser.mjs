@@ -350,8 +350,34 @@ async function desktop() {
     check('the Hub loads without a page error', errors.length === 0, errors.join('; '));
     await page.close();
 
-    ({ page, errors } = await open(context, '?scene=Playground', 'desktop Playground'));
-    await waitFrames(page, 30);
+    // A game pad, as the browser's Gamepad API offers it (a standard-mapping pad stands in for a
+    // real one: headless Chromium has none), with its left stick pushed forward.
+    await context.addInitScript(() => {
+      if (window.location.hash !== '#testpad') return;
+      const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
+      const pad = { id: 'Vesk test pad (STANDARD GAMEPAD)', index: 0, connected: true, mapping: 'standard',
+                    axes: [0, 0, 0, 0], buttons, get timestamp() { return performance.now(); } };
+      window.vesk_testPad = pad;
+      navigator.getGamepads = () => [pad, null, null, null];
+      window.addEventListener('load', () => setTimeout(() => {
+        const e = new Event('gamepadconnected');
+        e.gamepad = pad;
+        window.dispatchEvent(e);
+      }, 500));
+    });
+    ({ page, errors } = await open(context, '?scene=Playground#testpad', 'desktop Playground'));
+    await waitFrames(page, 60);
+    const g0 = await watch(page, 'Player:Transform.position');
+    await page.evaluate(() => { window.vesk_testPad.axes[1] = -1; });
+    await sleep(1500);
+    await page.evaluate(() => { window.vesk_testPad.axes[1] = 0; });
+    await waitFrames(page, 10);
+    const g1 = await watch(page, 'Player:Transform.position');
+    const padHeading = ((await watch(page, 'CameraRig:CamPivotController.rotY')) * Math.PI) / 180;
+    const padWalk = Math.hypot(g1[0] - g0[0], g1[2] - g0[2]);
+    const padAlong = (g1[0] - g0[0]) * Math.sin(padHeading) + (g1[2] - g0[2]) * Math.cos(padHeading);
+    check('a game pad\'s left stick pushed forward walks the character forward', padWalk > 1 && padAlong > 0.7 * padWalk,
+          `${padWalk.toFixed(2)} m, ${padAlong.toFixed(2)} m of it forward`);
     await page.evaluate(() => { window.vesk.figures.frameMs.length = 0; window.vesk.figures.frameIntervalMs.length = 0; });
     await sleep(4000);
     Object.assign(figures, await frameFigures(page, 'desktopPlayground'));
