@@ -207,6 +207,11 @@ async function phone() {
           `${size.width}x${size.height} drawn on ${size.cssWidth}x${size.cssHeight} CSS pixels`);
     await waitFor(page, 'the language chooser', () => window.vesk.watch('Menu/LanguagePanel:GameObject.activeSelf') === true);
     check('the Hub shows the language chooser on the first start', true);
+    const audioState = () => page.evaluate(() => {
+      const ctx = window.Module.SDL2 && window.Module.SDL2.audioContext;
+      return ctx ? ctx.state : 'none';
+    });
+    const silentBefore = await audioState();
     const english = await uiCentre(page, 'Menu/LanguagePanel/EnglishButton');
     if (english.error) throw new Error(english.error);
     await page.touchscreen.tap(english.x, english.y);
@@ -215,11 +220,14 @@ async function phone() {
     const title = await watch(page, 'Menu/MainMenu/GameTitle:Text.text');
     check('a tap on English chooses English', title === 'Drivora 2022', `title "${title}"`);
     await waitFor(page, 'the preferences kept in IndexedDB', () => window.vesk.figures.prefsSyncs > 0);
-    const audio = await page.evaluate(() => {
+    await waitFor(page, 'sound after the first touch', () => {
       const ctx = window.Module.SDL2 && window.Module.SDL2.audioContext;
-      return ctx ? ctx.state : 'none';
-    });
-    check('sound plays after the first touch', audio === 'running', `audio context ${audio}`);
+      return ctx && ctx.state === 'running';
+    }, null, 5000).catch(() => {});
+    const audio = await audioState();
+    // (Headless Chromium lets a page's sound start before any gesture, so only the "after" is
+    // the browsers' rule here; SDL resumes a suspended context on the first touch or key.)
+    check('sound plays after the first touch', audio === 'running', `audio context ${silentBefore} before, ${audio} after`);
 
     // The reload: English from the start, no chooser.
     await page.reload({ waitUntil: 'load' });
@@ -365,6 +373,18 @@ async function desktop() {
         window.dispatchEvent(e);
       }, 500));
     });
+    // Every shipped scene loads and plays its first second without a page error or a game error.
+    for (const scene of fs.readdirSync(path.join(path.dirname(new URL(import.meta.url).pathname), '../../assets/scenes'))
+      .filter((f) => f.endsWith('.json')).map((f) => f.replace(/\.json$/, '')).sort()) {
+      const opened = await open(context, `?scene=${scene}`, `desktop ${scene}`);
+      await waitFrames(opened.page, 60);
+      const gameErrors = await opened.page.evaluate(() => window.vesk.figures.log.filter((l) => /^\[error\]/.test(l)));
+      const now = await watch(opened.page, 'scene');
+      check(`the ${scene} plays in the browser`, opened.errors.length === 0 && gameErrors.length === 0 && now === scene,
+            [...opened.errors, ...gameErrors, `scene ${now}`].join('; '));
+      await opened.page.close();
+    }
+
     ({ page, errors } = await open(context, '?scene=Playground#testpad', 'desktop Playground'));
     await waitFrames(page, 60);
     const g0 = await watch(page, 'Player:Transform.position');
