@@ -214,6 +214,17 @@ async function phone() {
     const silentBefore = await audioState();
     const english = await uiCentre(page, 'Menu/LanguagePanel/EnglishButton');
     if (english.error) throw new Error(english.error);
+    // The button's label is drawn: white letters on its blue (the page has the game's own font).
+    const chooserShot = decodePng(await page.screenshot({ path: path.join(outDir, 'phone-hub-chooser.png') }));
+    let white = 0, seen = 0;
+    for (let y = Math.round((english.y - 12) * 3); y < Math.round((english.y + 12) * 3); y++)
+      for (let x = Math.round((english.x - 50) * 3); x < Math.round((english.x + 50) * 3); x++) {
+        const i = (y * chooserShot.width + x) * 3;
+        seen++;
+        if (chooserShot.rgb[i] > 200 && chooserShot.rgb[i + 1] > 200 && chooserShot.rgb[i + 2] > 200) white++;
+      }
+    check('the chooser\'s English button shows its label', white > 0.02 * seen,
+          `${((100 * white) / seen).toFixed(1)} % white in the label's box`);
     await page.touchscreen.tap(english.x, english.y);
     await waitFor(page, 'the chooser to close after the tap on English',
                   () => window.vesk.watch('Menu/LanguagePanel:GameObject.activeSelf') === false);
