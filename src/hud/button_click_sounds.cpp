@@ -11,6 +11,7 @@ namespace vesk {
 VESK_REGISTER(ButtonClickSounds)
 
 void ButtonClickSounds::Reflect(TypeBuilder<ButtonClickSounds>& t) {
+  t.Purpose("Makes every button of the scene click when pressed.");
   t.Field(VESK_MEMBER(ButtonClickSounds, ClickClip)).Field(VESK_MEMBER(ButtonClickSounds, Volume));
   t.Method(VESK_MEMBER(ButtonClickSounds, Click));
 }

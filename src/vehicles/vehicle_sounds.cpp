@@ -23,6 +23,9 @@ VESK_REGISTER(VehicleSounds)
 
 void VehicleSounds::Reflect(TypeBuilder<VehicleSounds>& t) {
   using S = VehicleSounds;
+  t.Purpose(
+      "A vehicle's sounds: the engine or rotor loop following speed and throttle, sliding tyres, and "
+      "thumps by impact speed.");
   t.Field(VESK_MEMBER(S, EngineClip))
       .Field(VESK_MEMBER(S, SquealClip))
       .Field(VESK_MEMBER(S, ImpactClip))
