@@ -180,14 +180,47 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, con
   btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
 
+// Bullet keeps the contacts it predicts for fast bodies (bullets, thrown crates) until the start
+// of the next step. An object that leaves the world between steps is taken out of them here, so
+// that no contact record points at it once it is freed: the record is emptied and handed a
+// stand-in, and Bullet still releases it at the next step in its usual order.
+namespace {
+class DynamicsWorld : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+  void removeRigidBody(btRigidBody* body) override {
+    ForgetPredicted(body);
+    btDiscreteDynamicsWorld::removeRigidBody(body);
+  }
+  void removeCollisionObject(btCollisionObject* object) override {
+    ForgetPredicted(object);
+    btDiscreteDynamicsWorld::removeCollisionObject(object);
+  }
+
+ private:
+  void ForgetPredicted(const btCollisionObject* object) {
+    for (int i = 0; i < m_predictiveManifolds.size(); ++i) {
+      btPersistentManifold* m = m_predictiveManifolds[i];
+      if (m->getBody0() != object && m->getBody1() != object) continue;
+      m->clearManifold();
+      m->setBodies(m->getBody0() == object ? &gone_ : m->getBody0(),
+                   m->getBody1() == object ? &gone_ : m->getBody1());
+    }
+  }
+
+  btCollisionObject gone_;
+};
+}  // namespace
+
 PhysicsWorldImpl::PhysicsWorldImpl(World& world) : world_(world) {
   config_ = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
   dispatcher_->setNearCallback(NearCallback);
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-  dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                        config_.get());
+  dynamics_ =
+      std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
   // Transforms are read straight from the bodies after each step, never interpolated.
   dynamics_->setLatencyMotionStateInterpolation(false);
   filter_ = std::make_unique<LayerFilter>();

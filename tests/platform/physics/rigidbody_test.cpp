@@ -278,6 +278,28 @@ INSTANTIATE_TEST_SUITE_P(Modes, FastBullet,
                                            TunnelCase{CollisionDetectionMode::Continuous, true},
                                            TunnelCase{CollisionDetectionMode::ContinuousSpeculative, true}));
 
+TEST_F(PhysicsTest, AFastBodyGoneBetweenStepsLeavesNothingBehindThatPointsAtIt) {
+  // The step foresees the bullet's hit on the wall; the bullet is then taken away before the next
+  // step, and the wall after it, which wakes whatever still touches the wall.
+  GameObject* wall = Make("Wall", Vector3(0, 0, 5));
+  wall->AddComponent<BoxCollider>()->SetSize(Vector3(4, 4, 0.1f));
+  GameObject* bullet = Make("Bullet", Vector3::zero);
+  bullet->AddComponent<SphereCollider>()->SetRadius(0.025f);
+  auto* rb = bullet->AddComponent<Rigidbody>();
+  rb->SetMass(0.01f);
+  rb->SetUseGravity(false);
+  rb->SetCollisionDetectionMode(CollisionDetectionMode::Continuous);
+  rb->SetVelocity(Vector3(0, 0, 300));
+  Step();
+  ASSERT_LT(bullet->transform()->position().z, 5.0f);
+  DestroyImmediate(bullet);
+  DestroyImmediate(wall);
+  Ground();
+  GameObject* crate = Box("Crate", Vector3(0, 3, 0));
+  Simulate(2.0f);
+  EXPECT_NEAR(crate->transform()->position().y, 0.5f, 0.02f);
+}
+
 TEST_F(PhysicsTest, ColliderReparentedOutOfABodyBecomesStaticAndBack) {
   GameObject* car = Box("Car", Vector3(0, 10, 0));
   car->GetComponent<Rigidbody>()->SetUseGravity(false);
