@@ -68,7 +68,8 @@ TEST_F(WorldPause, NothingOfTheGameRunsWhileTheMenusDoAndEverythingGoesOnWhereIt
   EXPECT_TRUE(world.paused());
   Step();  // the frame that asked still runs; the pause starts with the next one
   const int updates = game->updates, fixed = game->fixed, late = game->late, ticks = game->ticks;
-  const double time = Time::timeAsDouble(), fixedTime = Time::fixedTime();
+  const double time = Time::timeAsDouble();
+  const float fixedTime = Time::fixedTime();
   const int menuUpdates = menu->updates, menuLate = menu->late;
   auto* made = Make("Made")->AddComponent<PauseProbe>();  // made while paused
   Simulate(10.0f);
