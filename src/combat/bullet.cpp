@@ -8,6 +8,7 @@
 #include "combat/bullet.h"
 
 #include "platform/core/game_object.h"
+#include "platform/core/play_tally.h"
 #include "platform/core/register.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
@@ -123,7 +124,10 @@ void Bullet::OnCollisionEnter(const Collision& collision) {
 
   if (GameObject* effect = DestroyBulletParticle) {
     const Quaternion turn = Quaternion::FromToRotation(t->forward(), DestroyBulletRotation);
-    if (GameObject* copy = Instantiate(effect, impact, turn * rotation)) Destroy(copy, kImpactEffectSeconds);
+    if (GameObject* copy = Instantiate(effect, impact, turn * rotation)) {
+      Destroy(copy, kImpactEffectSeconds);
+      if (PlayTally* tally = PlayTally::Current()) ++tally->hits;
+    }
   }
 
   if (MovementType != BulletMovementType::Physics) {
@@ -139,6 +143,7 @@ void Bullet::OnCollisionEnter(const Collision& collision) {
         // Stuck to what was hit, so it moves (and goes) with it.
         h->SetParent(collision.transform(), true);
         Destroy(copy, kBulletHoleSeconds);
+        if (PlayTally* tally = PlayTally::Current()) ++tally->holes;
       }
     }
   }

@@ -8,6 +8,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/core/camera.h"
 #include "platform/core/game_object.h"
+#include "platform/core/play_tally.h"
 #include "platform/core/register.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
@@ -229,6 +230,7 @@ void Weapon::ShotTail() {
       Destroy(copy, kMuzzleFlashSeconds);
   }
   BulletsAmounts -= 1;
+  if (PlayTally* tally = PlayTally::Current()) tally->CountShot(WeaponName);
   CurrentFireRateToShoot = 0;
   CanShoot = false;
   if (GenerateProceduralAnimation) {
@@ -252,6 +254,7 @@ GameObject* Weapon::SpawnBullet(Vector3 position, Quaternion rotation, Vector3 f
   GameObject* copy = Instantiate(prefab, position, rotation);
   if (!copy) return nullptr;
   if (Bullet* bullet = copy->GetComponent<Bullet>()) {
+    if (PlayTally* tally = PlayTally::Current()) ++tally->bulletsSpawned;
     bullet->FinalPoint = finalPoint;
     bullet->DestroyBulletRotation = normal;
   }
@@ -272,6 +275,7 @@ void Weapon::EmitBulletCasing() {
 }
 
 void Weapon::Reload() {
+  const int before = BulletsAmounts;
   if (BulletsAmounts < BulletsPerMagazine) {
     if (TotalBullets >= BulletsPerMagazine) {
       TotalBullets -= BulletsPerMagazine;
@@ -281,6 +285,8 @@ void Weapon::Reload() {
       TotalBullets = 0;
     }
   }
+  if (BulletsAmounts > before)
+    if (PlayTally* tally = PlayTally::Current()) ++tally->reloads;
   if (ReloadAudio) {
     if (AudioSource* audio = Audio()) audio->PlayOneShot(ReloadAudio);
   }
