@@ -136,6 +136,8 @@ constexpr int kVisibleControls = 10;
 }  // namespace
 
 void SettingsScreen::Reflect(TypeBuilder<SettingsScreen>& t) {
+  t.Purpose(
+      "The settings screen: look, bindings, volume, display, language and rumble, saved in the preferences.");
   using C = SettingsScreen;
   t.Method(VESK_MEMBER(C, Open))
       .Method(VESK_MEMBER(C, Close))
@@ -516,6 +518,15 @@ void SettingsScreen::Capture() {
     note_.clear();
   }
   Changed();
+}
+
+void SettingsScreen::LateUpdate() {
+  // A resized window (or one gone full screen) is a new display: the chosen percentage of it again.
+  const int w = Screen::displayWidth(), h = Screen::displayHeight();
+  if ((w != displayW_ || h != displayH_) && displayW_ > 0 && settings_.resolutionPercent > 0)
+    settings_.Apply();
+  displayW_ = w;
+  displayH_ = h;
 }
 
 void SettingsScreen::Update() {

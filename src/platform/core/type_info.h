@@ -65,6 +65,8 @@ enum CallbackBits : uint32_t {
 
 struct TypeInfo {
   std::string name;
+  /// What the component is for, in one line (the component reference prints it).
+  std::string purpose;
   const TypeInfo* base = nullptr;
   /// Makes a fresh component holding its class defaults; null for abstract types.
   std::function<std::unique_ptr<Component>()> create;
@@ -126,9 +128,20 @@ class TypeBuilder : public FieldLimitSetters<TypeBuilder<T>> {
   TypeBuilder& Hidden(std::string name, F T::*member) {
     return Add(std::move(name), member, true);
   }
+  /// What the component is for, in one line.
+  TypeBuilder& Purpose(std::string text) {
+    info_.purpose = std::move(text);
+    return *this;
+  }
   /// Starts an editor group: the following fields sit under this title.
   TypeBuilder& Group(std::string title) {
     group_ = std::move(title);
+    subgroup_.clear();
+    return *this;
+  }
+  /// Starts an editor sub-heading inside the current group.
+  TypeBuilder& SubGroup(std::string title) {
+    subgroup_ = std::move(title);
     return *this;
   }
   TypeBuilder& Method(std::string name, void (T::*fn)()) {
@@ -215,6 +228,7 @@ class TypeBuilder : public FieldLimitSetters<TypeBuilder<T>> {
     };
     f.hidden = hidden;
     f.group = group_;
+    f.subgroup = subgroup_;
     info_.fields.push_back(std::move(f));
     return *this;
   }
@@ -226,6 +240,7 @@ class TypeBuilder : public FieldLimitSetters<TypeBuilder<T>> {
   }
   TypeInfo& info_;
   std::string group_;
+  std::string subgroup_;
 };
 
 }  // namespace vesk

@@ -23,6 +23,7 @@ using detail::FromBt;
 using detail::ToBt;
 
 void Collider::Reflect(TypeBuilder<Collider>& t) {
+  t.Purpose("The shape a body or a static object has for physics, triggers and queries.");
   t.Field(VESK_PRIVATE_MEMBER(Collider, isTrigger)).Field(VESK_PRIVATE_MEMBER(Collider, material));
 }
 
@@ -167,6 +168,7 @@ bool Collider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const
 // ---- box ----
 
 void BoxCollider::Reflect(TypeBuilder<BoxCollider>& t) {
+  t.Purpose("A box-shaped collider for physics, triggers and queries.");
   t.Field(VESK_PRIVATE_MEMBER(BoxCollider, center)).Field(VESK_PRIVATE_MEMBER(BoxCollider, size));
 }
 
@@ -199,6 +201,7 @@ bool BoxCollider::Describe(ShapeDesc& out, std::string& error) const {
 // ---- sphere ----
 
 void SphereCollider::Reflect(TypeBuilder<SphereCollider>& t) {
+  t.Purpose("A sphere-shaped collider.");
   t.Field(VESK_PRIVATE_MEMBER(SphereCollider, center)).Field(VESK_PRIVATE_MEMBER(SphereCollider, radius));
 }
 
@@ -229,6 +232,7 @@ bool SphereCollider::Describe(ShapeDesc& out, std::string& error) const {
 // ---- capsule ----
 
 void CapsuleCollider::Reflect(TypeBuilder<CapsuleCollider>& t) {
+  t.Purpose("A capsule-shaped collider (characters, limbs).");
   t.Field(VESK_PRIVATE_MEMBER(CapsuleCollider, center))
       .Field(VESK_PRIVATE_MEMBER(CapsuleCollider, radius))
       .Field(VESK_PRIVATE_MEMBER(CapsuleCollider, height))
@@ -283,6 +287,7 @@ bool CapsuleCollider::Describe(ShapeDesc& out, std::string& error) const {
 // ---- mesh ----
 
 void MeshCollider::Reflect(TypeBuilder<MeshCollider>& t) {
+  t.Purpose("A collider shaped like a mesh, convex or not (static scenery, vehicle bodies).");
   t.Field(VESK_PRIVATE_MEMBER(MeshCollider, sharedMesh)).Field(VESK_PRIVATE_MEMBER(MeshCollider, convex));
 }
 

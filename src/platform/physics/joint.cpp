@@ -22,6 +22,7 @@ using detail::FromBt;
 using detail::ToBt;
 
 void Joint::Reflect(TypeBuilder<Joint>& t) {
+  t.Purpose("The common base of physics joints: the connected body and break limits.");
   t.Field(VESK_PRIVATE_MEMBER(Joint, connectedBody))
       .Field(VESK_PRIVATE_MEMBER(Joint, anchor))
       .Field(VESK_PRIVATE_MEMBER(Joint, axis))
@@ -31,10 +32,12 @@ void Joint::Reflect(TypeBuilder<Joint>& t) {
 }
 
 void HingeJoint::Reflect(TypeBuilder<HingeJoint>& t) {
+  t.Purpose("A joint that turns about one axis, optionally limited (doors, elbows, knees).");
   t.Field(VESK_PRIVATE_MEMBER(HingeJoint, useLimits)).Field(VESK_PRIVATE_MEMBER(HingeJoint, limits));
 }
 
 void CharacterJoint::Reflect(TypeBuilder<CharacterJoint>& t) {
+  t.Purpose("A ball-and-socket joint with twist and swing limits (ragdoll limbs).");
   t.Field(VESK_PRIVATE_MEMBER(CharacterJoint, swingAxis))
       .Field(VESK_PRIVATE_MEMBER(CharacterJoint, lowTwistLimit))
       .Field(VESK_PRIVATE_MEMBER(CharacterJoint, highTwistLimit))
@@ -42,7 +45,9 @@ void CharacterJoint::Reflect(TypeBuilder<CharacterJoint>& t) {
       .Field(VESK_PRIVATE_MEMBER(CharacterJoint, swing2Limit));
 }
 
-void FixedJoint::Reflect(TypeBuilder<FixedJoint>&) {}
+void FixedJoint::Reflect(TypeBuilder<FixedJoint>& t) {
+  t.Purpose("Holds two bodies together rigidly.");
+}
 
 // The world lets go of the constraint in OnDestroy or ComponentDestroyed.
 Joint::~Joint() = default;

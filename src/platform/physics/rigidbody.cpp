@@ -15,10 +15,23 @@ using detail::FromBt;
 using detail::ToBt;
 
 void Rigidbody::Reflect(TypeBuilder<Rigidbody>& t) {
+  t.Purpose("Makes its object a simulated body: mass, velocity, forces, gravity, constraints.");
   t.DisallowMultiple();
   t.Field(VESK_PRIVATE_MEMBER(Rigidbody, mass))
+      .Unit("kg")
+      .Unit("kg")
+      .Unit("kg")
+      .Unit("kg")
       .Field(VESK_PRIVATE_MEMBER(Rigidbody, drag))
+      .Unit("per second")
+      .Unit("per second")
+      .Unit("per second")
+      .Unit("per second")
       .Field(VESK_PRIVATE_MEMBER(Rigidbody, angularDrag))
+      .Unit("per second")
+      .Unit("per second")
+      .Unit("per second")
+      .Unit("per second")
       .Field(VESK_PRIVATE_MEMBER(Rigidbody, useGravity))
       .Field(VESK_PRIVATE_MEMBER(Rigidbody, isKinematic))
       .Field(VESK_PRIVATE_MEMBER(Rigidbody, constraints))
@@ -26,6 +39,10 @@ void Rigidbody::Reflect(TypeBuilder<Rigidbody>& t) {
       .Field(VESK_PRIVATE_MEMBER(Rigidbody, centerOfMass))
       .Field(VESK_PRIVATE_MEMBER(Rigidbody, automaticCenterOfMass))
       .Field(VESK_PRIVATE_MEMBER(Rigidbody, maxAngularVelocity))
+      .Unit("radians per second")
+      .Unit("radians per second")
+      .Unit("radians per second")
+      .Unit("radians per second")
       .Field(VESK_PRIVATE_MEMBER(Rigidbody, interpolation))
       // The body's live motion: watching reads the simulation and setting pushes the body.
       .Property("velocity", &Rigidbody::velocity, &Rigidbody::SetVelocity)

@@ -29,17 +29,42 @@ float WheelFrictionCurve::Evaluate(float s) const {
 WheelCollider::WheelCollider() : wheel_(std::make_shared<detail::WheelState>()) {}
 
 void WheelCollider::Reflect(TypeBuilder<WheelCollider>& t) {
+  t.Purpose("A wheel: suspension ray, spring, motor and brake torque, steering and grip.");
   t.Field("center", &WheelCollider::center_)
       .Field("radius", &WheelCollider::radius_)
+      .Unit("metres")
+      .Unit("metres")
+      .Unit("metres")
+      .Unit("metres")
       .Field("suspensionDistance", &WheelCollider::suspensionDistance_)
+      .Unit("metres")
+      .Unit("metres")
+      .Unit("metres")
+      .Unit("metres")
       .Field("suspensionSpring", &WheelCollider::suspensionSpring_)
       .Field("mass", &WheelCollider::mass_)
+      .Unit("kg")
+      .Unit("kg")
+      .Unit("kg")
+      .Unit("kg")
       .Field("wheelDampingRate", &WheelCollider::wheelDampingRate_)
       .Field("forwardFriction", &WheelCollider::forwardFriction_)
       .Field("sidewaysFriction", &WheelCollider::sidewaysFriction_)
       .Hidden("motorTorque", &WheelCollider::motorTorque_)
+      .Unit("N·m")
+      .Unit("N·m")
+      .Unit("N·m")
+      .Unit("N·m")
       .Hidden("brakeTorque", &WheelCollider::brakeTorque_)
-      .Hidden("steerAngle", &WheelCollider::steerAngle_);
+      .Unit("N·m")
+      .Unit("N·m")
+      .Unit("N·m")
+      .Unit("N·m")
+      .Hidden("steerAngle", &WheelCollider::steerAngle_)
+      .Unit("degrees")
+      .Unit("degrees")
+      .Unit("degrees")
+      .Unit("degrees");
 }
 
 bool WheelCollider::Finite(const char* field, float v, float minimum) const {
