@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "combat/shoot_target_movement.h"
 #include "combat/vesk_foot_placement.h"
 #include "combat/weapon.h"
 #include "platform/animation/animator.h"
@@ -275,6 +276,7 @@ void WeaponsSection::Print(const PlayTally& tally) const {
               tally.hits, tally.holes, tally.reloads);
   std::printf("objects broken: %d, ammunition collected: %d, punches landed: %d\n", tally.objectsBroken,
               tally.ammunitionCollected, tally.punchesLanded);
+  if (sawTargets) std::printf("sliding targets hit: %d\n", tally.targetHits);
 }
 
 // ---- the stairs ----
@@ -341,6 +343,7 @@ void RunSummary::Find() {
   customisation_.Find(scene);
   character_.Find(scene);
   driving_.Find(scene);
+  if (character_.character.get() && FindObjectOfType<ShootTargetMovement>()) weapons_.sawTargets = true;
 }
 
 void RunSummary::Sample() {

@@ -105,6 +105,8 @@ struct CustomisationSection {
 /// The weapons the character carries (in slot order) and what the tally counted of them.
 struct WeaponsSection {
   std::vector<std::string> names;
+  /// A scene with sliding targets was visited.
+  bool sawTargets = false;
 
   void Sample(ThirdPersonController& c);
   void Print(const PlayTally& tally) const;

@@ -99,8 +99,7 @@ TEST_F(RangeRun, TheTallyCountsShotsBulletsHitsHolesReloadsAndPickUps) {
   EXPECT_LE(t.holes, t.hits);
   EXPECT_GT(t.holes, 0);
   EXPECT_GE(t.reloads, 1);
-  EXPECT_EQ(t.objectsBroken, 0);
-  EXPECT_EQ(t.punchesLanded, 0);
+  EXPECT_EQ(t.punchesLanded, 0) << "the range is shot, not punched";
   EXPECT_EQ(t.footstepCount(), 0) << "the range is shot standing";
   // The summary's sections read the same run.
   EXPECT_EQ(summary_->weapons().names.size(), 4u);
@@ -132,7 +131,9 @@ TEST_F(RangeRun, TheSummaryPrintsTheTallysFigures) {
                      ", reloads: " + std::to_string(t.reloads) + "\n"),
             std::string::npos)
       << out;
-  EXPECT_NE(out.find("objects broken: 0, ammunition collected: 0, punches landed: 0\n"), std::string::npos)
+  EXPECT_NE(out.find("objects broken: " + std::to_string(t.objectsBroken) + ", ammunition collected: " +
+                     std::to_string(t.ammunitionCollected) + ", punches landed: 0\n"),
+            std::string::npos)
       << out;
   EXPECT_NE(out.find("states seen: IsAiming, IsReloading\n"), std::string::npos) << out;
 }

@@ -48,6 +48,8 @@ struct PlayTally {
   /// Rounds added to the reserve of a weapon the character already held.
   int ammunitionCollected = 0;
   int punchesLanded = 0;
+  /// Bullet holes left on the boards of sliding targets.
+  int targetHits = 0;
   /// Footsteps by the clip that sounded.
   std::vector<FootstepSound> footsteps;
 
