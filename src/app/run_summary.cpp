@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
+#include <string>
 
 #include "combat/shoot_target_movement.h"
 #include "combat/vesk_foot_placement.h"
 #include "combat/weapon.h"
 #include "platform/animation/animator.h"
+#include "platform/audio/audio_subsystem.h"
+#include "platform/audio/null_audio_backend.h"
 #include "platform/carkit/carkit_car.h"
 #include "platform/carkit/carkit_customisation.h"
 #include "platform/carkit/carkit_settings.h"
@@ -325,6 +329,43 @@ void StairsSection::Print() const {
               gap(median(gapsOn)).c_str(), gap(median(gapsOff)).c_str());
 }
 
+// Every other sound played, by clip, with how often it started and, for the loops, the pitch range
+// and the highest volume it went through ("engine_loop.wav 1 (pitch 0.35-1.62, loudest 0.90)").
+void PrintSounds(World& world) {
+  auto* audio = world.GetSubsystem<AudioSubsystem>();
+  NullAudioBackend* backend = audio ? audio->nullBackend() : nullptr;
+  if (!backend) return;
+  struct Tally {
+    int plays = 0;
+    bool loop = false;
+    float lowest = 0, highest = 0, loudest = 0;
+  };
+  std::map<std::string, Tally> sounds;
+  for (const auto& play : backend->plays()) {
+    if (play.oneShot && play.clip.find("step") != std::string::npos) continue;
+    std::string name = play.clip;
+    if (const size_t slash = name.rfind('/'); slash != std::string::npos) name = name.substr(slash + 1);
+    Tally& t = sounds[name];
+    if (t.plays++ == 0) t.lowest = play.lowestPitch, t.highest = play.highestPitch;
+    t.loop = t.loop || play.loop;
+    t.lowest = std::min(t.lowest, play.lowestPitch);
+    t.highest = std::max(t.highest, play.highestPitch);
+    t.loudest = std::max(t.loudest, play.loudest);
+  }
+  std::string line;
+  for (const auto& [name, t] : sounds) {
+    char entry[160];
+    if (t.loop)
+      std::snprintf(entry, sizeof entry, "%s %d (pitch %.2f-%.2f, loudest %.2f)", name.c_str(), t.plays,
+                    static_cast<double>(t.lowest), static_cast<double>(t.highest),
+                    static_cast<double>(t.loudest));
+    else
+      std::snprintf(entry, sizeof entry, "%s %d", name.c_str(), t.plays);
+    line += std::string(line.empty() ? "" : ", ") + entry;
+  }
+  std::printf("sounds played: %s\n", line.empty() ? "none" : line.c_str());
+}
+
 }  // namespace summary
 
 RunSummary::RunSummary(World& world) : world_(world) {
@@ -364,6 +405,7 @@ void RunSummary::Print() const {
   if (character_.seen) {
     const PlayTally& tally = world_.tally();
     character_.Print(tally);
+    summary::PrintSounds(world_);
     driving_.Print();
     helicopter_.Print();
     car_.Print();

@@ -120,6 +120,10 @@ struct StairsSection {
   void Print() const;
 };
 
+/// Every other sound played, by clip, with how often it started and, for loops, their pitch range
+/// and loudest volume.
+void PrintSounds(World& world);
+
 }  // namespace summary
 
 class RunSummary {
