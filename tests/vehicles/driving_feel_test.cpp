@@ -140,6 +140,18 @@ TEST_F(DrivingFeelTest, ZeroToAHundredAndBackToRestWithinFortyFiveMetresInAStrai
     worstTurn = std::max(worstTurn, Vector3::Angle(Vector3(t->forward().x, 0, t->forward().z), heading));
   }
   const float distance = (t->position() - from).magnitude();
+  script().SetKey(KeyCode::E, false);
+  // On at full throttle to the end of the open ground, about 200 m further north.
+  script().SetKey(KeyCode::W, true);
+  float top = 0;
+  while (t->position().z < 190.0f && top < 100.0f) {
+    Step();
+    top = std::max(top, Speed(car));
+  }
+  script().SetKey(KeyCode::W, false);
+  std::printf("top speed from rest over the %.0f m to the end of the open ground: %.1f m/s (%.0f km/h)\n",
+              static_cast<double>(190.0f - from.z - distance), static_cast<double>(top),
+              static_cast<double>(top * 3.6f));
   std::printf("0 to 100 km/h: %.2f s; 100 km/h to rest: %.1f m in %.2f s, turned %.1f degrees\n",
               static_cast<double>(accelerating), static_cast<double>(distance), static_cast<double>(braking),
               static_cast<double>(worstTurn));
