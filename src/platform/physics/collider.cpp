@@ -23,7 +23,9 @@ using detail::FromBt;
 using detail::ToBt;
 
 void Collider::Reflect(TypeBuilder<Collider>& t) {
-  t.Field(VESK_PRIVATE_MEMBER(Collider, isTrigger)).Field(VESK_PRIVATE_MEMBER(Collider, material));
+  // A script's `set` goes through the setters, so the simulated shape takes the value at once.
+  t.Field(VESK_PRIVATE_MEMBER(Collider, isTrigger), &Collider::SetIsTrigger)
+      .Field(VESK_PRIVATE_MEMBER(Collider, material), &Collider::SetMaterial);
 }
 
 // The world lets go of the collider in OnDestroy or ComponentDestroyed, before it is freed.
@@ -167,7 +169,8 @@ bool Collider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const
 // ---- box ----
 
 void BoxCollider::Reflect(TypeBuilder<BoxCollider>& t) {
-  t.Field(VESK_PRIVATE_MEMBER(BoxCollider, center)).Field(VESK_PRIVATE_MEMBER(BoxCollider, size));
+  t.Field(VESK_PRIVATE_MEMBER(BoxCollider, center), &BoxCollider::SetCenter)
+      .Field(VESK_PRIVATE_MEMBER(BoxCollider, size), &BoxCollider::SetSize);
 }
 
 void BoxCollider::SetCenter(Vector3 c) {
@@ -199,7 +202,8 @@ bool BoxCollider::Describe(ShapeDesc& out, std::string& error) const {
 // ---- sphere ----
 
 void SphereCollider::Reflect(TypeBuilder<SphereCollider>& t) {
-  t.Field(VESK_PRIVATE_MEMBER(SphereCollider, center)).Field(VESK_PRIVATE_MEMBER(SphereCollider, radius));
+  t.Field(VESK_PRIVATE_MEMBER(SphereCollider, center), &SphereCollider::SetCenter)
+      .Field(VESK_PRIVATE_MEMBER(SphereCollider, radius), &SphereCollider::SetRadius);
 }
 
 void SphereCollider::SetCenter(Vector3 c) {
@@ -229,10 +233,10 @@ bool SphereCollider::Describe(ShapeDesc& out, std::string& error) const {
 // ---- capsule ----
 
 void CapsuleCollider::Reflect(TypeBuilder<CapsuleCollider>& t) {
-  t.Field(VESK_PRIVATE_MEMBER(CapsuleCollider, center))
-      .Field(VESK_PRIVATE_MEMBER(CapsuleCollider, radius))
-      .Field(VESK_PRIVATE_MEMBER(CapsuleCollider, height))
-      .Field(VESK_PRIVATE_MEMBER(CapsuleCollider, direction));
+  t.Field(VESK_PRIVATE_MEMBER(CapsuleCollider, center), &CapsuleCollider::SetCenter)
+      .Field(VESK_PRIVATE_MEMBER(CapsuleCollider, radius), &CapsuleCollider::SetRadius)
+      .Field(VESK_PRIVATE_MEMBER(CapsuleCollider, height), &CapsuleCollider::SetHeight)
+      .Field(VESK_PRIVATE_MEMBER(CapsuleCollider, direction), &CapsuleCollider::SetDirection);
 }
 
 void CapsuleCollider::SetCenter(Vector3 c) {
@@ -283,7 +287,8 @@ bool CapsuleCollider::Describe(ShapeDesc& out, std::string& error) const {
 // ---- mesh ----
 
 void MeshCollider::Reflect(TypeBuilder<MeshCollider>& t) {
-  t.Field(VESK_PRIVATE_MEMBER(MeshCollider, sharedMesh)).Field(VESK_PRIVATE_MEMBER(MeshCollider, convex));
+  t.Field(VESK_PRIVATE_MEMBER(MeshCollider, sharedMesh), &MeshCollider::SetSharedMesh)
+      .Field(VESK_PRIVATE_MEMBER(MeshCollider, convex), &MeshCollider::SetConvex);
 }
 
 void MeshCollider::SetSharedMesh(std::shared_ptr<Mesh> mesh) {

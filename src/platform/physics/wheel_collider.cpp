@@ -29,17 +29,19 @@ float WheelFrictionCurve::Evaluate(float s) const {
 WheelCollider::WheelCollider() : wheel_(std::make_shared<detail::WheelState>()) {}
 
 void WheelCollider::Reflect(TypeBuilder<WheelCollider>& t) {
-  t.Field("center", &WheelCollider::center_)
-      .Field("radius", &WheelCollider::radius_)
-      .Field("suspensionDistance", &WheelCollider::suspensionDistance_)
-      .Field("suspensionSpring", &WheelCollider::suspensionSpring_)
-      .Field("mass", &WheelCollider::mass_)
-      .Field("wheelDampingRate", &WheelCollider::wheelDampingRate_)
-      .Field("forwardFriction", &WheelCollider::forwardFriction_)
-      .Field("sidewaysFriction", &WheelCollider::sidewaysFriction_)
-      .Hidden("motorTorque", &WheelCollider::motorTorque_)
-      .Hidden("brakeTorque", &WheelCollider::brakeTorque_)
-      .Hidden("steerAngle", &WheelCollider::steerAngle_);
+  // A script's `set` goes through the setters, so the wheel on the simulated body takes it at once.
+  using W = WheelCollider;
+  t.Field("center", &W::center_, &W::SetCenter)
+      .Field("radius", &W::radius_, &W::SetRadius)
+      .Field("suspensionDistance", &W::suspensionDistance_, &W::SetSuspensionDistance)
+      .Field("suspensionSpring", &W::suspensionSpring_, &W::SetSuspensionSpring)
+      .Field("mass", &W::mass_, &W::SetMass)
+      .Field("wheelDampingRate", &W::wheelDampingRate_, &W::SetWheelDampingRate)
+      .Field("forwardFriction", &W::forwardFriction_, &W::SetForwardFriction)
+      .Field("sidewaysFriction", &W::sidewaysFriction_, &W::SetSidewaysFriction)
+      .Hidden("motorTorque", &W::motorTorque_, &W::SetMotorTorque)
+      .Hidden("brakeTorque", &W::brakeTorque_, &W::SetBrakeTorque)
+      .Hidden("steerAngle", &W::steerAngle_, &W::SetSteerAngle);
 }
 
 bool WheelCollider::Finite(const char* field, float v, float minimum) const {
