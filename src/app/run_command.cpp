@@ -210,6 +210,10 @@ int RunCommand(const std::vector<std::string>& args) {
   // The steps in the order they fall due (file order within a frame), walked
   // by a cursor, so a long script costs nothing on the frames between its steps.
   std::vector<DueStep> schedule = ScheduleSteps(script, o.dt, o.frames);
+  if (!CheckStepsPerFrame(o.script, schedule, error)) {
+    std::fprintf(stderr, "vesk run: %s\n", error.c_str());
+    return kExitBadFile;
+  }
   size_t nextStep = 0;
   int exitCode = kExitOk;
   int failedSteps = 0;

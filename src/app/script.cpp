@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/limits.h"
 #include "platform/core/reflect.h"
 #include "platform/input/input_state.h"
 #include "platform/input/key_code.h"
@@ -14,6 +15,8 @@ namespace {
 // The last frame a step can name; runs are far shorter (at most 10^9 frames).
 // A time in seconds stays a double and is only compared, so any finite one reads.
 constexpr long long kLastFrame = 1000000000000LL;
+// The most frames a run can have.
+constexpr long kLastRunFrame = 1000000000L;
 
 bool Number(const Value& step, const char* key, float& out, ReadContext& ctx, bool required = true) {
   const Value* v = step.Find(key);
@@ -184,6 +187,18 @@ bool ParseStep(const Value& v, ScriptStep& st, ReadContext& ctx) {
       ctx.Fail("a set step needs \"value\"");
       return false;
     }
+    // The clock's settings are refused here as the running game refuses them.
+    if (st.verb == ScriptStep::Verb::Set && st.argument.isNumber() &&
+        (st.path.kind == WatchPath::Kind::TimeScale || st.path.kind == WatchPath::Kind::FixedDeltaTime)) {
+      const bool ok = st.path.kind == WatchPath::Kind::TimeScale
+                          ? CheckTimeScale(st.argument.asNumber(), error)
+                          : CheckFixedDeltaTime(st.argument.asNumber(), error);
+      if (!ok) {
+        PathScope p(ctx, "value");
+        ctx.Fail(error);
+        return false;
+      }
+    }
     return true;
   }
   if (verb == "load") {
@@ -221,6 +236,28 @@ bool Script::Load(const std::string& path, Script& out, std::string& error) {
     error = ctx.error();
     out.steps.clear();
     return false;
+  }
+  // At the frame time of a default run; `vesk run` checks again at its own.
+  if (!CheckStepsPerFrame(path, ScheduleSteps(out, 1.0 / 60.0, kLastRunFrame), error)) {
+    out.steps.clear();
+    return false;
+  }
+  return true;
+}
+
+bool CheckStepsPerFrame(const std::string& path, const std::vector<DueStep>& due, std::string& error) {
+  for (size_t i = 0; i < due.size();) {
+    size_t j = i;
+    while (j < due.size() && due[j].frame == due[i].frame) ++j;
+    if (static_cast<long>(j - i) > kMostScriptStepsInFrame) {
+      error = path + ": " + std::to_string(j - i) + " steps fall due at the start of frame " +
+              std::to_string(due[i].frame) + " (at most " + std::to_string(kMostScriptStepsInFrame) +
+              " in one frame); /steps/" +
+              std::to_string(due[i + static_cast<size_t>(kMostScriptStepsInFrame)].step->index) +
+              " is the first over";
+      return false;
+    }
+    i = j;
   }
   return true;
 }

@@ -47,4 +47,8 @@ struct Script {
 /// after the run are left out.
 std::vector<DueStep> ScheduleSteps(const Script& script, double dt, long frames);
 
+/// False, with `error` naming the script at `path`, the frame and the first step over, when more
+/// than kMostScriptStepsInFrame of `due` (in the order ScheduleSteps gives) fall in one frame.
+bool CheckStepsPerFrame(const std::string& path, const std::vector<DueStep>& due, std::string& error);
+
 }  // namespace vesk

@@ -4,6 +4,7 @@
 
 #include "platform/core/checked_path.h"
 #include "platform/core/component.h"
+#include "platform/core/limits.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/core/type_info.h"
@@ -19,10 +20,12 @@ bool WatchPath::Parse(const std::string& text, WatchPath& out, std::string& erro
   if (text == "timeScale") return out.kind = Kind::TimeScale, true;
   if (text == "fixedDeltaTime") return out.kind = Kind::FixedDeltaTime, true;
   if (text == "scene") return out.kind = Kind::Scene, true;
+  if (text == "World.objectCount") return out.kind = Kind::ObjectCount, true;
   size_t colon = text.rfind(':');
   if (colon == std::string::npos || colon == 0) {
     error = "watch path \"" + text +
-            "\" must look like Object/Child:Component.Field (or time, timeScale, fixedDeltaTime, scene)";
+            "\" must look like Object/Child:Component.Field (or time, timeScale, fixedDeltaTime, scene, "
+            "World.objectCount)";
     return false;
   }
   out.objectPath = text.substr(0, colon);
@@ -182,6 +185,8 @@ Value ReadWatch(const WatchPath& p) {
       return Value(Time::fixedDeltaTime());
     case WatchPath::Kind::Scene:
       return World::Current() ? Value(World::Current()->activeScene().name()) : Value();
+    case WatchPath::Kind::ObjectCount:
+      return World::Current() ? Value(static_cast<double>(World::Current()->objectCount())) : Value();
     case WatchPath::Kind::Member:
       break;
   }
@@ -204,10 +209,14 @@ bool WriteWatch(const WatchPath& p, const Value& value, std::string& error) {
       error = reader.error();
       return false;
     }
-    if (p.kind == WatchPath::Kind::TimeScale)
+    // Refused here with the setting's own message, as `vesk check` refuses it.
+    if (p.kind == WatchPath::Kind::TimeScale) {
+      if (!CheckTimeScale(static_cast<double>(f), error)) return false;
       Time::SetTimeScale(f);
-    else
+    } else {
+      if (!CheckFixedDeltaTime(static_cast<double>(f), error)) return false;
       Time::SetFixedDeltaTime(f);
+    }
     return true;
   }
   if (p.kind != WatchPath::Kind::Member) {

@@ -23,7 +23,7 @@ inline constexpr size_t kLargestWatchIndex = 999999;
 /// A parsed watch path.
 struct WatchPath {
   std::string text;
-  enum class Kind { Time, TimeScale, FixedDeltaTime, Scene, Member } kind = Kind::Member;
+  enum class Kind { Time, TimeScale, FixedDeltaTime, Scene, ObjectCount, Member } kind = Kind::Member;
   std::string objectPath;  // "*" = first object carrying the component
   std::string component;
   std::string member;                // field, property or method name

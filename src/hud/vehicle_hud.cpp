@@ -108,11 +108,11 @@ void VehicleHud::Build() {
   canvas_ = canvas;
   Transform* root = canvas->transform();
   const bool en = English();
-  // Bottom right in English, bottom left in Farsi (the reading side's end).
-  const Vector2 corner = en ? Vector2(1, 0) : Vector2(0, 0);
-  const float inward = en ? -1.0f : 1.0f;
+  // Bottom centre, between the steering and the pedals of the phone panels, which hold both
+  // bottom corners; under the middle of the view, where the crosshair and the character are.
+  const Vector2 bottom(0.5f, 0);
 
-  Image* sp = Panel(root, "Speedometer", corner, Vector2(inward * 24, 150), Vector2(280, 116));
+  Image* sp = Panel(root, "Speedometer", bottom, Vector2(0, 24), Vector2(280, 116));
   speedPanel_ = sp->gameObject();
   mode_ = Label(sp->transform(), "Mode", Vector2(0, 38), Vector2(260, 28), 18, TextAnchor::MiddleCenter);
   speed_ = Label(sp->transform(), "Speed", Vector2(0, 4), Vector2(260, 44), 34, TextAnchor::MiddleCenter);
@@ -130,7 +130,7 @@ void VehicleHud::Build() {
   bar_ = bar;
   sp->gameObject()->SetActive(false);
 
-  Image* hp = Panel(root, "Altimeter", corner, Vector2(inward * 24, 150), Vector2(300, 96));
+  Image* hp = Panel(root, "Altimeter", bottom, Vector2(0, 24), Vector2(300, 96));
   heliPanel_ = hp->gameObject();
   height_ = Label(hp->transform(), "Height", Vector2(0, 20), Vector2(280, 36), 26, TextAnchor::MiddleCenter);
   climb_ = Label(hp->transform(), "Climb", Vector2(0, -22), Vector2(280, 30), 20, TextAnchor::MiddleCenter);

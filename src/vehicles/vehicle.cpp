@@ -7,10 +7,14 @@
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
 #include "platform/input/input.h"
+#include "platform/math/mathf.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/collision.h"
 #include "platform/physics/mesh_collider.h"
 #include "platform/physics/physics.h"
+#include "platform/physics/query_trigger_interaction.h"
+#include "platform/physics/ray.h"
+#include "platform/physics/raycast_hit.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/wheel_collider.h"
 #include "player/third_person_controller.h"
@@ -155,6 +159,7 @@ void Vehicle::IgnoreDriverCollisions(const GameObject& driver, bool ignore) {
 }
 
 void Vehicle::FixedUpdate() {
+  PushOutOfGround();
   RefreshCorrectionPose();
   const float fdt = Time::fixedDeltaTime();
   switch (TypeOfVehicle) {
@@ -168,6 +173,39 @@ void Vehicle::FixedUpdate() {
       break;
   }
   if (Rigidbody* body = rb) velocityBeforeStep_ = body->velocity();
+}
+
+void Vehicle::PushOutOfGround() {
+  // A vehicle driven or dropped so hard that its centre ends inside the ground (deeper than its
+  // wheels can reach) is lifted back onto the surface above it, standing on its wheels.
+  Transform* com = CenterOfMassPosition;
+  Rigidbody* body = rb;
+  if (!com || !body || WhatIsGround.value == 0) return;
+  const Vector3 centre = com->position();
+  for (Collider* ground :
+       Physics::OverlapSphere(centre, 0.01f, WhatIsGround.value, QueryTriggerInteraction::Ignore)) {
+    if (ground->attachedRigidbody() == body) continue;
+    const float above = ground->bounds().max().y + 0.1f;
+    RaycastHit top;
+    if (!ground->Raycast(Ray({centre.x, above, centre.z}, Vector3::down), top, above - centre.y + 0.1f))
+      continue;
+    // How high the centre rides over the ground with the wheels at their rest point.
+    const Vector3 up = transform()->up();
+    float clearance = 0;
+    for (const Ref<WheelCollider>& w : WheelColliders) {
+      const WheelCollider* wheel = w;
+      if (!wheel) continue;
+      const float rest = wheel->suspensionDistance() * (1.0f - wheel->suspensionSpring().targetPosition);
+      clearance = Mathf::Max(
+          clearance, Vector3::Dot(centre - wheel->transform()->TransformPoint(wheel->center()), up) + rest +
+                         wheel->radius());
+    }
+    transform()->SetPosition(transform()->position() + Vector3::up * (top.point.y + clearance - centre.y));
+    Vector3 v = body->velocity();
+    if (v.y < 0) v.y = 0;
+    body->SetVelocity(v);
+    return;
+  }
 }
 
 void Vehicle::OnCollisionEnter(const Collision& /*collision*/) {

@@ -172,6 +172,7 @@ class Vehicle : public Behaviour {
   void RefreshCorrectionPose();
   void DrivingControl(float fdt);
   void MotorcycleControl(float fdt);
+  void PushOutOfGround();
 
   // Velocity of the body before this step's contacts: a crash is judged by the speed the
   // vehicle hit with, not the speed the impact left it.

@@ -127,6 +127,61 @@ TEST_F(HostileInput, DamagedBindingsStopRunAndPlayNamingTheFile) {
   EXPECT_NE(r.err.find("input.json"), std::string::npos) << r.err;
 }
 
+// The limits of what a scene or a script may ask for are refused alike by `vesk check` and by
+// `vesk run`, with the figure and the limit.
+TEST_F(HostileInput, ScenesAndScriptsPastTheLimitsAreRefusedByCheckAndRun) {
+  std::string many = R"({"objects": [)";
+  for (int i = 0; i < 200001; ++i) many += i ? ",{}" : "{}";
+  const std::string crowd = Write("crowd.json", many + "]}");
+  std::string parts;
+  for (int i = 0; i < 1025; ++i)
+    parts += std::string(i ? "," : "") + R"({"components": [{"type": "BoxCollider"}]})";
+  const std::string heap = Write("heap.json",
+                                 R"({"objects": [{"name": "Heap", "components": [{"type": "Rigidbody"}],
+      "children": [)" + parts + "]}]}");
+  std::string steps;
+  for (int i = 0; i < 10001; ++i)
+    steps += std::string(i ? "," : "") + R"({"frame": 3, "do": "axis", "name": "Horizontal", "value": 1})";
+  const std::string crowded = Write("scripts/crowded.json", R"({"steps": [)" + steps + "]}");
+  std::string spread;
+  for (int i = 0; i < 10001; ++i)
+    spread += std::string(i ? "," : "") + R"({"at": )" + std::to_string((i + 1) * 0.00009) +
+              R"(, "do": "scroll", "value": 1})";
+  const std::string spreadOut = Write("scripts/spread.json", R"({"steps": [)" + spread + "]}");
+  const std::string tiny =
+      Write("scripts/tiny.json",
+            R"({"steps": [{"frame": 0, "do": "set", "path": "fixedDeltaTime", "value": 1e-30}]})");
+  const std::string fast = Write(
+      "scripts/fast.json", R"({"steps": [{"frame": 0, "do": "set", "path": "timeScale", "value": 1e30}]})");
+  struct Case {
+    std::string args;
+    int code;
+    std::string said;
+  } cases[] = {
+      {"check '" + crowd + "'", vesk::kExitBadFile, "more than 200000 objects"},
+      {"run '" + crowd + "' --frames 1" + Prefs(), vesk::kExitBadFile, "more than 200000 objects"},
+      {"check '" + heap + "'", vesk::kExitBadFile,
+       "the rigid body of \"Heap\" gathers 1025 colliders (at most 1024)"},
+      {"run '" + heap + "' --frames 1" + Prefs(), vesk::kExitBadFile, "gathers 1025 colliders"},
+      {"check '" + crowded + "'", vesk::kExitBadFile,
+       "10001 steps fall due at the start of frame 3 (at most 10000"},
+      {"run Yard --frames 5 --script '" + crowded + "'" + Prefs(), vesk::kExitBadFile,
+       "10001 steps fall due"},
+      // Spread over frames at the usual frame time, all in the first of a one-second frame.
+      {"check '" + spreadOut + "'", vesk::kExitOk, ""},
+      {"run Yard --frames 2 --dt 1 --script '" + spreadOut + "'" + Prefs(), vesk::kExitBadFile,
+       "fall due at the start of frame 1"},
+      {"check '" + tiny + "'", vesk::kExitBadFile, "/steps/0/value: Time.fixedDeltaTime must be"},
+      {"run Yard --frames 1 --script '" + tiny + "'" + Prefs(), vesk::kExitBadFile, "at least 0.0001"},
+      {"check '" + fast + "'", vesk::kExitBadFile, "Time.timeScale must be from 0 to 100"},
+  };
+  for (const Case& c : cases) {
+    Result r = Vesk(c.args);
+    EXPECT_EQ(r.code, c.code) << c.args << "\n" << r.err.substr(0, 2000);
+    EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err.substr(0, 2000);
+  }
+}
+
 TEST(LastResort, AnEscapedFaultBecomesAMessageAndExitSeventy) {
   ::testing::internal::CaptureStderr();
   const int code = vesk::RunGuarded([]() -> int { throw std::runtime_error("File name too long"); });

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/watch.h"
 #include "platform/core/asset.h"
 #include "platform/core/camera.h"
 #include "platform/core/log.h"
@@ -69,7 +70,13 @@ class ShippedGame {
   ShippedGame(const ShippedGame&) = delete;
   ShippedGame& operator=(const ShippedGame&) = delete;
 
-  size_t LiveObjects() { return world.activeScene().objects().size(); }
+  // Read as a watch reads it (World.objectCount), so a run's trace shows the same figure.
+  size_t LiveObjects() {
+    WatchPath count;
+    std::string error;
+    EXPECT_TRUE(WatchPath::Parse("World.objectCount", count, error)) << error;
+    return static_cast<size_t>(ReadWatch(count).asNumber());
+  }
 
   test::ShippedProject project_;
   World world;

@@ -600,6 +600,59 @@ TEST_F(PlaySession, InPhoneModeTheMouseIsAFinger) {
   }
 }
 
+// Phone mode in a window, played with fingers as a touch screen sends them (Xvfb has no touch
+// device, so SDL's finger events are pushed into its queue): a thumb on the stick walks the
+// character forward, a second one on the fire button punches while the first keeps walking.
+TEST_F(PlaySession, InPhoneModeFingersWalkFromTheStickAndFireFromTheFireButton) {
+  UnderX x;
+  ASSERT_TRUE(x.x.ok()) << "Xvfb does not start (tools/setup installs it)";
+  vesk::PlayOptions o = Options(150);
+  o.mobile = true;
+  o.watches = {"Player:Transform.position", "Player:ThirdPersonController.IsAttacking",
+               "Input:VeskInputSystem.PressedShooting", "Input:VeskInputSystem.MoveVertical"};
+  // Pixels from the window's top left, as SDL gives them (in 0..1 of the window).
+  auto finger = [](Uint32 type, SDL_FingerID id, float px, float py) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = px / 1280.0f;
+    e.tfinger.y = py / 720.0f;
+    e.tfinger.pressure = 1;
+    SDL_PushEvent(&e);
+  };
+  // The stick's square is 40..240 from the bottom-left corner; the fire button's centre is 88
+  // units in from the bottom-right corner (the 1280x720 layout).
+  int rc = vesk::RunPlaySession(o, [&](long frame) {
+    if (frame == 20) finger(SDL_FINGERDOWN, 11, 140, 720 - 140);
+    if (frame == 22) finger(SDL_FINGERMOTION, 11, 140, 720 - 230);
+    if (frame == 90) finger(SDL_FINGERDOWN, 12, 1280 - 88, 720 - 88);
+    if (frame == 120) finger(SDL_FINGERUP, 12, 1280 - 88, 720 - 88);
+    if (frame == 140) finger(SDL_FINGERUP, 11, 140, 720 - 230);
+  });
+  ASSERT_EQ(rc, 0);
+  auto lines = Lines(o.trace);
+  ASSERT_EQ(lines.size(), 150u);
+  auto value = [&](size_t i, const char* path) { return *lines[i].Find("values")->Find(path); };
+  auto moved = [&](size_t from, size_t to) {
+    auto a = value(from, "Player:Transform.position").asArray(),
+         b = value(to, "Player:Transform.position").asArray();
+    return std::hypot(b[0].asNumber() - a[0].asNumber(), b[2].asNumber() - a[2].asNumber());
+  };
+  EXPECT_LT(moved(5, 20), 0.05) << "standing before the thumb";
+  EXPECT_GT(value(60, "Input:VeskInputSystem.MoveVertical").asNumber(), 0.8) << "the stick pushed away";
+  EXPECT_GT(moved(22, 89), 1.0) << "walking on the stick";
+  bool firing = false, punched = false;
+  for (size_t f = 91; f < 120; ++f) {
+    firing = firing || value(f, "Input:VeskInputSystem.PressedShooting").asBool();
+    punched = punched || value(f, "Player:ThirdPersonController.IsAttacking").asBool();
+  }
+  EXPECT_TRUE(firing) << "the fire button held";
+  EXPECT_TRUE(punched) << "and the unarmed character punches";
+  EXPECT_GT(value(110, "Input:VeskInputSystem.MoveVertical").asNumber(), 0.8) << "still walking meanwhile";
+  EXPECT_FALSE(value(130, "Input:VeskInputSystem.PressedShooting").asBool());
+}
+
 // F3 shows the overlay over the picture (top left, where the sky was) and F12 saves a picture.
 // Under X: the overlay's GL loader goes through GLX, as on a player's desktop.
 TEST_F(PlaySession, F3ShowsTheOverlayAndF12SavesAPicture) {

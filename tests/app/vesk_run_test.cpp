@@ -581,6 +581,61 @@ TEST_F(VeskRun, MobileSwitchesPhoneModeOnInEverySceneFromItsFirstFrame) {
   }
 }
 
+// What a phone player sees in each shipped scene: the picture in phone mode against the same
+// seconds with the phone controls off (the desktop; in the garage, whose car panel shows either
+// way, that panel switched off). The controls fill the bottom corners; the middle third of the
+// view, with the crosshair and the character, is the same picture (the garage's drag area over
+// it is a faint 4 % veil).
+TEST_F(VeskRun, PhoneModeScreenshotsShowTheControlsAtTheEdgesAndNothingOverTheCentre) {
+  std::string repo = VESK_SOURCE_DIR;
+  const std::string noPanel = WriteFile("no-panel.json", R"({"steps": [
+    {"frame": 0, "do": "set", "path": "Car Panel:GameObject.activeSelf", "value": false}]})");
+  struct Picture {
+    int w = 0, h = 0;
+    std::vector<stbi_uc> rgb;
+  };
+  auto shoot = [&](const std::string& scene, const std::string& extra, const std::string& name) {
+    const fs::path prefs = tmp_ / (name + ".prefs.json"), shot = tmp_ / (name + ".png");
+    std::ofstream(prefs) << R"({"SLanguage": 1})";  // no language chooser over the Hub
+    Result r = RunBare("run " + scene + " --assets '" + repo + "/assets' --frames 120 --seed 3 --prefs '" +
+                       prefs.string() + "' --screenshot '" + shot.string() + "'" + extra);
+    EXPECT_EQ(r.code, 0) << r.err;
+    Picture p;
+    int n = 0;
+    if (stbi_uc* d = stbi_load(shot.c_str(), &p.w, &p.h, &n, 3)) {
+      p.rgb.assign(d, d + static_cast<size_t>(p.w) * static_cast<size_t>(p.h) * 3);
+      stbi_image_free(d);
+    }
+    return p;
+  };
+  // The share of pixels in a region that differ by more than a faint veil.
+  auto changed = [](const Picture& a, const Picture& b, int x0, int x1, int y0, int y1) {
+    int n = 0, differ = 0;
+    for (int y = y0; y < y1; y += 2)
+      for (int x = x0; x < x1; x += 2, ++n) {
+        const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(a.w) + static_cast<size_t>(x)) * 3;
+        int d = 0;
+        for (int k = 0; k < 3; ++k) d = std::max(d, std::abs(int{a.rgb[i + k]} - int{b.rgb[i + k]}));
+        differ += d > 16;
+      }
+    return static_cast<double>(differ) / n;
+  };
+  for (const char* scene : {"Playground", "Hub", "Roads", "Garage", "Airfield"}) {
+    SCOPED_TRACE(scene);
+    const bool garage = std::string(scene) == "Garage";
+    const Picture phone = shoot(scene, " --mobile", std::string(scene) + "-phone");
+    const Picture off =
+        shoot(scene, garage ? " --mobile --script '" + noPanel + "'" : "", std::string(scene) + "-desktop");
+    ASSERT_EQ(phone.w, 1280);
+    ASSERT_EQ(phone.h, 720);
+    ASSERT_EQ(off.w, 1280);
+    const int w = phone.w, h = phone.h;  // rows from the top
+    EXPECT_LT(changed(phone, off, w / 3, 2 * w / 3, h / 3, 2 * h / 3), 0.005) << "something over the centre";
+    EXPECT_GT(changed(phone, off, 0, w / 3, 2 * h / 3, h), 0.1) << "no controls bottom left";
+    EXPECT_GT(changed(phone, off, 2 * w / 3, w, 2 * h / 3, h), 0.1) << "no controls bottom right";
+  }
+}
+
 TEST_F(VeskRun, TheAirfieldScriptBoardsFliesIsRefusedInTheAirLandsAndLeaves) {
   std::string repo = VESK_SOURCE_DIR;
   Result r = RunBare("run Airfield --assets '" + repo + "/assets' --script '" + repo +

@@ -128,6 +128,12 @@ class PhoneScene : public GameFixture {
     hud_ = FindObjectsOfType<GameManagerAndUI>(true).front();
   }
 
+  /// Shows the vehicle gauge of that name, as driving or flying does.
+  void ShowGauge(const char* name) {
+    for (const auto& go : scene().objects())
+      if (go->name() == name) go->SetActive(true);
+  }
+
   /// The helicopter's own panel (inactive until boarding), or null.
   GameObject* HelicopterPanel() {
     for (const auto& go : scene().objects())
@@ -191,6 +197,13 @@ class PhoneScene : public GameFixture {
     for (size_t i = 0; i < shown.size(); ++i)
       for (size_t j = i + 1; j < shown.size(); ++j)
         EXPECT_FALSE(shown[i].rect.Overlaps(shown[j].rect)) << shown[i].path << " and " << shown[j].path;
+    // The vehicle gauges shown in this state cover no control and keep off the middle.
+    for (const auto& go : scene().objects()) {
+      if (!Drawn(go.get()) || (go->name() != "Speedometer" && go->name() != "Altimeter")) continue;
+      const Rect gauge = go->GetComponent<RectTransform>()->GetScreenRect();
+      EXPECT_FALSE(gauge.Overlaps(middle)) << go->name() << " over the middle of the view";
+      for (const Control& c : shown) EXPECT_FALSE(gauge.Overlaps(c.rect)) << go->name() << " over " << c.path;
+    }
 
     // A finger on each centre presses that control (it is lifted off every control, so no
     // button's click runs and changes the screen under the next finger).
@@ -215,10 +228,11 @@ class PhoneScene : public GameFixture {
   GameManagerAndUI* hud_ = nullptr;
 };
 
+// In either language: some panels lay out by the reading side.
 class TouchLayoutTest : public PhoneScene,
-                        public ::testing::WithParamInterface<std::tuple<const char*, Aspect>> {
+                        public ::testing::WithParamInterface<std::tuple<const char*, Aspect, bool>> {
  protected:
-  void SetUp() override { Open(std::get<0>(GetParam()), std::get<1>(GetParam()), false); }
+  void SetUp() override { Open(std::get<0>(GetParam()), std::get<1>(GetParam()), std::get<2>(GetParam())); }
 };
 
 TEST_P(TouchLayoutTest, EveryControlIsOnScreenAtItsSideClearOfTheMiddleAndOfTheOthers) {
@@ -226,12 +240,14 @@ TEST_P(TouchLayoutTest, EveryControlIsOnScreenAtItsSideClearOfTheMiddleAndOfTheO
   ShowHudPanel(false);
   CheckLayout("on foot");
   ShowHudPanel(true);
+  ShowGauge("Speedometer");
   CheckLayout("driving");
   // Flying: boarding hides the HUD and shows the helicopter's own panel.
   GameObject* heli = HelicopterPanel();
   if (heli) {
     hud_->gameObject()->SetActive(false);
     heli->SetActive(true);
+    ShowGauge("Altimeter");
     CheckLayout("flying");
     EXPECT_GE(Shown().size(), 9u) << "the helicopter's eight controls and its exit";
   }
@@ -239,12 +255,14 @@ TEST_P(TouchLayoutTest, EveryControlIsOnScreenAtItsSideClearOfTheMiddleAndOfTheO
   EXPECT_EQ(log.Count(LogLevel::Error), 0);
 }
 
-std::string Name(const ::testing::TestParamInfo<std::tuple<const char*, Aspect>>& info) {
-  return std::string(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
+std::string Name(const ::testing::TestParamInfo<std::tuple<const char*, Aspect, bool>>& info) {
+  return std::string(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name +
+         (std::get<2>(info.param) ? "_English" : "_Farsi");
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedScenes, TouchLayoutTest,
-                         ::testing::Combine(::testing::ValuesIn(kScenes), ::testing::ValuesIn(kAspects)),
+                         ::testing::Combine(::testing::ValuesIn(kScenes), ::testing::ValuesIn(kAspects),
+                                            ::testing::Bool()),
                          Name);
 
 // Arabic-script letters (Farsi is stored in its presentation forms) and Latin ones.

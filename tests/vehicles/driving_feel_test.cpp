@@ -20,6 +20,7 @@
 #include "platform/io/scene_file.h"
 #include "platform/math/mathf.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/physics/wheel_collider.h"
 #include "player/third_person_controller.h"
 #include "support/shipped_assets.h"
 #include "vehicles/vehicle.h"
@@ -166,6 +167,54 @@ TEST_F(DrivingFeelTest, WithNoKeyHeldAfterSpaceTheCarCoastsToRest) {
               static_cast<double>(time));
   EXPECT_LE(highest, released + 0.05f) << "the car pulled away with no key held";
   EXPECT_LT(time, 30.0f);
+}
+
+// Dropped 3 m with its nose 10 degrees down at 15 m/s (a jump off a ramp landing short): within a
+// second it stands on its four wheels at its resting height, and drives off.
+TEST_F(DrivingFeelTest, ANoseDownLandingAtFifteenMetresASecondEndsOnItsWheels) {
+  Simulate(3);
+  Transform* t = car->transform();
+  const float resting = t->position().y;
+  Rigidbody* body = car->GetComponent<Rigidbody>();
+  t->SetPositionAndRotation({-40, resting + 3, -40}, Quaternion::Euler(10, 0, 0));
+  body->SetVelocity(t->forward() * 15.0f);
+  body->SetAngularVelocity(Vector3::zero);
+  Step();
+  float landed = -1;
+  for (float time = 0; time < 3.0f; time += kDt) {
+    Step();
+    bool allGrounded = true;
+    for (const auto& w : car->WheelColliders) allGrounded = allGrounded && w->isGrounded();
+    const bool standing = allGrounded && car->OnFloor && std::fabs(t->position().y - resting) < 0.1f &&
+                          Vector3::Angle(t->up(), Vector3::up) < 5.0f;
+    if (standing && landed < 0) landed = time;
+    if (!standing) landed = -1;
+    if (time > 0.6f && landed >= 0 && time - landed > 0.4f) break;
+  }
+  std::printf(
+      "nose-down landing at 15 m/s: on its wheels %.2f s after the drop (%.3f m from resting height)\n",
+      static_cast<double>(landed), static_cast<double>(t->position().y - resting));
+  ASSERT_GE(landed, 0.0f) << "not standing on its wheels; " << t->position().y - resting
+                          << " m from resting height";
+  EXPECT_LT(landed, 1.0f + 0.78f) << "the fall itself takes 0.78 s";
+}
+
+// Sunk so deep into the ground that its wheels are buried (a teleport, a fall through a seam):
+// lifted out onto its wheels, not left stuck on its belly.
+TEST_F(DrivingFeelTest, ACarSunkIntoTheGroundIsPushedOutOntoItsWheels) {
+  Simulate(3);
+  Transform* t = car->transform();
+  const Vector3 resting = t->position();
+  t->SetPosition(resting - Vector3(0, 1.2f, 0));
+  Simulate(1);
+  for (const auto& w : car->WheelColliders) EXPECT_TRUE(w->isGrounded());
+  EXPECT_TRUE(car->OnFloor);
+  EXPECT_NEAR(t->position().y, resting.y, 0.05f);
+  // And drives off.
+  GetIn();
+  script().SetKey(KeyCode::W, true);
+  Simulate(2);
+  EXPECT_GT(Speed(car), 5.0f);
 }
 
 // A driver who follows the painted loop (two 150 m straights at x = ±40 joined by half

@@ -171,7 +171,11 @@ void GameObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;
   Transform* p = transform_->parent();
+  // The whole tree changes in one batch (a template just copied wakes here).
+  World* world = LiveWorld(this);
+  if (world) world->BeginAwakening();
   UpdateActiveInHierarchy(!p || p->gameObject()->activeInHierarchy());
+  if (world) world->EndAwakening();
 }
 
 void GameObject::UpdateActiveInHierarchy(bool parentActive) {

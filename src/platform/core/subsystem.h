@@ -38,6 +38,10 @@ class Subsystem {
   virtual void PauseChanged(bool /*paused*/) {}
   /// The running scene is about to be unloaded.
   virtual void SceneUnloading(Scene& /*scene*/) {}
+  /// A batch of objects woken or put to sleep together (a scene going live, an object tree
+  /// switched on or off) has ended: work each of its components would have redone (a rigid
+  /// body's shape, once per collider) is done now, once.
+  virtual void AwakeningEnded() {}
 
  private:
   friend class World;

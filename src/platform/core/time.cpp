@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/core/limits.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 
@@ -27,9 +28,9 @@ float Time::fixedDeltaTime() {
   return World::CurrentTime().fixedDeltaTime;
 }
 void Time::SetFixedDeltaTime(float seconds) {
-  if (!(seconds > 0) || !std::isfinite(seconds)) {
-    Log::Error("Time.fixedDeltaTime must be a positive number of seconds (got " + std::to_string(seconds) +
-               ")");
+  std::string error;
+  if (!CheckFixedDeltaTime(static_cast<double>(seconds), error)) {
+    Log::Error(error);
     return;
   }
   World::CurrentTime().fixedDeltaTime = seconds;
@@ -38,8 +39,9 @@ float Time::timeScale() {
   return World::CurrentTime().timeScale;
 }
 void Time::SetTimeScale(float scale) {
-  if (!(scale >= 0) || !std::isfinite(scale)) {
-    Log::Error("Time.timeScale must be 0 or more (got " + std::to_string(scale) + ")");
+  std::string error;
+  if (!CheckTimeScale(static_cast<double>(scale), error)) {
+    Log::Error(error);
     return;
   }
   World::CurrentTime().timeScale = scale;

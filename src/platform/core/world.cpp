@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/limits.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/core/type_info.h"
@@ -83,11 +84,23 @@ void World::UnloadScene() {
   delayedDestroys_.clear();
 }
 
+size_t World::objectCount() const {
+  return scene_ ? scene_->objects().size() : 0;
+}
+
+void World::EndAwakening() {
+  if (--awakening_ > 0) return;
+  awakening_ = 0;
+  for (auto& s : subsystems_) s->AwakeningEnded();
+}
+
 void World::ActivateLoadedScene(std::unique_ptr<Scene> scene) {
   UnloadScene();
   scene_ = std::move(scene);
   scene_->world_ = this;
+  BeginAwakening();
   scene_->GoLive();
+  EndAwakening();
   auto listeners = sceneListeners_;
   for (auto& [id, fn] : listeners) fn(*scene_);
 }
@@ -159,6 +172,16 @@ void World::Tick(float realDelta) {
   // pass, so a change made inside a step applies to the next one.
   time_.accumulator += static_cast<double>(time_.deltaTime);
   while (time_.fixedDeltaTime > 0 && time_.accumulator + 1e-7 >= static_cast<double>(time_.fixedDeltaTime)) {
+    // A frame that falls too far behind drops the rest of its time rather than never ending:
+    // the game then runs slower than real time.
+    if (stats_.fixedSteps >= kMostFixedStepsInFrame) {
+      if (!droppedTimeSaid_)
+        Log::Warning("a frame asked for more than " + std::to_string(kMostFixedStepsInFrame) +
+                     " fixed steps; the time beyond them is dropped, so the game runs slower than real time");
+      droppedTimeSaid_ = true;
+      time_.accumulator = 0;
+      break;
+    }
     float step = time_.fixedDeltaTime;
     time_.accumulator -= static_cast<double>(step);
     time_.fixedTime += static_cast<double>(step);

@@ -90,6 +90,16 @@ class World {
   };
   const FrameStats& lastFrame() const { return stats_; }
 
+  /// Objects in the running scene (children included), read by the `World.objectCount` watch.
+  size_t objectCount() const;
+
+  /// Marks a batch of objects woken or put to sleep together (nested batches count as one);
+  /// subsystems hear AwakeningEnded when the outermost ends.
+  void BeginAwakening() { ++awakening_; }
+  void EndAwakening();
+  /// Whether such a batch is under way.
+  bool awakening() const { return awakening_ > 0; }
+
   /// Calls a by-name method at once (animation events, UI bindings, scripts, tools).
   /// An unknown name, or an argument not of the method's kind, logs an error
   /// naming the type, the method and the kind it takes, and calls nothing.
@@ -157,6 +167,8 @@ class World {
   std::vector<std::unique_ptr<Subsystem>> subsystems_;
   TimeState time_;
   FrameStats stats_;
+  int awakening_ = 0;
+  bool droppedTimeSaid_ = false;  // the dropped-time warning is given once a session
   uint64_t creationCounter_ = 0;
 
   OrderedList updates_, fixedUpdates_, lateUpdates_;

@@ -5,15 +5,14 @@
 namespace vesk {
 
 TouchTracker::Finger* TouchTracker::Find(int id) {
-  for (Finger& f : fingers_)
-    if (f.id == id && !f.gone) return &f;
-  return nullptr;
+  return const_cast<Finger*>(static_cast<const TouchTracker*>(this)->Find(id));
 }
 
 const TouchTracker::Finger* TouchTracker::Find(int id) const {
-  for (const Finger& f : fingers_)
-    if (f.id == id && !f.gone) return &f;
-  return nullptr;
+  auto it = byId_.find(id);
+  if (it == byId_.end()) return nullptr;
+  ++visited_;
+  return &fingers_[it->second];
 }
 
 bool TouchTracker::IsDown(int id) const {
@@ -34,6 +33,7 @@ void TouchTracker::Down(int id, Vector2 position) {
     f->lifted = false;
     f->position = position;
   } else {
+    byId_[id] = fingers_.size();
     fingers_.push_back(Finger{id, position, position});
   }
   events_.push_back(PointerEvent{id, PointerPhase::Down, position, Vector2()});
@@ -64,7 +64,10 @@ void TouchTracker::ReleaseAll() {
 }
 
 void TouchTracker::Flush(std::vector<Touch>& touches, std::vector<PointerEvent>& events) {
-  std::erase_if(fingers_, [](const Finger& f) { return f.gone; });
+  if (std::erase_if(fingers_, [](const Finger& f) { return f.gone; })) {
+    byId_.clear();
+    for (size_t i = 0; i < fingers_.size(); ++i) byId_[fingers_[i].id] = i;
+  }
   touches.clear();
   for (Finger& f : fingers_) {
     Touch t;
@@ -80,6 +83,7 @@ void TouchTracker::Flush(std::vector<Touch>& touches, std::vector<PointerEvent>&
       if (f.lifted) {
         t.phase = TouchPhase::Ended;
         f.gone = true;
+        byId_.erase(f.id);
       } else {
         t.phase =
             (t.deltaPosition.x != 0 || t.deltaPosition.y != 0) ? TouchPhase::Moved : TouchPhase::Stationary;

@@ -2,6 +2,8 @@
 // Turns finger down/move/up events into the per-frame touch list (with phases
 // and deltas) and the frame's ordered pointer transitions. Shared by the
 // scripted and the SDL devices so both report touches the same way.
+#include <cstddef>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/input/pointer_event.h"
@@ -23,6 +25,9 @@ class TouchTracker {
   bool IsDown(int id) const;
   /// This frame's touches and transitions; advances phases for the next frame.
   void Flush(std::vector<Touch>& touches, std::vector<PointerEvent>& events);
+  /// Fingers looked at to find one by id, since the tracker was made: one a look-up, however many
+  /// fingers are down (a script's thousands of taps in one frame cost no more each).
+  size_t fingersVisited() const { return visited_; }
 
  private:
   struct Finger {
@@ -36,8 +41,10 @@ class TouchTracker {
   Finger* Find(int id);
   const Finger* Find(int id) const;
 
-  std::vector<Finger> fingers_;  // in order of touch-down
+  std::vector<Finger> fingers_;           // in order of touch-down
+  std::unordered_map<int, size_t> byId_;  // the finger not yet gone of each id: its place in fingers_
   std::vector<PointerEvent> events_;
+  mutable size_t visited_ = 0;
 };
 
 }  // namespace vesk

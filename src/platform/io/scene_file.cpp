@@ -8,6 +8,7 @@
 #include "platform/core/checked_path.h"
 #include "platform/core/component.h"
 #include "platform/core/layer_mask.h"
+#include "platform/core/limits.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/io/json_file.h"
@@ -170,6 +171,7 @@ class Builder {
       ctx_.Fail("expected an object description, got " + v.Describe());
       return nullptr;
     }
+    if (TooManyObjects()) return nullptr;
     GameObject* go = nullptr;
     if (const Value* prefab = v.Find("prefab")) {
       PathScope s(ctx_, "prefab");
@@ -183,6 +185,7 @@ class Builder {
         ctx_.Fail(error);
         return nullptr;
       }
+      if (TooManyObjects(tmpl->root()->scene() ? tmpl->root()->scene()->objects().size() : 1)) return nullptr;
       go = GameObject::CloneInto(tmpl->root(), scene_, parent, false);
       // CloneInto leaves the root inactive until its real state is known.
       go->SetActive(tmpl->root()->activeSelf());
@@ -212,6 +215,39 @@ class Builder {
     return ok;
   }
 
+  /// Whether `adding` more objects would take the scene past kMostObjectsInScene (said once).
+  bool TooManyObjects(size_t adding = 1) {
+    if (scene_.objects().size() + adding <= static_cast<size_t>(kMostObjectsInScene)) return false;
+    if (!tooManyObjects_)
+      ctx_.Fail("the file holds more than " + std::to_string(kMostObjectsInScene) +
+                " objects (templates' objects included); the rest are not read");
+    tooManyObjects_ = true;
+    return true;
+  }
+
+  /// Fails for each rigid body that would gather more than kMostCollidersOnBody colliders
+  /// (its own and those of the children it carries), as the physics would refuse them.
+  void CheckCollidersPerBody() {
+    const TypeInfo* body = TypeRegistry::Find("Rigidbody");
+    const TypeInfo* collider = TypeRegistry::Find("Collider");
+    if (!body || !collider) return;
+    std::map<const GameObject*, long> gathered;
+    for (const auto& o : scene_.objects()) {
+      long n = 0;
+      for (const auto& c : o->components()) n += c->GetType().IsA(*collider);
+      if (n == 0) continue;
+      for (Transform* t = o->transform(); t; t = t->parent())
+        if (t->gameObject()->GetComponent(*body)) {
+          gathered[t->gameObject()] += n;
+          break;
+        }
+    }
+    for (const auto& [go, n] : gathered)
+      if (n > kMostCollidersOnBody)
+        ctx_.Fail("the rigid body of " + Quoted(go->name()) + " gathers " + std::to_string(n) +
+                  " colliders (at most " + std::to_string(kMostCollidersOnBody) + ")");
+  }
+
   // Second pass: fields, once every object of the file exists so references resolve.
   bool ReadFields() {
     bool ok = true;
@@ -236,6 +272,7 @@ class Builder {
   };
 
   std::vector<std::string> CurrentPath() const { return ctx_.segments(); }
+  bool tooManyObjects_ = false;
 
   // Notes the JSON pointer an object or component was read from, for checks that name it.
   void Record(const Object* o) {
@@ -448,9 +485,10 @@ bool SceneFile::Build(const Value& doc, const std::string& file, Scene& scene, s
   for (const auto& [key, value] : doc.asObject()) {
     PathScope s(b.ctx(), key);
     if (IsCommentKey(key) || key == "name") continue;
-    if (key == "objects")
+    if (key == "objects") {
       b.BuildObjectList(value, nullptr);
-    else
+      b.CheckCollidersPerBody();
+    } else
       b.ctx().Fail("unknown key \"" + key + "\" of a scene");
   }
   b.ReadFields();

@@ -61,6 +61,10 @@ void PhysicsWorld::PhysicsStep(float dt) {
   impl_->Step(dt);
 }
 
+void PhysicsWorld::AwakeningEnded() {
+  if (impl_) impl_->FlushRebuilds();
+}
+
 void PhysicsWorld::ComponentDestroyed(Component& c) {
   if (impl_) impl_->ComponentDestroyed(c);
 }
@@ -102,6 +106,8 @@ PhysicsWorld::Stats PhysicsWorld::stats() const {
   s.touchingPairs = static_cast<int>(std::count_if(impl_->pairs.begin(), impl_->pairs.end(),
                                                    [](const detail::PairState& p) { return !p.ended; }));
   s.steps = impl_->steps;
+  s.broadphasePairs = impl_->dynamics().getPairCache()->getNumOverlappingPairs();
+  s.shapesVisited = impl_->shapesVisited;
   return s;
 }
 
@@ -215,6 +221,7 @@ void PhysicsWorldImpl::Clear() {
     delete b;
   }
   bodies.clear();
+  pendingRebuilds.clear();
   pairs.clear();
   contacts.clear();
   previousPairs_.clear();

@@ -28,6 +28,8 @@ class PhysicsWorld : public Subsystem {
   void ComponentDestroyed(Component& c) override;
   /// Lets the leaving scene's colliders go without exit callbacks (called by the World).
   void SceneUnloading(Scene& scene) override;
+  /// Builds, once each, the bodies whose colliders came or went in the batch.
+  void AwakeningEnded() override;
 
   /// Gravity new worlds start with (what Physics::SetGravity last set), m/s².
   static Vector3 defaultGravity();
@@ -52,6 +54,10 @@ class PhysicsWorld : public Subsystem {
     int touchingPairs = 0;
     /// Physics steps taken.
     long long steps = 0;
+    /// Pairs of objects whose bounds overlap in the broadphase now.
+    int broadphasePairs = 0;
+    /// Shapes looked at by rigid-body rebuilds since the world began.
+    long long shapesVisited = 0;
   };
   /// Current counts (bodies, colliders, wheels, joints, touching pairs, steps).
   Stats stats() const;

@@ -250,12 +250,16 @@ void PhysicsWorldImpl::StepWheels(BodyState& b, float dt) {
     float mass = ws.sprungMass > 0 ? ws.sprungMass : b.rb->mass() / static_cast<float>(b.wheels.size());
 
     QueryHit q;
+    // The ray starts a wheel radius above the suspension's top: a wheel pushed into the ground
+    // by a hard or nose-down landing still finds the surface above its centre (a ray starting
+    // inside the ground would miss it, and the car would settle on its belly for good).
+    const float lift = radius;
     btVector3 to = origin - up * (travel + radius);
     int mask = MaskOf(w->gameObject()->layer());
     QueryFilter filter;
     filter.mask = mask;
     filter.excludeBody = &b;
-    bool hit = RayClosest(origin, to, filter, q);
+    bool hit = RayClosest(origin + up * lift, to, filter, q);
     ws.grounded = hit;
     if (!hit) {
       ws.length = travel;
@@ -274,8 +278,11 @@ void PhysicsWorldImpl::StepWheels(BodyState& b, float dt) {
       ws.hit = WheelHit();
       continue;
     }
-    float distance = q.fraction * (travel + radius);
+    // From the wheel centre; less than a radius when the wheel is pushed past the suspension's top.
+    float distance = q.fraction * (travel + radius + lift) - lift;
     float length = std::clamp(distance - radius, 0.0f, travel);
+    // Pushed past the top, the spring goes on pushing harder, so the wheel lifts the car out.
+    float compressedLength = std::min(distance - radius, travel);
     ws.length = length;
     btVector3 point = q.point;
     btVector3 normal = q.normal;
@@ -300,7 +307,7 @@ void PhysicsWorldImpl::StepWheels(BodyState& b, float dt) {
     // Never more damping than it takes to stop the travel in one step.
     float maxDamping = mass * std::fabs(extensionRate) / dt;
     damping = std::clamp(damping, -maxDamping, maxDamping);
-    float force = std::max(0.0f, mass * g + spring.spring * (rest - length) - damping);
+    float force = std::max(0.0f, mass * g + spring.spring * (rest - compressedLength) - damping);
 
     // Tyre directions on the ground plane.
     Quaternion steer = rot * Quaternion::AngleAxis(w->steerAngle(), Vector3::up);

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/limits.h"
 #include "platform/core/log.h"
 #include "platform/core/renderer.h"
 #include "platform/core/world.h"
@@ -224,6 +225,7 @@ void PhysicsWorldImpl::RemoveBody(Rigidbody& rb) {
   rb.angularVelocity_ = FromBt(b->body->getAngularVelocity());
   rb.body_ = nullptr;
   bodies.erase(std::remove(bodies.begin(), bodies.end(), b), bodies.end());
+  std::erase(pendingRebuilds, b);
   delete b;
   for (ColliderState* s : members) AttachCollider(*s);
 }
@@ -266,6 +268,11 @@ void PhysicsWorldImpl::RefreshBody(BodyState& b) {
 
 void PhysicsWorldImpl::RebuildBody(BodyState& b) {
   if (b.suspendRebuild) return;
+  b.rebuildPending = false;
+  // Sorted once here rather than at each attach: creation order is the order of the compound.
+  std::sort(b.solids.begin(), b.solids.end(),
+            [](const ColliderState* x, const ColliderState* y) { return x->order < y->order; });
+  shapesVisited += static_cast<long long>(b.solids.size());
   Rigidbody& rb = *b.rb;
   btRigidBody* body = b.body.get();
   MarkJointsDirty(&b);
@@ -282,7 +289,20 @@ void PhysicsWorldImpl::RebuildBody(BodyState& b) {
   std::vector<float> volumes;
   float totalVolume = 0;
   btVector3 weighted(0, 0, 0);
+  if (static_cast<long>(b.solids.size()) > kMostCollidersOnBody && !b.tooManyReported) {
+    b.tooManyReported = true;
+    Log::Error(Describe(rb) + ": " + std::to_string(b.solids.size()) +
+               " colliders gather on the body (at most " + std::to_string(kMostCollidersOnBody) +
+               "); those past the first " + std::to_string(kMostCollidersOnBody) +
+               " take no part in physics");
+  }
+  size_t counted = 0;
   for (ColliderState* s : b.solids) {
+    if (static_cast<long>(++counted) > kMostCollidersOnBody) {
+      s->childIndex = -1;
+      s->excluded = true;
+      continue;
+    }
     s->local = visualInv * ColliderWorldPose(*s);
     s->syncedVersion = s->transform->poseVersion();
     s->childIndex = -1;
@@ -516,9 +536,34 @@ void PhysicsWorldImpl::AttachCollider(ColliderState& s) {
     return;
   }
   b->solids.push_back(&s);
-  std::sort(b->solids.begin(), b->solids.end(),
-            [](const ColliderState* x, const ColliderState* y) { return x->order < y->order; });
-  RebuildBody(*b);
+  RequestRebuild(*b);
+}
+
+namespace {
+// Colliders a body may gather and still be rebuilt at each one that joins it.
+constexpr size_t kFewColliders = 16;
+}  // namespace
+
+void PhysicsWorldImpl::RequestRebuild(BodyState& b) {
+  b.rebuildAsked = ++rebuildRequests;
+  // A body of a few colliders (every character, car and crate) is rebuilt at once, so it enters
+  // the world exactly when it always has; one of many waits, and is built once.
+  if (!world_.awakening() || b.suspendRebuild || b.solids.size() <= kFewColliders) {
+    RebuildBody(b);
+    return;
+  }
+  if (!b.rebuildPending) pendingRebuilds.push_back(&b);
+  b.rebuildPending = true;
+}
+
+void PhysicsWorldImpl::FlushRebuilds() {
+  if (pendingRebuilds.empty()) return;
+  std::vector<BodyState*> due;
+  due.swap(pendingRebuilds);
+  std::erase_if(due, [](const BodyState* b) { return !b->rebuildPending; });
+  std::sort(due.begin(), due.end(),
+            [](const BodyState* x, const BodyState* y) { return x->rebuildAsked < y->rebuildAsked; });
+  for (BodyState* b : due) RebuildBody(*b);
 }
 
 void PhysicsWorldImpl::DetachCollider(ColliderState& s, bool emitExits) {
@@ -538,7 +583,7 @@ void PhysicsWorldImpl::DetachCollider(ColliderState& s, bool emitExits) {
   } else if (b) {
     b->solids.erase(std::remove(b->solids.begin(), b->solids.end(), &s), b->solids.end());
     s.body = nullptr;
-    RebuildBody(*b);
+    RequestRebuild(*b);
   }
   s.body = nullptr;
   s.childIndex = -1;

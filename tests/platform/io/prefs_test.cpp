@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -8,6 +9,7 @@
 
 #include "platform/core/engine_context.h"
 #include "platform/core/log.h"
+#include "platform/core/output_file.h"
 #include "platform/io/prefs.h"
 #include "platform/io/scene_manager.h"
 #include "support/temp_dir.h"
@@ -93,13 +95,21 @@ TEST_F(PrefsTest, FailedSaveKeepsTheOldFile) {
   Prefs::SetInt("SLanguage", 1);
   ASSERT_TRUE(Prefs::Save());
   std::string before = Read(file_);
-  // A folder where the temporary file should go makes the write fail.
-  std::filesystem::create_directories(file_ + ".tmp");
+  // The disk fills after a few bytes of the new file (the writer's seam).
+  OutputFile::FailWritesAfterForTests(5);
   Prefs::SetInt("SLanguage", 2);
   LogCapture log;
   EXPECT_FALSE(Prefs::Save());
+  OutputFile::FailWritesAfterForTests(SIZE_MAX);
   EXPECT_EQ(Read(file_), before);
   EXPECT_EQ(log.Count(LogLevel::Error), 1);
+  EXPECT_EQ(log.Count("No space left on device"), 1);
+  size_t files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir_ / "sub")) files += e.is_regular_file();
+  EXPECT_EQ(files, 1u) << "no temporary file is left";
+  // The change is kept, and goes out with the next save that can be made.
+  EXPECT_TRUE(Prefs::Save());
+  EXPECT_NE(Read(file_).find("\"SLanguage\": 2"), std::string::npos) << Read(file_);
 }
 
 TEST_F(PrefsTest, EveryValueSetIntAcceptsReadsBack) {

@@ -130,6 +130,23 @@ TEST_F(CarTest, AirborneWheelsReportNoGround) {
   }
 }
 
+TEST_F(CarTest, WheelsPushedIntoTheGroundStillFindItAndLiftTheCarBackOntoThem) {
+  // A hard landing leaves the wheel centres 0.2 m down in the ground box: the rays start above the
+  // suspension's top, so they still meet its surface, and the compressed springs lift the car.
+  All(0, 200);
+  car.body->transform()->SetPosition(Vector3(0, -0.2f, 0));
+  Step();
+  for (WheelCollider* w : car.wheels) {
+    EXPECT_TRUE(w->isGrounded());
+    EXPECT_FLOAT_EQ(w->suspensionLength(), 0.0f);
+  }
+  Simulate(2.0f);
+  for (WheelCollider* w : car.wheels) {
+    ASSERT_TRUE(w->isGrounded());
+    EXPECT_NEAR(w->suspensionLength() / w->suspensionDistance(), 0.5f, 0.05f);
+  }
+}
+
 TEST_F(PhysicsTest, TwoWheelBodyRidesWhenHeldUpright) {
   Ground();
   GameObject* bike = Make("Bike", Vector3(0, 0.7f, 0));

@@ -88,6 +88,12 @@ struct BodyState {
   btVector3 unitInertia{1, 1, 1};
   /// Attach colliders without rebuilding after each one (adoption of a subtree).
   bool suspendRebuild = false;
+  /// A rebuild waits for the end of the batch of objects being woken (RequestRebuild), and
+  /// when it was last asked for: rebuilt bodies re-enter the world in that order.
+  bool rebuildPending = false;
+  uint64_t rebuildAsked = 0;
+  /// The too-many-colliders error has been logged for this body.
+  bool tooManyReported = false;
   float ccdRadius = 0.5f;
   uint32_t syncedVersion = 0;
   uint64_t order = 0;
@@ -259,7 +265,17 @@ class PhysicsWorldImpl {
   btDiscreteDynamicsWorld& dynamics() const { return *dynamics_; }
   float lastDt() const { return lastDt_; }
 
+  /// Rebuilds `b` now, or, while the world wakes a batch of objects, once at its end.
+  void RequestRebuild(BodyState& b);
+  /// Does the rebuilds that waited for the end of a batch, in the order they were last asked for.
+  void FlushRebuilds();
+
   std::vector<BodyState*> bodies;
+  std::vector<BodyState*> pendingRebuilds;
+  uint64_t rebuildRequests = 0;
+  /// Shapes looked at by body rebuilds since the world began (tests: loading a body of many
+  /// colliders looks at each a bounded number of times).
+  long long shapesVisited = 0;
   std::vector<ColliderState*> colliders;  // every collider in the world (creation order not guaranteed)
   std::vector<JointState*> joints;
   long long steps = 0;
