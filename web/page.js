@@ -1,8 +1,10 @@
 // The game's web page: starts `vesk play` in the canvas, in phone mode on a touch screen, keeps
 // the preferences in the browser's IndexedDB, and offers full screen in landscape.
 //
-// The page's address may name a scene and force the mode:
+// The page's address may name a scene, force the mode, and (for tests) play a fixed number of
+// frames at 1/60 s each and keep a picture of the last one, as `vesk play --frames N --screenshot`:
 //   index.html?scene=Playground&mobile=1
+//   index.html?scene=Playground&frames=120&screenshot=1
 'use strict';
 
 (function () {
@@ -10,6 +12,7 @@
   const status = document.getElementById('status');
   const canvas = document.getElementById('canvas');
   const fullscreenButton = document.getElementById('fullscreen');
+  const note = document.getElementById('note');
 
   // Phone mode where the main pointer is a finger (a touch screen), unless the address says.
   const forced = params.get('mobile');
@@ -37,6 +40,11 @@
   args.push('--assets', '/assets', '--prefs', '/prefs/prefs.json',
             '--width', String(cssSize(window.innerWidth)), '--height', String(cssSize(window.innerHeight)));
   if (mobile) args.push('--mobile');
+  const frameCount = params.get('frames');
+  if (frameCount !== null && /^[1-9][0-9]{0,5}$/.test(frameCount)) {
+    args.push('--frames', frameCount);
+    if (params.get('screenshot') === '1') args.push('--screenshot', '/screenshot.png');
+  }
 
   // What the page's test and a curious player can read: the figures of the frames so far and
   // the game's watched values (the same paths as `vesk play --watch`).
@@ -46,13 +54,14 @@
     loadStart: performance.now(),
     firstFrameMs: -1,
     frames: 0,
-    frameMs: [],
+    frameMs: [],        // the game's work inside each frame (the drawing finishes later, in the GPU process)
+    frameIntervalMs: [], // from one frame to the next: what the player sees
     errors: [],
     log: [],
     prefsSyncs: 0,
     prefsSyncErrors: 0,
   };
-  let frameStart = 0;
+  let frameStart = 0, lastFrameEnd = 0;
 
   // The preferences folder lives in IndexedDB: read before the game starts, written back after
   // every save and when the page goes away.
@@ -73,9 +82,17 @@
     });
   }
 
-  function showNote(text) {
+  function showStatus(text) {
     status.textContent = text;
     status.hidden = false;
+  }
+  // A message the player should read, over the game for a while.
+  let noteTimer = 0;
+  function showNote(text) {
+    note.textContent = text;
+    note.hidden = false;
+    clearTimeout(noteTimer);
+    noteTimer = setTimeout(() => { note.hidden = true; }, 12000);
   }
 
   var Module = {
@@ -105,7 +122,7 @@
       // A damaged preferences file is kept aside by the game; the player hears of it.
       if (/preferences/.test(text)) showNote(text);
     },
-    setStatus: (text) => { if (text && figures.frames === 0) showNote(text); },
+    setStatus: (text) => { if (text && figures.frames === 0) showStatus(text); },
     preMainLoop: () => { frameStart = performance.now(); },
     postMainLoop: () => {
       const now = performance.now();
@@ -115,11 +132,13 @@
       }
       figures.frames++;
       figures.frameMs.push(now - frameStart);
-      if (figures.frameMs.length > 600) figures.frameMs.shift();
+      if (figures.frames > 1) figures.frameIntervalMs.push(now - lastFrameEnd);
+      lastFrameEnd = now;
+      for (const list of [figures.frameMs, figures.frameIntervalMs]) if (list.length > 600) list.shift();
     },
     onAbort: (what) => {
       figures.errors.push(String(what));
-      showNote('The game stopped: ' + what);
+      showStatus('The game stopped: ' + what);
     },
   };
   window.Module = Module;
@@ -169,6 +188,18 @@
       const r = canvas.getBoundingClientRect();
       return { x: r.left + (c.x / c.width) * r.width, y: r.top + (1 - c.y / c.height) * r.height };
     },
+    // The picture the game kept after its last frame (?frames=N&screenshot=1), PNG bytes; null
+    // until it is there.
+    screenshot() {
+      try {
+        return Array.from(Module.FS.readFile('/screenshot.png'));
+      } catch (e) {
+        return null;
+      }
+    },
+    // The files in the preferences folder, and the message shown over the game (if any).
+    prefsFiles() { return Module.FS ? Module.FS.readdir('/prefs').filter((n) => n !== '.' && n !== '..') : []; },
+    note() { return note.hidden ? '' : note.textContent; },
     // The canvas's drawing size and its size on the page.
     canvasSize() {
       const r = canvas.getBoundingClientRect();

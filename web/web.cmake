@@ -57,10 +57,13 @@ function(vesk_web_programs)
                       "-sEXPORTED_FUNCTIONS=['_main','_vesk_web_watch','_vesk_web_set','_vesk_web_ui_centre','_malloc','_free']")
   file(GLOB_RECURSE assets CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/*)
   set_property(TARGET vesk APPEND PROPERTY LINK_DEPENDS ${assets})
-  add_custom_command(TARGET vesk POST_BUILD
-                     COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/index.html
-                             ${PROJECT_SOURCE_DIR}/web/page.js ${CMAKE_BINARY_DIR}/
-                     VERBATIM)
+  set(page)
+  foreach(f index.html page.js)
+    add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${f} DEPENDS ${PROJECT_SOURCE_DIR}/web/${f}
+                       COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/${f} ${CMAKE_BINARY_DIR}/${f})
+    list(APPEND page ${CMAKE_BINARY_DIR}/${f})
+  endforeach()
+  add_custom_target(vesk_page ALL DEPENDS ${page})
   # `vesk run` under node: the real file system (scenes, scripts, traces) as the desktop's.
   add_executable(vesk_node ${PROJECT_SOURCE_DIR}/src/app/main.cpp)
   target_link_libraries(vesk_node PRIVATE vesk_app ${VESK_ALL_MODULES} ${VESK_LINK_DEPS})

@@ -27,4 +27,12 @@ void PhoneMode::Apply(Scene& scene) {
     if (auto* hud = go->GetComponent<GameManagerAndUI>()) hud->IsMobile = true;
 }
 
+bool PhoneMode::SceneIsMobile(const Scene& scene) {
+  for (const auto& go : scene.objects()) {
+    if (go->IsDestroyPending()) continue;
+    if (auto* hud = go->GetComponent<GameManagerAndUI>()) return hud->IsMobile;
+  }
+  return false;
+}
+
 }  // namespace vesk

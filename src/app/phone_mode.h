@@ -23,6 +23,9 @@ class PhoneMode {
 
   /// Sets IsMobile on every HUD component of `scene` (also on inactive objects).
   static void Apply(Scene& scene);
+  /// Whether the scene's HUD (the first object carrying one) is in phone mode now: the mouse
+  /// then acts as a finger.
+  static bool SceneIsMobile(const Scene& scene);
 
  private:
   World& world_;

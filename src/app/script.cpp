@@ -55,11 +55,8 @@ bool State(const Value& step, bool& down, ReadContext& ctx) {
   return true;
 }
 
-bool ParseStep(const Value& v, ScriptStep& st, ReadContext& ctx) {
-  if (!v.isObject()) {
-    ctx.Fail("expected a step object, got " + v.Describe());
-    return false;
-  }
+// When the step applies: "at" seconds or a "frame".
+bool ParseWhen(const Value& v, ScriptStep& st, ReadContext& ctx) {
   const Value* at = v.Find("at");
   const Value* frame = v.Find("frame");
   if ((at != nullptr) == (frame != nullptr)) {
@@ -83,6 +80,93 @@ bool ParseStep(const Value& v, ScriptStep& st, ReadContext& ctx) {
     st.byFrame = true;
     st.frame = static_cast<long>(n);
   }
+  return true;
+}
+
+bool ParseGamepad(const Value& v, ScriptStep& st, ReadContext& ctx) {
+  if (!String(v, "axis", st.name, ctx) || !Number(v, "value", st.value, ctx)) return false;
+  for (int a = 0; a < kGamepadAxisCount; ++a)
+    if (st.name == GamepadAxisName(static_cast<GamepadAxis>(a))) {
+      st.gamepadAxis = a;
+      return true;
+    }
+  PathScope p(ctx, "axis");
+  ctx.Fail("unknown game-pad axis \"" + st.name +
+           "\" (LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger)");
+  return false;
+}
+
+bool ParsePointer(const Value& v, ScriptStep& st, ReadContext& ctx) {
+  std::string phase;
+  const Value* id = ctx.Require(v, "id");
+  if (!id) return false;
+  {
+    PathScope p(ctx, "id");
+    if (!ctx.Int(*id, st.pointerId, 0, 999)) return false;
+  }
+  if (!String(v, "phase", phase, ctx)) return false;
+  if (phase == "down")
+    st.pointerPhase = 0;
+  else if (phase == "move")
+    st.pointerPhase = 1;
+  else if (phase == "up")
+    st.pointerPhase = 2;
+  else {
+    PathScope p(ctx, "phase");
+    ctx.Fail("expected \"down\", \"move\" or \"up\", got \"" + phase + "\"");
+    return false;
+  }
+  return Number(v, "x", st.x, ctx) && Number(v, "y", st.y, ctx);
+}
+
+// set / call: a watch path (Object:Component.Method for a call) and its value or argument.
+bool ParseToolStep(const Value& v, ScriptStep& st, ReadContext& ctx) {
+  std::string path;
+  if (!String(v, "path", path, ctx)) return false;
+  std::string error;
+  if (st.verb == ScriptStep::Verb::Call) {
+    // Object:Component.Method
+    size_t colon = path.rfind(':');
+    size_t dot = colon == std::string::npos ? std::string::npos : path.find('.', colon);
+    if (colon == std::string::npos || dot == std::string::npos || dot + 1 >= path.size()) {
+      error = "expected Object:Component.Method, got \"" + path + "\"";
+    } else {
+      st.method = path.substr(dot + 1);
+    }
+  }
+  if (error.empty()) WatchPath::Parse(path, st.path, error);
+  if (!error.empty()) {
+    PathScope p(ctx, "path");
+    ctx.Fail(error);
+    return false;
+  }
+  if (const Value* val = v.Find("value")) {
+    st.argument = *val;
+  } else if (st.verb == ScriptStep::Verb::Set) {
+    ctx.Fail("a set step needs \"value\"");
+    return false;
+  }
+  // The clock's settings are refused here as the running game refuses them.
+  if (st.verb == ScriptStep::Verb::Set && st.argument.isNumber() &&
+      (st.path.kind == WatchPath::Kind::TimeScale || st.path.kind == WatchPath::Kind::FixedDeltaTime)) {
+    const bool ok = st.path.kind == WatchPath::Kind::TimeScale
+                        ? CheckTimeScale(st.argument.asNumber(), error)
+                        : CheckFixedDeltaTime(st.argument.asNumber(), error);
+    if (!ok) {
+      PathScope p(ctx, "value");
+      ctx.Fail(error);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool ParseStep(const Value& v, ScriptStep& st, ReadContext& ctx) {
+  if (!v.isObject()) {
+    ctx.Fail("expected a step object, got " + v.Describe());
+    return false;
+  }
+  if (!ParseWhen(v, st, ctx)) return false;
   std::string verb;
   if (!String(v, "do", verb, ctx)) return false;
   if (verb == "button") {
@@ -114,16 +198,7 @@ bool ParseStep(const Value& v, ScriptStep& st, ReadContext& ctx) {
   }
   if (verb == "gamepad") {
     st.verb = ScriptStep::Verb::Gamepad;
-    if (!String(v, "axis", st.name, ctx) || !Number(v, "value", st.value, ctx)) return false;
-    for (int a = 0; a < kGamepadAxisCount; ++a)
-      if (st.name == GamepadAxisName(static_cast<GamepadAxis>(a))) {
-        st.gamepadAxis = a;
-        return true;
-      }
-    PathScope p(ctx, "axis");
-    ctx.Fail("unknown game-pad axis \"" + st.name +
-             "\" (LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger)");
-    return false;
+    return ParseGamepad(v, st, ctx);
   }
   if (verb == "pause") {  // the window lost the focus or the page was hidden
     st.verb = ScriptStep::Verb::Pause;
@@ -135,26 +210,7 @@ bool ParseStep(const Value& v, ScriptStep& st, ReadContext& ctx) {
   }
   if (verb == "pointer") {
     st.verb = ScriptStep::Verb::Pointer;
-    std::string phase;
-    const Value* id = ctx.Require(v, "id");
-    if (!id) return false;
-    {
-      PathScope p(ctx, "id");
-      if (!ctx.Int(*id, st.pointerId, 0, 999)) return false;
-    }
-    if (!String(v, "phase", phase, ctx)) return false;
-    if (phase == "down")
-      st.pointerPhase = 0;
-    else if (phase == "move")
-      st.pointerPhase = 1;
-    else if (phase == "up")
-      st.pointerPhase = 2;
-    else {
-      PathScope p(ctx, "phase");
-      ctx.Fail("expected \"down\", \"move\" or \"up\", got \"" + phase + "\"");
-      return false;
-    }
-    return Number(v, "x", st.x, ctx) && Number(v, "y", st.y, ctx);
+    return ParsePointer(v, st, ctx);
   }
   if (verb == "tap") {
     st.verb = ScriptStep::Verb::Tap;
@@ -162,44 +218,7 @@ bool ParseStep(const Value& v, ScriptStep& st, ReadContext& ctx) {
   }
   if (verb == "set" || verb == "call") {
     st.verb = verb == "set" ? ScriptStep::Verb::Set : ScriptStep::Verb::Call;
-    std::string path;
-    if (!String(v, "path", path, ctx)) return false;
-    std::string error;
-    if (st.verb == ScriptStep::Verb::Call) {
-      // Object:Component.Method
-      size_t colon = path.rfind(':');
-      size_t dot = colon == std::string::npos ? std::string::npos : path.find('.', colon);
-      if (colon == std::string::npos || dot == std::string::npos || dot + 1 >= path.size()) {
-        error = "expected Object:Component.Method, got \"" + path + "\"";
-      } else {
-        st.method = path.substr(dot + 1);
-      }
-    }
-    if (error.empty()) WatchPath::Parse(path, st.path, error);
-    if (!error.empty()) {
-      PathScope p(ctx, "path");
-      ctx.Fail(error);
-      return false;
-    }
-    if (const Value* val = v.Find("value")) {
-      st.argument = *val;
-    } else if (st.verb == ScriptStep::Verb::Set) {
-      ctx.Fail("a set step needs \"value\"");
-      return false;
-    }
-    // The clock's settings are refused here as the running game refuses them.
-    if (st.verb == ScriptStep::Verb::Set && st.argument.isNumber() &&
-        (st.path.kind == WatchPath::Kind::TimeScale || st.path.kind == WatchPath::Kind::FixedDeltaTime)) {
-      const bool ok = st.path.kind == WatchPath::Kind::TimeScale
-                          ? CheckTimeScale(st.argument.asNumber(), error)
-                          : CheckFixedDeltaTime(st.argument.asNumber(), error);
-      if (!ok) {
-        PathScope p(ctx, "value");
-        ctx.Fail(error);
-        return false;
-      }
-    }
-    return true;
+    return ParseToolStep(v, st, ctx);
   }
   if (verb == "load") {
     st.verb = ScriptStep::Verb::Load;

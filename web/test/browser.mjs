@@ -131,6 +131,14 @@ async function hold(cdp, at, ms, id = 1) {
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
 }
 
+// The median frame figures of the last seconds: from frame to frame, and the game's own work.
+async function frameFigures(page, label) {
+  const f = await page.evaluate(() => ({ work: window.vesk.figures.frameMs.slice(), interval: window.vesk.figures.frameIntervalMs.slice() }));
+  const median = (v) => (v.length ? +v.sort((a, b) => a - b)[v.length >> 1].toFixed(2) : -1);
+  return { [`${label}MedianFrameIntervalMs`]: median(f.interval), [`${label}MedianGameMs`]: median(f.work),
+           [`${label}Frames`]: f.work.length };
+}
+
 // --- PNG pixels (8-bit RGB or RGBA, as Chromium writes them) ----------------------------------
 function decodePng(buf) {
   let pos = 8, width = 0, height = 0, colorType = 0;
@@ -221,6 +229,20 @@ async function phone() {
     check('a reload starts in English without the chooser', chooser === false && title2 === 'Drivora 2022',
           `chooser ${chooser}, title "${title2}"`);
     check('the Hub loads without a page error', errors.length === 0, errors.join('; '));
+
+    // A damaged store: reported, kept aside, and the game starts afresh (asking for the language).
+    await page.evaluate(() => new Promise((resolve, reject) => {
+      window.Module.FS.writeFile('/prefs/prefs.json', '{"SLanguage": 1, "Lang"');
+      window.Module.FS.syncfs(false, (e) => (e ? reject(e) : resolve()));
+    }));
+    await page.reload({ waitUntil: 'load' });
+    await waitFor(page, 'the first frame after the damage', () => window.vesk && window.vesk.figures.frames > 2, null, 30000);
+    const files = await page.evaluate(() => window.vesk.prefsFiles());
+    const damageNote = await page.evaluate(() => window.vesk.note());
+    const asks = await watch(page, 'Menu/LanguagePanel:GameObject.activeSelf');
+    check('a damaged preferences store is reported, kept aside, and the game starts afresh',
+          files.includes('prefs.json.corrupt') && /damaged/.test(damageNote) && asks === true,
+          `files ${files.join(', ')}; note "${damageNote}"; chooser ${asks}`);
     await page.close();
 
     // The Playground: the stick walks, the look area turns the view, fire fires.
@@ -235,14 +257,18 @@ async function phone() {
     await waitFrames(page, 10);
     const p1 = await watch(page, 'Player:Transform.position');
     const walked = Math.hypot(p1[0] - p0[0], p1[2] - p0[2]);
-    check('a drag on the stick walks the character', walked > 1, `${walked.toFixed(2)} m`);
+    // Up on the stick is forward: along the camera's heading (rotY, degrees from +z towards +x).
+    const heading = ((await watch(page, 'CameraRig:CamPivotController.rotY')) * Math.PI) / 180;
+    const along = (p1[0] - p0[0]) * Math.sin(heading) + (p1[2] - p0[2]) * Math.cos(heading);
+    check('a drag up on the stick walks the character forward', walked > 1 && along > 0.7 * walked,
+          `${walked.toFixed(2)} m, ${along.toFixed(2)} m of it forward; from ${p0.map((v) => v.toFixed(2))} to ${p1.map((v) => v.toFixed(2))}`);
 
     const r0 = await watch(page, 'CameraRig:CamPivotController.rotY');
     // The look area is the screen outside the controls: the upper middle is free.
     await drag(cdp, { x: 422, y: 150 }, { x: 622, y: 150 }, 600, 2);
     await waitFrames(page, 10);
     const r1 = await watch(page, 'CameraRig:CamPivotController.rotY');
-    check('a drag on the look area turns the view', Math.abs(r1 - r0) > 5, `rotY ${r0.toFixed(1)} -> ${r1.toFixed(1)} degrees`);
+    check('a drag to the right on the look area turns the view to the right', r1 - r0 > 5, `rotY ${r0.toFixed(1)} -> ${r1.toFixed(1)} degrees`);
 
     // A weapon from the range table (set-up as the range script does), picked up with its button.
     for (const [p, v] of [['CameraRig:CamPivotController.rotY', -90], ['Player:Transform.position', [-22.0, 0.05, -30.1]],
@@ -273,11 +299,9 @@ async function phone() {
     check('a tap on fire with a weapon fires', count(after) < count(before), `bullets "${before}" -> "${after}"`);
 
     // The picture as the phone shows it.
-    await page.evaluate(() => { window.vesk.figures.frameMs.length = 0; });
+    await page.evaluate(() => { window.vesk.figures.frameMs.length = 0; window.vesk.figures.frameIntervalMs.length = 0; });
     await sleep(4000);
-    const frameMs = await page.evaluate(() => window.vesk.figures.frameMs.slice().sort((a, b) => a - b));
-    figures.phonePlaygroundMedianFrameMs = frameMs.length ? +frameMs[frameMs.length >> 1].toFixed(2) : -1;
-    figures.phonePlaygroundFrames = frameMs.length;
+    Object.assign(figures, await frameFigures(page, 'phonePlayground'));
     const shotFile = path.join(outDir, 'phone-playground.png');
     const png = await page.screenshot({ path: shotFile });
     const facts = pictureFacts(decodePng(png));
@@ -285,6 +309,23 @@ async function phone() {
     check('the screenshot shows the Playground (many colours, sky above the ground)',
           facts.width === 2532 && facts.height === 1170 && facts.colours > 60 && facts.top.b > facts.bottom.b &&
           facts.top.b > 120, `${shotFile}: ${facts.width}x${facts.height}, ${facts.colours} colours, sky blue ${facts.top.b.toFixed(0)}, ground blue ${facts.bottom.b.toFixed(0)}`);
+
+    // Turned upright, the canvas follows; the full-screen button asks for full screen from a tap.
+    await page.setViewportSize({ width: 390, height: 844 });
+    await waitFor(page, 'the canvas to follow the turn', () => window.vesk.canvasSize().width === 780, null, 10000)
+      .catch(() => {});
+    await waitFrames(page, 5);
+    const upright = await page.evaluate(() => window.vesk.canvasSize());
+    check('turned upright, the canvas fills the screen again', upright.width === 780 && upright.height === 1688 &&
+          upright.cssWidth === 390 && upright.cssHeight === 844, `${upright.width}x${upright.height} on ${upright.cssWidth}x${upright.cssHeight}`);
+    const button = await page.evaluate(() => {
+      const r = document.getElementById('fullscreen').getBoundingClientRect();
+      return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+    });
+    await page.touchscreen.tap(button.x, button.y);
+    await waitFor(page, 'full screen after the tap on its button', () => !!document.fullscreenElement, null, 5000).catch(() => {});
+    check('a tap on the full-screen button makes the page full screen',
+          await page.evaluate(() => !!document.fullscreenElement));
     check('the Playground plays without a page error', errors.length === 0, errors.join('; '));
   } finally {
     await context.close();
@@ -311,17 +352,54 @@ async function desktop() {
 
     ({ page, errors } = await open(context, '?scene=Playground', 'desktop Playground'));
     await waitFrames(page, 30);
-    await page.evaluate(() => { window.vesk.figures.frameMs.length = 0; });
+    await page.evaluate(() => { window.vesk.figures.frameMs.length = 0; window.vesk.figures.frameIntervalMs.length = 0; });
     await sleep(4000);
-    const frameMs = await page.evaluate(() => window.vesk.figures.frameMs.slice().sort((a, b) => a - b));
-    figures.desktopPlaygroundMedianFrameMs = frameMs.length ? +frameMs[frameMs.length >> 1].toFixed(2) : -1;
-    figures.desktopPlaygroundFrames = frameMs.length;
+    Object.assign(figures, await frameFigures(page, 'desktopPlayground'));
+    console.log(`    desktop Playground: median ${figures.desktopPlaygroundMedianFrameIntervalMs} ms from frame to frame, ` +
+                `${figures.desktopPlaygroundMedianGameMs} ms of the game's work in a frame`);
     const shotFile = path.join(outDir, 'desktop-playground.png');
     const facts = pictureFacts(decodePng(await page.screenshot({ path: shotFile })));
     figures.desktopPicture = facts;
     check('the desktop screenshot shows the Playground', facts.width === 1280 && facts.colours > 60 && facts.top.b > facts.bottom.b,
           `${facts.colours} colours`);
     check('the desktop Playground plays without a page error', errors.length === 0, errors.join('; '));
+    await page.close();
+
+    // The same scene and frame as the desktop program draws it: 120 frames of 1/60 s, the last kept.
+    const nativeFile = process.env.VESK_NATIVE_SCREENSHOT;
+    if (!nativeFile || !fs.existsSync(nativeFile)) {
+      check('the browser draws frame 120 of the Playground as the desktop does', false,
+            `no desktop picture to compare with (VESK_NATIVE_SCREENSHOT="${nativeFile || ''}"; tools/web --test makes it from build/vesk)`);
+      return;
+    }
+    ({ page, errors } = await open(context, '?scene=Playground&frames=120&screenshot=1', 'desktop frame 120'));
+    await waitFor(page, 'the picture of frame 120', () => window.vesk.screenshot() !== null, null, 30000);
+    const bytes = Buffer.from(await page.evaluate(() => window.vesk.screenshot()));
+    fs.writeFileSync(path.join(outDir, 'browser-frame120.png'), bytes);
+    const web = decodePng(bytes), native = decodePng(fs.readFileSync(nativeFile));
+    if (web.width !== native.width || web.height !== native.height) {
+      check('the browser draws frame 120 of the Playground as the desktop does', false,
+            `sizes differ: ${web.width}x${web.height} in the browser, ${native.width}x${native.height} on the desktop`);
+      return;
+    }
+    const sums = [0, 0, 0];
+    let off = 0;
+    for (let i = 0; i < web.rgb.length; i += 3) {
+      let worst = 0;
+      for (let k = 0; k < 3; k++) {
+        const d = Math.abs(web.rgb[i + k] - native.rgb[i + k]);
+        sums[k] += d;
+        worst = Math.max(worst, d);
+      }
+      if (worst > 16) off++;
+    }
+    const pixels = web.rgb.length / 3;
+    const mean = sums.map((s) => s / pixels);
+    const offShare = (100 * off) / pixels;
+    figures.nativeVsBrowser = { meanDifference: mean.map((m) => +m.toFixed(3)), percentOver16: +offShare.toFixed(3) };
+    check('the browser draws frame 120 of the Playground as the desktop does (mean difference at most 2 levels a channel, at most 1 % of pixels off by more than 16)',
+          mean.every((m) => m <= 2) && offShare <= 1,
+          `mean ${mean.map((m) => m.toFixed(2)).join('/')} levels, ${offShare.toFixed(2)} % of pixels over 16`);
   } finally {
     await context.close();
   }

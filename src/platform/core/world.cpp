@@ -137,6 +137,16 @@ int World::AddSceneLoadedListener(std::function<void(Scene&)> fn) {
   return id;
 }
 
+int World::AddSceneLoadStartingListener(std::function<void()> fn) {
+  int id = nextListener_++;
+  loadStartingListeners_.emplace_back(id, std::move(fn));
+  return id;
+}
+
+void World::RemoveSceneLoadStartingListener(int id) {
+  std::erase_if(loadStartingListeners_, [id](const auto& p) { return p.first == id; });
+}
+
 void World::RemoveSceneLoadedListener(int id) {
   std::erase_if(sceneListeners_, [id](const auto& p) { return p.first == id; });
 }
@@ -252,6 +262,8 @@ void World::FinishFrameSceneLoad() {
   if (pendingScene_.empty()) return;
   std::string name = std::move(pendingScene_);
   pendingScene_.clear();
+  auto starting = loadStartingListeners_;
+  for (auto& [id, fn] : starting) fn();
   LoadSceneNow(name);
 }
 

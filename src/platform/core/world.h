@@ -53,6 +53,10 @@ class World {
   /// Called after every scene load (input facade re-finds its objects, watches re-resolve...).
   int AddSceneLoadedListener(std::function<void(Scene&)> fn);
   void RemoveSceneLoadedListener(int id);
+  /// Called when a load asked for during a frame is about to start, at the frame's end (the window
+  /// shows its loading screen then).
+  int AddSceneLoadStartingListener(std::function<void()> fn);
+  void RemoveSceneLoadStartingListener(int id);
 
   /// Makes the new scene (built off to the side by a loader) the running one:
   /// the old one is unloaded, the new one goes live (Awake/OnEnable).
@@ -179,6 +183,7 @@ class World {
   std::vector<DelayedDestroy> delayedDestroys_;
   std::string pendingScene_;
   std::vector<std::pair<int, std::function<void(Scene&)>>> sceneListeners_;
+  std::vector<std::pair<int, std::function<void()>>> loadStartingListeners_;
   int nextListener_ = 1;
   bool quitRequested_ = false;
   bool pauseRequested_ = false;
