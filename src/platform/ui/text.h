@@ -1,7 +1,8 @@
 #pragma once
-// A UI label. The string is UTF-8 and kept byte for byte as written: Farsi
-// labels arrive already shaped into Arabic presentation forms and in visual
-// order, and are drawn left to right exactly as stored.
+// A UI label. The string is UTF-8 and kept byte for byte as written. Farsi
+// typed as ordinary text (logical order) is ordered and shaped when drawn;
+// Farsi stored already shaped into Arabic presentation forms, in visual
+// order, is drawn left to right exactly as stored.
 #include <string>
 
 #include <memory>

@@ -21,6 +21,17 @@ struct TextImage {
   std::vector<uint8_t> rgba;
 };
 
+/// One stretch of a right-to-left label in a single direction.
+struct BidiRun {
+  std::string text;  ///< in logical order, UTF-8
+  bool rightToLeft = false;
+};
+/// Whether a label holds Arabic-script letters as typed (logical order): it is then shaped and
+/// ordered when drawn. Labels stored in presentation forms are drawn as stored.
+bool NeedsShaping(const std::string& text);
+/// The runs of one line of a right-to-left paragraph, in the order they are drawn from left to right.
+std::vector<BidiRun> BidiRuns(const std::string& line);
+
 class TextRaster {
  public:
   TextRaster() = default;
