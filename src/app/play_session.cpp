@@ -301,6 +301,13 @@ bool PlaySession::Frame(bool pace) {
   last_ = start;
   const long frameNumber = Time::frameCount();
   world.Tick(static_cast<float>(frame_ == 0 && !fixedStep_ ? 1.0 / 60.0 : dt));
+  // The window follows the player's fullscreen setting.
+  if (auto* sdlWindow = static_cast<SDL_Window*>(window_->sdlWindow());
+      sdlWindow && Screen::windowFullscreen() >= 0) {
+    const bool want = Screen::windowFullscreen() == 1;
+    if (want != ((SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_FULLSCREEN) != 0))
+      SDL_SetWindowFullscreen(sdlWindow, want ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  }
   const Clock::time_point simulated = Clock::now();
   FrameSplit split = FrameProfile::Take();
   session_.EndFrame(frameNumber);

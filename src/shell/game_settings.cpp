@@ -174,6 +174,7 @@ void GameSettings::Apply() const {
                           static_cast<float>(ambientVolume) / 100.0f);
   }
   const bool full = fullscreen < 0 ? Screen::fullScreen() : fullscreen == 1;
+  if (fullscreen >= 0) Screen::SetWindowFullscreen(full);
   if (resolutionPercent > 0) {
     const int w = std::max(1, Screen::displayWidth() * resolutionPercent / 100);
     const int h = std::max(1, Screen::displayHeight() * resolutionPercent / 100);

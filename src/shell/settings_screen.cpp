@@ -518,6 +518,15 @@ void SettingsScreen::Capture() {
   Changed();
 }
 
+void SettingsScreen::LateUpdate() {
+  // A resized window (or one gone full screen) is a new display: the chosen percentage of it again.
+  const int w = Screen::displayWidth(), h = Screen::displayHeight();
+  if ((w != displayW_ || h != displayH_) && displayW_ > 0 && settings_.resolutionPercent > 0)
+    settings_.Apply();
+  displayW_ = w;
+  displayH_ = h;
+}
+
 void SettingsScreen::Update() {
   // The press that opened the screen is not taken by it as well.
   if (!open_ || Time::frameCount() == openedFrame_) return;

@@ -51,6 +51,7 @@ class SettingsScreen : public Behaviour {
  protected:
   void Start() override;
   void Update() override;
+  void LateUpdate() override;
 
  private:
   struct Row {
@@ -87,6 +88,7 @@ class SettingsScreen : public Behaviour {
   std::string note_;
   Ref<CamPivotController> camera_;
   float sceneRotationSpeed_ = 0;
+  int displayW_ = 0, displayH_ = 0;
 };
 
 }  // namespace vesk

@@ -384,8 +384,9 @@ class PlaySession : public VeskPlay {
   fs::path old_;
 };
 
-// A session played with keys and the mouse is recorded as a script; the headless runner fed
-// that script computes the very same trace, byte for byte.
+// A session played with keys and the mouse, and paused by the window losing the focus, is recorded
+// as a script; the headless runner fed that script computes the very same trace, byte for byte (the
+// pause included, at the same frame).
 TEST_F(PlaySession, RecordingReplaysByteForByte) {
   vesk::PlayOptions o = Options(150);
   o.record = (tmp_ / "session.json").string();
@@ -399,9 +400,18 @@ TEST_F(PlaySession, RecordingReplaysByteForByte) {
     if (frame == 61) Key(SDL_SCANCODE_SPACE, false);
     if (frame == 80) Key(SDL_SCANCODE_D, true);
     if (frame == 100) Key(SDL_SCANCODE_W, false), Key(SDL_SCANCODE_D, false);
+    if (frame == 110) {
+      SDL_Event e{};
+      e.type = SDL_WINDOWEVENT;
+      e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+      e.window.windowID = SDL_GetWindowID(TheWindow());
+      SDL_PushEvent(&e);
+    }
+    if (frame == 130 || frame == 131) Key(SDL_SCANCODE_ESCAPE, frame == 130);  // resumes
   });
   ASSERT_EQ(rc, 0);
   std::string script = Slurp(o.record);
+  ASSERT_NE(script.find("{\"frame\": 110, \"do\": \"pause\"}"), std::string::npos) << script;
   ASSERT_NE(script.find("\"key\": \"W\", \"state\": \"down\""), std::string::npos) << script;
   ASSERT_NE(script.find("\"dx\": 25, \"dy\": 4"), std::string::npos) << "motion with +y up: " << script;
 
@@ -712,6 +722,54 @@ TEST_F(PlaySession, AWindowResizeUpdatesScreen) {
   ASSERT_EQ(rc, 0);
   EXPECT_EQ(seenW, 800);
   EXPECT_EQ(seenH, 450);
+}
+
+// The settings reached and changed with a pad alone (SDL's virtual controller), under an X
+// server: Start pauses, the d-pad and the stick move the focus, A opens and right steps a value,
+// B and Start go back; the change is saved and the game runs on.
+TEST_F(PlaySession, ThePauseMenuAndTheSettingsArePlayedWithAPadAlone) {
+  UnderX x;
+  ASSERT_TRUE(x.x.ok()) << "Xvfb does not start (tools/setup installs it)";
+  std::ofstream(tmp_ / "prefs.json") << R"({"SLanguage": 1, "Lang": 1})";
+  vesk::PlayOptions o = Options(110);
+  setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
+  int device = -1;
+  SDL_Joystick* pad = nullptr;
+  auto button = [&](long frame, long at, int b) {
+    if (pad && (frame == at || frame == at + 2)) SDL_JoystickSetVirtualButton(pad, b, frame == at ? 1 : 0);
+  };
+  int rc = vesk::RunPlaySession(o, [&](long frame) {
+    if (frame == 5) {
+      device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 15, 0);
+      pad = device >= 0 ? SDL_JoystickOpen(device) : nullptr;
+    }
+    button(frame, 20, SDL_CONTROLLER_BUTTON_START);      // pause
+    button(frame, 26, SDL_CONTROLLER_BUTTON_DPAD_DOWN);  // Settings
+    button(frame, 32, SDL_CONTROLLER_BUTTON_A);          // opens them
+    if (pad && (frame == 40 || frame == 44))
+      SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, frame == 40 ? 32767 : 0);
+    button(frame, 48, SDL_CONTROLLER_BUTTON_DPAD_DOWN);   // the pad's look sensitivity
+    button(frame, 54, SDL_CONTROLLER_BUTTON_DPAD_RIGHT);  // 110 %
+    button(frame, 60, SDL_CONTROLLER_BUTTON_B);           // out of the settings, saved
+    button(frame, 66, SDL_CONTROLLER_BUTTON_START);       // resume
+    if (frame == 109 && pad) {
+      SDL_JoystickClose(pad);
+      SDL_JoystickDetachVirtual(device);
+    }
+  });
+  unsetenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS");
+  ASSERT_EQ(rc, 0);
+  ASSERT_GE(device, 0) << SDL_GetError();
+  const std::string prefs = Slurp(tmp_ / "prefs.json");
+  EXPECT_NE(prefs.find("\"SettingsPadSensitivity\": 110"), std::string::npos) << prefs;
+  EXPECT_EQ(prefs.find("SettingsTouchSensitivity"), std::string::npos)
+      << "only the pad's row changed: " << prefs;
+  auto lines = Lines(o.trace);
+  ASSERT_EQ(lines.size(), 110u);
+  auto time = [&](size_t i) { return lines[i].Find("values")->Find("time")->asNumber(); };
+  EXPECT_EQ(time(30), time(64)) << "paused from Start to Start";
+  EXPECT_GT(time(30), time(10));
+  EXPECT_GT(time(100), time(70)) << "running again";
 }
 
 }  // namespace

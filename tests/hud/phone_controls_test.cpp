@@ -402,5 +402,39 @@ TEST_F(ThreeThumbs, StickLookAndFireAtOnceEachFingerFollowedByItsId) {
   EXPECT_TRUE(VeskInput::GetButtonUp(VeskInput::Buttons::ShotButton));
 }
 
+// The Hub's first start in phone mode: the touch labels are Farsi under the chooser; a tap on
+// English turns them all English in that frame (those the language behaviour names and the
+// others alike), and a tap on Farsi leaves them as they are.
+TEST_F(GameFixture, ChoosingALanguageInTheHubTurnsEveryTouchLabelAtOnce) {
+  ShippedProject project;
+  ASSERT_TRUE(project.loaded) << project.error;
+  Assets::SetRoot(VESK_SOURCE_DIR "/assets");
+  for (bool english : {true, false}) {
+    SCOPED_TRACE(english ? "English" : "Farsi");
+    Prefs::DeleteAll();
+    std::string error;
+    ASSERT_TRUE(world.LoadSceneNow("Hub", &error)) << error;
+    for (auto* h : FindObjectsOfType<GameManagerAndUI>(true)) h->IsMobile = true;
+    Simulate(0.5f);
+    auto label = [](const char* button) {
+      Transform* t = GameObject::Find("HUD")->transform()->Find(
+          std::string("All_UI/TouchControls/MobileUIPanel/MobileButtonsPanel/") + button + "/Label");
+      return t->gameObject()->GetComponent<Text>()->text;
+    };
+    const std::string farsiJump = label("JumpButton"), farsiRun = label("RunButton");
+    ASSERT_TRUE(HasFarsiLetter(farsiJump) && HasFarsiLetter(farsiRun));
+    Transform* choice = GameObject::Find("Menu")->transform()->Find(english ? "LanguagePanel/EnglishButton"
+                                                                            : "LanguagePanel/FarsiButton");
+    ASSERT_NE(choice, nullptr);
+    const Vector2 at = choice->gameObject()->GetComponent<RectTransform>()->GetScreenRect().center();
+    ui().InjectPointer(1, PointerPhase::Down, at);
+    Step();
+    ui().InjectPointer(1, PointerPhase::Up, at);
+    Step();
+    EXPECT_EQ(label("JumpButton"), english ? "Jump" : farsiJump);
+    EXPECT_EQ(label("RunButton"), english ? "Run" : farsiRun);
+  }
+}
+
 }  // namespace
 }  // namespace vesk::test

@@ -11,12 +11,20 @@ struct ScreenState {
   int width = 1280, height = 720;
   int displayWidth = 1280, displayHeight = 720;
   bool fullscreen = true;
+  int windowFullscreen = -1;
   int quality = 2;
 };
 ScreenState& S() {
   return EngineContext::Current().Get<ScreenState>();
 }
 }  // namespace
+
+int Screen::windowFullscreen() {
+  return S().windowFullscreen;
+}
+void Screen::SetWindowFullscreen(bool on) {
+  S().windowFullscreen = on ? 1 : 0;
+}
 
 int Screen::width() {
   return S().width;

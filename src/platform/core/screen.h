@@ -19,6 +19,10 @@ class Screen {
   /// The window front end reports the display size here.
   static void SetDisplaySize(int width, int height);
   static bool fullScreen();
+  /// The player's choice of a full-screen window (the settings): -1 none yet, else 0 or 1. The
+  /// window front end follows it.
+  static int windowFullscreen();
+  static void SetWindowFullscreen(bool on);
   /// Pixels per inch (a phone-like 160 headless).
   static float dpi();
 };
