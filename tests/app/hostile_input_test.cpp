@@ -182,6 +182,32 @@ TEST_F(HostileInput, ScenesAndScriptsPastTheLimitsAreRefusedByCheckAndRun) {
   }
 }
 
+// A template emptied (still valid JSON) breaks the references into its copies: the messages name
+// the template as the file at fault. Outside values past 200 characters are quoted cut.
+TEST_F(HostileInput, MessagesNameTheFileAtFaultAndCutLongValues) {
+  const fs::path assets = tmp_ / "assets";
+  fs::copy(std::string(VESK_SOURCE_DIR) + "/assets", assets, fs::copy_options::recursive);
+  Write("assets/prefabs/HUD.json", "{}");
+  Result r = Vesk("check '" + (assets / "scenes/Airfield.json").string() + "'");
+  EXPECT_EQ(r.code, vesk::kExitBadFile) << r.err;
+  EXPECT_NE(r.err.find("\"HUD\" is a copy of the template " + (assets / "prefabs/HUD.json").string()),
+            std::string::npos)
+      << r.err.substr(0, 3000);
+
+  const std::string huge(70000, 'k');
+  const std::string scene = Write("long.json", R"({"objects": [{")" + huge + R"(": 1, "tag": ")" + huge +
+                                                   R"(", "components": [{"type": ")" + huge + R"("}]}]})");
+  r = Vesk("check '" + scene + "'");
+  EXPECT_EQ(r.code, vesk::kExitBadFile) << r.err.substr(0, 3000);
+  EXPECT_LT(r.err.size(), 3000u) << r.err.substr(0, 3000);
+  EXPECT_NE(r.err.find("(70000 bytes)"), std::string::npos) << r.err.substr(0, 3000);
+  std::istringstream lines(r.err);
+  int count = 0;
+  for (std::string line; std::getline(lines, line); ++count)
+    EXPECT_LT(line.size(), 1000u) << line.substr(0, 300);
+  EXPECT_EQ(count, 3) << r.err.substr(0, 3000);
+}
+
 TEST(LastResort, AnEscapedFaultBecomesAMessageAndExitSeventy) {
   ::testing::internal::CaptureStderr();
   const int code = vesk::RunGuarded([]() -> int { throw std::runtime_error("File name too long"); });

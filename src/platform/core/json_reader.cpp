@@ -3,12 +3,19 @@
 #include <cfloat>
 #include <cmath>
 
+#include "platform/core/checked_path.h"
+
 namespace vesk {
 
 std::string JsonReader::Path() const {
   std::string p;
   for (const auto& s : path_) {
     p += '/';
+    // A member name past the longest a message quotes is cut, its length said.
+    if (s.size() > kLongestQuoted) {
+      p += Quoted(s);
+      continue;
+    }
     // JSON pointer escapes: "~" as "~0", "/" as "~1".
     for (char c : s) {
       if (c == '~')

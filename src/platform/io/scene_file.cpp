@@ -54,6 +54,8 @@ class SceneReadContext : public ReadContext {
  public:
   SceneReadContext(const std::string& file, Scene& scene) : ReadContext(file), scene_(scene) {}
   GameObject* templateRoot = nullptr;
+  /// The objects of this file that are copies of a template, and the template each came from.
+  std::map<const GameObject*, std::string> copiedFrom;
   /// `vesk check`: a scene name must also name a scene that exists, as LoadScene requires.
   bool resolveSceneNames = false;
 
@@ -104,13 +106,35 @@ class SceneReadContext : public ReadContext {
     }
     GameObject* go = FindByPath(scene_, templateRoot, path);
     if (!go) {
-      Fail("dangling reference: no object at \"" + path + "\"");
+      // The deepest object the path does reach: when it is a copy of a template, the template is
+      // the file at fault (emptied, or its objects renamed).
+      GameObject* reached = nullptr;
+      size_t cut = path.size();
+      while (!reached && (cut = path.rfind('/', cut == 0 ? 0 : cut - 1)) != std::string::npos && cut > 0)
+        reached = FindByPath(scene_, templateRoot, path.substr(0, cut));
+      Fail("dangling reference: no object at " + Quoted(path) +
+           (reached ? FromTemplate(reached, path.substr(cut + 1)) : std::string()));
       return nullptr;
     }
     return Pick(go, wanted, componentName, path);
   }
 
  private:
+  // "; OBJECT is a copy of the template FILE, which holds no MISSING" when `go` lies inside a copy
+  // of a template (else empty): a reference into a template names the template.
+  std::string FromTemplate(const GameObject* go, const std::string& missing) const {
+    for (const Transform* t = go->transform(); t; t = t->parent()) {
+      auto it = copiedFrom.find(t->gameObject());
+      if (it == copiedFrom.end()) continue;
+      const std::string under = t->gameObject() == go ? std::string() : " under " + Quoted(go->name());
+      return "; " + Quoted(t->gameObject()->name()) + " is a copy of the template " + it->second +
+             (missing.empty()
+                  ? ", which gives" + (under.empty() ? std::string(" it") : under) + " no such component"
+                  : ", which holds no " + Quoted(missing) + under);
+    }
+    return {};
+  }
+
   Object* Pick(GameObject* go, const TypeInfo* wanted, const std::string& componentName,
                const std::string& path) {
     if (!wanted && componentName.empty()) return go;
@@ -118,7 +142,7 @@ class SceneReadContext : public ReadContext {
     if (!componentName.empty()) {
       const TypeInfo* named = TypeRegistry::Find(componentName);
       if (!named) {
-        Fail("unknown component type \"" + componentName + "\"");
+        Fail("unknown component type " + Quoted(componentName));
         return nullptr;
       }
       if (wanted && !named->IsA(*wanted)) {
@@ -131,7 +155,7 @@ class SceneReadContext : public ReadContext {
       // A field that holds an object, given a component: the component's object.
       Component* c = go->GetComponent(*type);
       if (!c) {
-        Fail("dangling reference: \"" + path + "\" has no " + type->name);
+        Fail("dangling reference: " + Quoted(path) + " has no " + type->name + FromTemplate(go, ""));
         return nullptr;
       }
       return go;
@@ -139,7 +163,7 @@ class SceneReadContext : public ReadContext {
     if (type == &Transform::StaticType()) return go->transform();
     Component* c = go->GetComponent(*type);
     if (!c) {
-      Fail("dangling reference: \"" + path + "\" has no " + type->name);
+      Fail("dangling reference: " + Quoted(path) + " has no " + type->name + FromTemplate(go, ""));
       return nullptr;
     }
     return c;
@@ -187,6 +211,7 @@ class Builder {
       }
       if (TooManyObjects(tmpl->root()->scene() ? tmpl->root()->scene()->objects().size() : 1)) return nullptr;
       go = GameObject::CloneInto(tmpl->root(), scene_, parent, false);
+      ctx_.copiedFrom[go] = Assets::FullPath(prefab->asString());
       // CloneInto leaves the root inactive until its real state is known.
       go->SetActive(tmpl->root()->activeSelf());
     } else {
@@ -290,7 +315,8 @@ class Builder {
     } else if (key == "tag") {
       if (!value.isString()) return ctx_.Fail("expected a tag name, got " + value.Describe()), false;
       if (!ProjectSettings::Get().IsTag(value.asString()))
-        return ctx_.Fail("unknown tag \"" + value.asString() + "\" (tags are listed in project.json)"), false;
+        return ctx_.Fail("unknown tag " + Quoted(value.asString()) + " (tags are listed in project.json)"),
+               false;
       go->SetTag(value.asString());
     } else if (key == "layer") {
       int layer = -1;
@@ -335,7 +361,7 @@ class Builder {
         return ctx_.Fail("expected an array of overrides, got " + value.Describe()), false;
       overrides_.push_back(PendingOverride{go, &value, CurrentPath()});
     } else {
-      ctx_.Fail("unknown key \"" + key + "\" of an object");
+      ctx_.Fail("unknown key " + Quoted(key) + " of an object");
       return false;
     }
     return true;
@@ -352,8 +378,8 @@ class Builder {
     const TypeInfo* type = TypeRegistry::Find(typeName->asString());
     if (!type || !type->create) {
       PathScope s(ctx_, "type");
-      ctx_.Fail(type ? "component type \"" + typeName->asString() + "\" is abstract"
-                     : "unknown component type \"" + typeName->asString() + "\"");
+      ctx_.Fail(type ? "component type " + Quoted(typeName->asString()) + " is abstract"
+                     : "unknown component type " + Quoted(typeName->asString()));
       return false;
     }
     if (type == &Transform::StaticType()) {
@@ -438,7 +464,7 @@ class Builder {
       const TypeInfo* type = TypeRegistry::Find(componentName);
       if (!type) {
         PathScope p(ctx_, "component");
-        return ctx_.Fail("unknown component type \"" + componentName + "\""), false;
+        return ctx_.Fail("unknown component type " + Quoted(componentName)), false;
       }
       std::vector<Component*> matches;
       for (const auto& c : target->components())
@@ -489,7 +515,7 @@ bool SceneFile::Build(const Value& doc, const std::string& file, Scene& scene, s
       b.BuildObjectList(value, nullptr);
       b.CheckCollidersPerBody();
     } else
-      b.ctx().Fail("unknown key \"" + key + "\" of a scene");
+      b.ctx().Fail("unknown key " + Quoted(key) + " of a scene");
   }
   b.ReadFields();
   if (b.ctx().failed()) {
