@@ -21,5 +21,6 @@ enum ExitCode {
 int RunCommand(const std::vector<std::string>& args);
 int CheckCommand(const std::vector<std::string>& args);
 int PlayCommand(const std::vector<std::string>& args);
+int DocCommand(const std::vector<std::string>& args);
 
 }  // namespace vesk

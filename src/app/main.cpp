@@ -15,7 +15,8 @@ const char* kUsage =
     "  vesk play [SCENE] [--prefs FILE] [--assets DIR] [--width W --height H] [--fullscreen]\n"
     "            [--mobile] [--seed N] [--record FILE] [--screenshot FILE --frames N]\n"
     "            [--frames N --benchmark] [--watch PATH]... [--trace FILE]\n"
-    "  vesk check FILE...\n";
+    "  vesk check FILE...\n"
+    "  vesk doc\n";
 
 int Main(std::vector<std::string> args) {
   if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
@@ -27,6 +28,7 @@ int Main(std::vector<std::string> args) {
   if (verb == "run") return vesk::RunCommand(args);
   if (verb == "check") return vesk::CheckCommand(args);
   if (verb == "play") return vesk::PlayCommand(args);
+  if (verb == "doc") return vesk::DocCommand(args);
   std::fprintf(stderr, "vesk: unknown command \"%s\"\n%s", verb.c_str(), kUsage);
   return vesk::kExitBadArguments;
 }

@@ -26,6 +26,9 @@ namespace vesk {
 VESK_REGISTER(CamPivotController)
 
 void CamPivotController::Reflect(TypeBuilder<CamPivotController>& t) {
+  t.Purpose(
+      "The third-person camera rig: follows the character, orbits with look input, aims, drives, shakes and "
+      "runs slow motion.");
   using C = CamPivotController;
   t.ExecutionOrder(kExecutionOrder).DisallowMultiple();
   t.Group("Camera Target")
@@ -39,14 +42,30 @@ void CamPivotController::Reflect(TypeBuilder<CamPivotController>& t) {
 
   t.Group("Settings")
       .Field(VESK_MEMBER(C, MovementSpeed))
+      .Unit("per second of fixed time")
+      .Unit("per second of fixed time")
+      .Unit("per second of fixed time")
+      .Unit("per second of fixed time")
       .Field(VESK_MEMBER(C, CameraShakeWhenShooting))
       .Field(VESK_MEMBER(C, CameraShakeSensibility))
       .Field(VESK_MEMBER(C, CameraCollisionLayer))
       .Field(VESK_MEMBER(C, CameraCollisionDrivingLayer))
       .Field(VESK_MEMBER(C, RotationSpeed))
       .Field(VESK_MEMBER(C, Distance))
+      .Unit("metres")
+      .Unit("metres")
+      .Unit("metres")
+      .Unit("metres")
       .Field(VESK_MEMBER(C, IsArmedDistance))
-      .Hidden(VESK_MEMBER(C, ActualDistance));
+      .Unit("metres")
+      .Unit("metres")
+      .Unit("metres")
+      .Unit("metres")
+      .Hidden(VESK_MEMBER(C, ActualDistance))
+      .Unit("metres")
+      .Unit("metres")
+      .Unit("metres")
+      .Unit("metres");
 
   t.Group("Limit FPS").Field(VESK_MEMBER(C, FPS_Limit));
 
@@ -59,13 +78,25 @@ void CamPivotController::Reflect(TypeBuilder<CamPivotController>& t) {
 
   t.Group("Camera Position Driving Adjustment")
       .Field(VESK_MEMBER(C, DistanceCarDriving))
+      .Unit("metres")
+      .Unit("metres")
+      .Unit("metres")
+      .Unit("metres")
       .Field(VESK_MEMBER(C, DistanceMotocycleDriving))
+      .Unit("metres")
+      .Unit("metres")
+      .Unit("metres")
+      .Unit("metres")
       .Field(VESK_MEMBER(C, TargetHeightDriving))
       .Field(VESK_MEMBER(C, X_adjustDriving))
       .Field(VESK_MEMBER(C, Y_adjustDriving))
       .Field(VESK_MEMBER(C, Z_adjustDriving))
       .Hidden(VESK_MEMBER(C, VehicleCameraAutoRotation))
-      .Hidden(VESK_MEMBER(C, CurrentTimeToAutoRotation));
+      .Hidden(VESK_MEMBER(C, CurrentTimeToAutoRotation))
+      .Unit("seconds")
+      .Unit("seconds")
+      .Unit("seconds")
+      .Unit("seconds");
 
   t.Group("Camera Rotation Limit")
       .Field(VESK_MEMBER(C, MinRotation))

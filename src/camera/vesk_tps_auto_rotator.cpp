@@ -8,10 +8,15 @@ namespace vesk {
 VESK_REGISTER(VeskTPSAutoRotator)
 
 void VeskTPSAutoRotator::Reflect(TypeBuilder<VeskTPSAutoRotator>& t) {
+  t.Purpose("Turns its object continuously about an axis (decorations).");
   using R = VeskTPSAutoRotator;
   t.Group("Auto Rotate")
       .Field(VESK_MEMBER(R, Speed))
       .Field(VESK_MEMBER(R, RotateAxis))
+      .Unit("degrees per second")
+      .Unit("degrees per second")
+      .Unit("degrees per second")
+      .Unit("degrees per second")
       .Field(VESK_MEMBER(R, Space));
 }
 

@@ -19,9 +19,16 @@ Vector3 RandomIn(float range) {
 VESK_REGISTER(AddForceAndAngularVelocity)
 
 void AddForceAndAngularVelocity::Reflect(TypeBuilder<AddForceAndAngularVelocity>& t) {
+  t.Purpose(
+      "Gives a spawned body a push and a spin when it appears (fractured pieces, casings), optionally at "
+      "random.");
   using C = AddForceAndAngularVelocity;
   t.Field(VESK_MEMBER(C, Force))
       .Field(VESK_MEMBER(C, AngularVelocity))
+      .Unit("radians per second")
+      .Unit("radians per second")
+      .Unit("radians per second")
+      .Unit("radians per second")
       .Field(VESK_MEMBER(C, GenerateRandomForce))
       .Field(VESK_MEMBER(C, RandomForceRange))
       .Field(VESK_MEMBER(C, GenerateRandomAngularVelocity))

@@ -11,6 +11,7 @@ namespace vesk {
 VESK_REGISTER(AmmoBox)
 
 void AmmoBox::Reflect(TypeBuilder<AmmoBox>& t) {
+  t.Purpose("A pick-up that adds ammunition to the player's weapon of its slot when walked into.");
   t.Field(VESK_MEMBER(AmmoBox, AmmoCount)).Field(VESK_MEMBER(AmmoBox, WeaponSwitchID));
 }
 

@@ -21,9 +21,16 @@ namespace vesk {
 VESK_REGISTER(Bullet)
 
 void Bullet::Reflect(TypeBuilder<Bullet>& t) {
+  t.Purpose(
+      "A fired bullet: flies to the aimed point, leaves an impact effect and a hole, and pushes what it "
+      "hits.");
   using B = Bullet;
   t.Hidden(VESK_MEMBER(B, rb))
       .Field(VESK_MEMBER(B, BulletVelocity))
+      .Unit("m/s")
+      .Unit("m/s")
+      .Unit("m/s")
+      .Unit("m/s")
       .Field(VESK_MEMBER(B, DestroyBulletParticle))
       .Field(VESK_MEMBER(B, BulletHole))
       .Hidden(VESK_MEMBER(B, DestroyBulletRotation))

@@ -31,10 +31,15 @@ bool IsBullet(const Collider* c) {
 VESK_REGISTER(DestructibleObject)
 
 void DestructibleObject::Reflect(TypeBuilder<DestructibleObject>& t) {
+  t.Purpose("A breakable object: a bullet or a punch swaps it for its fractured version.");
   using C = DestructibleObject;
   t.Field(VESK_MEMBER(C, FracturedObject))
       .Field(VESK_MEMBER(C, PositionOffset))
       .Field(VESK_MEMBER(C, TimeToDestroy))
+      .Unit("seconds")
+      .Unit("seconds")
+      .Unit("seconds")
+      .Unit("seconds")
       .Hidden(VESK_MEMBER(C, IsFractured))
       .Field(VESK_MEMBER(C, DoSlowmotionWhenDestroy))
       .Field(VESK_MEMBER(C, DoSlowmotionWhenPlayerIsJumping));

@@ -17,7 +17,13 @@ constexpr int kAllLayers = ~0;
 VESK_REGISTER(ShootTargetMovement)
 
 void ShootTargetMovement::Reflect(TypeBuilder<ShootTargetMovement>& t) {
-  t.Field(VESK_MEMBER(ShootTargetMovement, Speed)).Field(VESK_MEMBER(ShootTargetMovement, rightmovement));
+  t.Purpose("A shooting target that slides sideways and turns back at obstacles.");
+  t.Field(VESK_MEMBER(ShootTargetMovement, Speed))
+      .Unit("m/s")
+      .Unit("m/s")
+      .Unit("m/s")
+      .Unit("m/s")
+      .Field(VESK_MEMBER(ShootTargetMovement, rightmovement));
 }
 
 void ShootTargetMovement::Update() {

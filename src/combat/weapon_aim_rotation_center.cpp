@@ -9,6 +9,7 @@ namespace vesk {
 VESK_REGISTER(WeaponAimRotationCenter)
 
 void WeaponAimRotationCenter::Reflect(TypeBuilder<WeaponAimRotationCenter>& t) {
+  t.Purpose("The weapon pivots of the character: where each held weapon sits and turns to aim.");
   using W = WeaponAimRotationCenter;
   t.Field(VESK_MEMBER(W, WeaponPositionsLengh))
       .Field(VESK_MEMBER(W, WeaponPositionName))

@@ -19,6 +19,7 @@ namespace vesk {
 VESK_REGISTER(GameManagerAndUI)
 
 void GameManagerAndUI::Reflect(TypeBuilder<GameManagerAndUI>& t) {
+  t.Purpose("The HUD: crosshair, scope, weapon counts, health bar, prompts, and the phone panels.");
   using G = GameManagerAndUI;
   t.ExecutionOrder(kExecutionOrder)
       .Field(VESK_MEMBER(G, PlayerCharacter))

@@ -17,8 +17,13 @@ namespace vesk {
 VESK_REGISTER(MobileHUDAnimation)
 
 void MobileHUDAnimation::Reflect(TypeBuilder<MobileHUDAnimation>& t) {
+  t.Purpose("Eases a touch button's colour and size while it is held, for feedback under the thumb.");
   using M = MobileHUDAnimation;
   t.Field(VESK_MEMBER(M, SimulationSpeed))
+      .Unit("per second of unscaled time")
+      .Unit("per second of unscaled time")
+      .Unit("per second of unscaled time")
+      .Unit("per second of unscaled time")
       .Field(VESK_MEMBER(M, NormalColor))
       .Field(VESK_MEMBER(M, PressedColor))
       .Field(VESK_MEMBER(M, NormalScale))

@@ -81,6 +81,8 @@ const std::string& TextOf(const Ref<Text>& t) {
 }  // namespace
 
 void VehicleHud::Reflect(TypeBuilder<VehicleHud>& t) {
+  t.Purpose(
+      "The driving gauges: speed in km/h with a bar, grip or drift mode, the helicopter's height and climb.");
   using C = VehicleHud;
   t.Hidden(VESK_MEMBER(C, SpeedKmh))
       .Hidden(VESK_MEMBER(C, HeightAboveGround))

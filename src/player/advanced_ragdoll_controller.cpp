@@ -28,12 +28,23 @@ void BoneTransformInfo::Reflect(RecordBuilder<BoneTransformInfo>& b) {
 }
 
 void AdvancedRagdollController::Reflect(TypeBuilder<AdvancedRagdollController>& t) {
+  t.Purpose(
+      "Switches the character between animation and a ragdoll of its bones, and blends it back up from the "
+      "ground.");
   using C = AdvancedRagdollController;
   t.Field(VESK_MEMBER(C, State))
       .Field(VESK_MEMBER(C, RagdollEnabled))
       .Field(VESK_MEMBER(C, TimeToGetUp))
+      .Unit("seconds")
+      .Unit("seconds")
+      .Unit("seconds")
+      .Unit("seconds")
       .Min(0)
       .Field(VESK_MEMBER(C, BlendSpeed))
+      .Unit("per second")
+      .Unit("per second")
+      .Unit("per second")
+      .Unit("per second")
       .Above(0)
       .Field(VESK_MEMBER(C, RagdollDrag))
       .Min(0)

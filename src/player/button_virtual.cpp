@@ -7,6 +7,7 @@ namespace vesk {
 VESK_REGISTER(ButtonVirtual)
 
 void ButtonVirtual::Reflect(TypeBuilder<ButtonVirtual>& t) {
+  t.Purpose("An on-screen touch button of the phone panels: pressed, held and released like a key.");
   t.Hidden(VESK_MEMBER(ButtonVirtual, IsPressed))
       .Hidden(VESK_MEMBER(ButtonVirtual, IsPressedVisual))
       .Hidden(VESK_MEMBER(ButtonVirtual, IsPressedDown))

@@ -27,6 +27,7 @@ namespace vesk {
 VESK_REGISTER(ThirdPersonController)
 
 void ThirdPersonController::Reflect(TypeBuilder<ThirdPersonController>& t) {
+  t.Purpose("The player character: state, input, locomotion, weapons, driving and death.");
   using C = ThirdPersonController;
   t.Hidden(VESK_MEMBER(C, Game))
       .Hidden(VESK_MEMBER(C, anim))
@@ -54,6 +55,10 @@ void ThirdPersonController::Reflect(TypeBuilder<ThirdPersonController>& t) {
       .Hidden(VESK_MEMBER(C, DesiredDirection))
       .Hidden(VESK_MEMBER(C, DesiredCameraRotation))
       .Hidden(VESK_MEMBER(C, GroundAngle))
+      .Unit("degrees")
+      .Unit("degrees")
+      .Unit("degrees")
+      .Unit("degrees")
       .Hidden(VESK_MEMBER(C, IsSliding))
       .Hidden(VESK_MEMBER(C, SlidingVelocity))
       .Hidden(VESK_MEMBER(C, Step_Hit))
@@ -76,6 +81,10 @@ void ThirdPersonController::Reflect(TypeBuilder<ThirdPersonController>& t) {
 
   t.Group("Footstep Settings")
       .Field(VESK_MEMBER(C, MaxFootstepTime))
+      .Unit("seconds (weighted by speed)")
+      .Unit("seconds (weighted by speed)")
+      .Unit("seconds (weighted by speed)")
+      .Unit("seconds (weighted by speed)")
       .Hidden(VESK_MEMBER(C, currentFootstepTime))
       .Hidden(VESK_MEMBER(C, AudioS))
       .Field(VESK_MEMBER(C, FootstepAudioClips));
@@ -83,6 +92,10 @@ void ThirdPersonController::Reflect(TypeBuilder<ThirdPersonController>& t) {
   t.Group("Punch Attacks Settings")
       .Field(VESK_MEMBER(C, EnabledPunchAttacks))
       .Hidden(VESK_MEMBER(C, currenttimetodisable_isattacking))
+      .Unit("seconds")
+      .Unit("seconds")
+      .Unit("seconds")
+      .Unit("seconds")
       .Field(VESK_MEMBER(C, PunchCollisionParticle));
 
   t.Group("Weapons Settings")

@@ -8,8 +8,13 @@ namespace vesk {
 VESK_REGISTER(Touchfield)
 
 void Touchfield::Reflect(TypeBuilder<Touchfield>& t) {
+  t.Purpose("The invisible touch area that turns a drag into camera look input on phones.");
   t.ExecutionOrder(kExecutionOrder)
       .Hidden(VESK_MEMBER(Touchfield, TouchDistance))
+      .Unit("screen pixels per frame")
+      .Unit("screen pixels per frame")
+      .Unit("screen pixels per frame")
+      .Unit("screen pixels per frame")
       .Hidden(VESK_MEMBER(Touchfield, PointerOld))
       .Hidden(VESK_MEMBER(Touchfield, PointerId))
       .Hidden(VESK_MEMBER(Touchfield, Pressed));

@@ -18,6 +18,8 @@ namespace vesk {
 VESK_REGISTER(VeskInputSystem)
 
 void VeskInputSystem::Reflect(TypeBuilder<VeskInputSystem>& t) {
+  t.Purpose(
+      "The input facade: keyboard, mouse, pad and the touch controls read as one set of buttons and axes.");
   using S = VeskInputSystem;
   t.ExecutionOrder(kExecutionOrder);
   t.Hidden(VESK_MEMBER(S, Game))

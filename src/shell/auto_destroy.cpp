@@ -8,7 +8,8 @@ namespace vesk {
 VESK_REGISTER(AutoDestroy)
 
 void AutoDestroy::Reflect(TypeBuilder<AutoDestroy>& t) {
-  t.Field(VESK_MEMBER(AutoDestroy, SecondsToDestroy));
+  t.Purpose("Destroys its object a set time after it appears.");
+  t.Field(VESK_MEMBER(AutoDestroy, SecondsToDestroy)).Unit("seconds");
 }
 
 void AutoDestroy::Start() {

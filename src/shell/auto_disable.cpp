@@ -8,7 +8,8 @@ namespace vesk {
 VESK_REGISTER(AutoDisable)
 
 void AutoDisable::Reflect(TypeBuilder<AutoDisable>& t) {
-  t.Field(VESK_MEMBER(AutoDisable, SecondsToDisable));
+  t.Purpose("Deactivates its object a set time of game time after it starts.");
+  t.Field(VESK_MEMBER(AutoDisable, SecondsToDisable)).Unit("seconds");
   t.Method(VESK_MEMBER(AutoDisable, Disable));
 }
 

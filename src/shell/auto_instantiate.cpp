@@ -9,11 +9,15 @@ namespace vesk {
 VESK_REGISTER(AutoInstantiate)
 
 void AutoInstantiate::Reflect(TypeBuilder<AutoInstantiate>& t) {
+  t.Purpose("Copies a template into the scene after a delay, once or repeatedly.");
   using C = AutoInstantiate;
   t.Field(VESK_MEMBER(C, Prefab))
       .Field(VESK_MEMBER(C, TimeToSpawn))
+      .Unit("seconds")
       .Field(VESK_MEMBER(C, Repeat))
-      .Field(VESK_MEMBER(C, RepeatingTime));
+      .Field(VESK_MEMBER(C, RepeatingTime))
+      .Unit("seconds")
+      .EditableWhen("Repeat", true);
   t.Method(VESK_MEMBER(C, InstantiatePrefab));
 }
 

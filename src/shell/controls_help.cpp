@@ -64,6 +64,7 @@ void AddOnce(std::vector<std::string>& labels, const std::string& label) {
 VESK_REGISTER(ControlsHelp)
 
 void ControlsHelp::Reflect(TypeBuilder<ControlsHelp>& t) {
+  t.Purpose("The help panel's text, written from the game's key bindings in the stored language.");
   t.Field(VESK_MEMBER(ControlsHelp, HelpText)).Field(VESK_MEMBER(ControlsHelp, Lines));
   t.Method(VESK_MEMBER(ControlsHelp, UpdateHelp));
 }

@@ -23,6 +23,9 @@ VESK_REGISTER(DeathMessage)
 using menu::Tr;
 
 void DeathMessage::Reflect(TypeBuilder<DeathMessage>& t) {
+  t.Purpose(
+      "Says why the player died and counts down to the reload; shows the loading screen while a scene "
+      "loads.");
   t.Hidden(VESK_MEMBER(DeathMessage, SecondsLeft));
   t.RunsWhilePaused();  // Back to the Hub loads from a paused frame
 }

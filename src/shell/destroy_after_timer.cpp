@@ -11,7 +11,10 @@ constexpr float kSecondsToDeactivate = 4;
 
 VESK_REGISTER(DestroyAfterTimer)
 
-void DestroyAfterTimer::Reflect(TypeBuilder<DestroyAfterTimer>&) {}
+void DestroyAfterTimer::Reflect(TypeBuilder<DestroyAfterTimer>& t) {
+  t.Purpose(
+      "Deactivates its object 4 s of game time after it starts; the object stays in the scene, inactive.");
+}
 
 void DestroyAfterTimer::Start() {
   StartCoroutine(Dest());

@@ -9,6 +9,7 @@ namespace vesk {
 VESK_REGISTER(EnglishLabel)
 
 void EnglishLabel::Reflect(TypeBuilder<EnglishLabel>& t) {
+  t.Purpose("Gives a label its English text when English is the chosen language.");
   t.Field(VESK_MEMBER(EnglishLabel, English));
 }
 

@@ -9,6 +9,7 @@ namespace vesk {
 VESK_REGISTER(FixInside)
 
 void FixInside::Reflect(TypeBuilder<FixInside>& t) {
+  t.Purpose("Puts the player back onto a fixed spot when it enters the trigger volume.");
   t.Field(VESK_MEMBER(FixInside, Playerr)).Field(VESK_MEMBER(FixInside, PlayerPlace));
 }
 

@@ -9,6 +9,7 @@ namespace vesk {
 VESK_REGISTER(HideUI)
 
 void HideUI::Reflect(TypeBuilder<HideUI>& t) {
+  t.Purpose("Shows and hides a piece of the interface on Tab.");
   t.Field(VESK_MEMBER(HideUI, target));
 }
 

@@ -9,6 +9,7 @@ namespace vesk {
 VESK_REGISTER(LabelTable)
 
 void LabelTable::Reflect(TypeBuilder<LabelTable>& t) {
+  t.Purpose("Gives the listed labels their text in the stored language when the scene loads.");
   t.Field(VESK_MEMBER(LabelTable, Labels));
   t.Method(VESK_MEMBER(LabelTable, UpdateLabels));
 }

@@ -14,6 +14,9 @@ namespace vesk {
 VESK_REGISTER(PadRumble)
 
 void PadRumble::Reflect(TypeBuilder<PadRumble>& t) {
+  t.Purpose(
+      "Rumbles the game pad on shots, punches, crashes and hard landings, by their strength, when the "
+      "setting allows.");
   t.Field(VESK_MEMBER(PadRumble, HardLandingSpeed)).Field(VESK_MEMBER(PadRumble, CrashSpeedLoss));
 }
 

@@ -19,6 +19,7 @@ namespace vesk {
 VESK_REGISTER(PauseMenu)
 
 void PauseMenu::Reflect(TypeBuilder<PauseMenu>& t) {
+  t.Purpose("The pause menu over the frozen game: resume, settings, back to the Hub, quit.");
   using C = PauseMenu;
   t.Field(VESK_MEMBER(C, HubScene)).Field(VESK_MEMBER(C, PauseWhenFocusLost));
   t.Method(VESK_MEMBER(C, Pause))

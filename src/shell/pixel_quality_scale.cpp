@@ -18,6 +18,7 @@ constexpr const char* kHeightKey = "screenresolutionHi";
 VESK_REGISTER(PixelQualityScale)
 
 void PixelQualityScale::Reflect(TypeBuilder<PixelQualityScale>& t) {
+  t.Purpose("Sets the render resolution from the chosen quality when the scene starts.");
   t.Field(VESK_MEMBER(PixelQualityScale, ResolutionQuality)).Min(1);
 }
 

@@ -13,10 +13,17 @@ namespace vesk {
 VESK_REGISTER(SceneController)
 
 void SceneController::Reflect(TypeBuilder<SceneController>& t) {
+  t.Purpose(
+      "Scene flow: quits on Escape, reloads the level on P, and reloads it a few seconds after the player "
+      "dies.");
   using C = SceneController;
   t.Hidden(VESK_MEMBER(C, pl))
       .Field(VESK_MEMBER(C, ResetLevelWhenPlayerDie))
       .Field(VESK_MEMBER(C, SecondsToReset))
+      .Unit("seconds of game time")
+      .Unit("seconds of game time")
+      .Unit("seconds of game time")
+      .Unit("seconds of game time")
       .Field(VESK_MEMBER(C, ExitGameWhenPressEsc))
       .Field(VESK_MEMBER(C, ResetLevelWhenPressP));
   t.Method(VESK_MEMBER(C, ResetLevel));

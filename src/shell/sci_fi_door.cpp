@@ -12,10 +12,23 @@ namespace vesk {
 VESK_REGISTER(SciFiDoor)
 
 void SciFiDoor::Reflect(TypeBuilder<SciFiDoor>& t) {
+  t.Purpose("A sliding door that opens while the player is near.");
   using C = SciFiDoor;
   t.Field(VESK_MEMBER(C, PlayerDistanceToOpen))
+      .Unit("metres")
+      .Unit("metres")
+      .Unit("metres")
+      .Unit("metres")
       .Field(VESK_MEMBER(C, DoorMovementLenght))
+      .Unit("metres")
+      .Unit("metres")
+      .Unit("metres")
+      .Unit("metres")
       .Field(VESK_MEMBER(C, DoorSpeed))
+      .Unit("per second")
+      .Unit("per second")
+      .Unit("per second")
+      .Unit("per second")
       .Field(VESK_MEMBER(C, LeftDoor))
       .Field(VESK_MEMBER(C, RightDoor))
       .Hidden(VESK_MEMBER(C, RightDoorStartPosition))

@@ -21,6 +21,7 @@ void SetActiveIfSet(GameObject* go, bool active) {
 VESK_REGISTER(SelectLanguageBehavior)
 
 void SelectLanguageBehavior::Reflect(TypeBuilder<SelectLanguageBehavior>& t) {
+  t.Purpose("The language chooser and the labels it turns English or Farsi.");
   using C = SelectLanguageBehavior;
   t.Field(VESK_MEMBER(C, SelectCarInMain))
       .Field(VESK_MEMBER(C, SelectCarInGameplay))

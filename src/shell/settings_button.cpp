@@ -12,6 +12,7 @@ namespace vesk {
 VESK_REGISTER(SettingsButton)
 
 void SettingsButton::Reflect(TypeBuilder<SettingsButton>& t) {
+  t.Purpose("A control of the settings screen: a slider, switch, binding or choice bound to one setting.");
   t.Field(VESK_MEMBER(SettingsButton, Label)).Method(VESK_MEMBER(SettingsButton, OpenSettings));
 }
 

@@ -136,6 +136,8 @@ constexpr int kVisibleControls = 10;
 }  // namespace
 
 void SettingsScreen::Reflect(TypeBuilder<SettingsScreen>& t) {
+  t.Purpose(
+      "The settings screen: look, bindings, volume, display, language and rumble, saved in the preferences.");
   using C = SettingsScreen;
   t.Method(VESK_MEMBER(C, Open))
       .Method(VESK_MEMBER(C, Close))

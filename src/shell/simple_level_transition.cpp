@@ -9,6 +9,7 @@ namespace vesk {
 VESK_REGISTER(SimpleLevelTransition)
 
 void SimpleLevelTransition::Reflect(TypeBuilder<SimpleLevelTransition>& t) {
+  t.Purpose("A level exit: entering its trigger loads another scene.");
   t.Field(VESK_MEMBER(SimpleLevelTransition, DesiredLevelName)).SceneName();
 }
 

@@ -11,6 +11,8 @@ namespace vesk {
 VESK_REGISTER(TelportToThis)
 
 void TelportToThis::Reflect(TypeBuilder<TelportToThis>& t) {
+  t.Purpose(
+      "Moves the car the car package's camera follows onto this object's place, with its motion cleared.");
   t.Field(VESK_MEMBER(TelportToThis, Player));
   t.Method(VESK_MEMBER(TelportToThis, Telport));
 }

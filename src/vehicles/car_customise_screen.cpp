@@ -37,6 +37,9 @@ void Write(Text* label, const char* format, int value, int other = 0) {
 VESK_REGISTER(CarCustomiseScreen)
 
 void CarCustomiseScreen::Reflect(TypeBuilder<CarCustomiseScreen>& t) {
+  t.Purpose(
+      "The garage's customisation screens: wheels, camber, suspension and colours, applied to the car and "
+      "saved.");
   using C = CarCustomiseScreen;
   t.Field(VESK_MEMBER(C, Car))
       .Field(VESK_MEMBER(C, CustomisePanel))

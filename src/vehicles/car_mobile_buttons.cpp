@@ -40,6 +40,8 @@ CarkitCar* ActiveCar() {
 VESK_REGISTER(CarMobileButtons)
 
 void CarMobileButtons::Reflect(TypeBuilder<CarMobileButtons>& t) {
+  t.Purpose(
+      "The car package's touch panel: steering, pedals, handbrake, camera, drift and teleport buttons.");
   using C = CarMobileButtons;
   t.Hidden(VESK_MEMBER(C, CarSettingsInstance));
   t.Field(VESK_MEMBER(C, gasButton))

@@ -25,6 +25,8 @@ void SetActive(GameObject* go, bool active) {
 VESK_REGISTER(HelicopterTriggerEnter)
 
 void HelicopterTriggerEnter::Reflect(TypeBuilder<HelicopterTriggerEnter>& t) {
+  t.Purpose(
+      "The helicopter's boarding area: the Board button seats the character and hands it the controls.");
   using C = HelicopterTriggerEnter;
   t.Field(VESK_MEMBER(C, GameManagerUI))
       .Field(VESK_MEMBER(C, TpsCamera))

@@ -9,6 +9,7 @@ namespace vesk {
 VESK_REGISTER(MeshColliderCorrect)
 
 void MeshColliderCorrect::Reflect(TypeBuilder<MeshColliderCorrect>& t) {
+  t.Purpose("Keeps a vehicle's mesh collider from catching on the ground by a simpler correction collider.");
   t.Hidden(VESK_MEMBER(MeshColliderCorrect, Mesh)).Field(VESK_MEMBER(MeshColliderCorrect, gameobjectschilds));
   t.Method(VESK_MEMBER(MeshColliderCorrect, HandOverChildren));
 }

@@ -26,6 +26,9 @@ namespace vesk {
 VESK_REGISTER(Vehicle)
 
 void Vehicle::Reflect(TypeBuilder<Vehicle>& t) {
+  t.Purpose(
+      "The game's own car or motorcycle: driving, steering, crashes, overturn recovery and the driver's "
+      "seat.");
   using V = Vehicle;
   t.Hidden(VESK_MEMBER(V, pl)).Hidden(VESK_MEMBER(V, _horizontal)).Hidden(VESK_MEMBER(V, _vertical));
   t.Hidden(VESK_MEMBER(V, _break));
@@ -38,9 +41,21 @@ void Vehicle::Reflect(TypeBuilder<Vehicle>& t) {
       .Field(VESK_MEMBER(V, Friction))
       .Field(VESK_MEMBER(V, AntiRoll))
       .Field(VESK_MEMBER(V, WheelRotationVelocity))
-      .Field(VESK_MEMBER(V, WheelAngleMax));
+      .Unit("per second")
+      .Unit("per second")
+      .Unit("per second")
+      .Unit("per second")
+      .Field(VESK_MEMBER(V, WheelAngleMax))
+      .Unit("degrees")
+      .Unit("degrees")
+      .Unit("degrees")
+      .Unit("degrees");
   t.Group("Motorcycle Settings")
       .Field(VESK_MEMBER(V, MotocycleAngleMax))
+      .Unit("degrees")
+      .Unit("degrees")
+      .Unit("degrees")
+      .Unit("degrees")
       .Field(VESK_MEMBER(V, MotorcycleBodyPivot))
       .Field(VESK_MEMBER(V, MotorcycleRotZ))
       .Field(VESK_MEMBER(V, RotZ))

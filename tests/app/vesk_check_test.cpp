@@ -82,6 +82,20 @@ TEST_F(VeskCheck, ListsEveryProblemOfASceneIncludingFieldLimitsAndSceneNames) {
   EXPECT_NE(err_.find("TimeToGetUp: expected a number of 0 or more, got -5"), std::string::npos) << err_;
 }
 
+// A scene author's note is part of the scene like any component, checked like one, and does nothing.
+TEST_F(VeskCheck, AnAuthorsNoteIsCheckedAndDoesNothing) {
+  const std::string good = Write("Noted.json", R"({"objects": [
+    {"name": "Sign", "components": [{"type": "Note", "text": "The ramp is 4 m high: keep the car's jump.",
+                                     "color": [1, 0.5, 0, 1]}]}]})");
+  EXPECT_EQ(Run("check " + good), 0) << err_;
+  EXPECT_EQ(Run("run " + good + " --frames 3 --watch Sign:Note.text"), 0) << err_;
+  const std::string bad = Write("BadNote.json", R"({"objects": [
+    {"name": "Sign", "components": [{"type": "Note", "text": 5, "colour": [1, 0, 0]}]}]})");
+  EXPECT_EQ(Run("check " + bad), 3);
+  ExpectLines(bad, {"/objects/0/components/0/text: expected a string, got 5",
+                    "/objects/0/components/0/colour: unknown field of Note"});
+}
+
 TEST_F(VeskCheck, OutsideNumbersAndNestingAreRefusedWithoutACrash) {
   struct Case {
     std::string file, text, message;

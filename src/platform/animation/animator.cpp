@@ -18,6 +18,8 @@ namespace vesk {
 VESK_REGISTER(Animator)
 
 void Animator::Reflect(TypeBuilder<Animator>& t) {
+  t.Purpose(
+      "Plays a character's animation controller: state machines, clips, root motion, clip events and IK.");
   t.DisallowMultiple();
   t.Field(VESK_MEMBER(Animator, controller));
   t.Field(VESK_MEMBER(Animator, applyRootMotion));

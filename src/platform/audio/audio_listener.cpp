@@ -10,6 +10,10 @@ namespace vesk {
 
 VESK_REGISTER(AudioListener)
 
+void AudioListener::Reflect(TypeBuilder<AudioListener>& t) {
+  t.Purpose("The ears of the scene: 3D sounds are heard from this object's place and facing.");
+}
+
 namespace {
 AudioSubsystem* AudioOf(const Component& c) {
   Scene* scene = c.gameObject()->scene();

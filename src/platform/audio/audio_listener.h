@@ -10,6 +10,7 @@ class AudioListener : public Behaviour {
 
  public:
   AudioListener() = default;
+  static void Reflect(TypeBuilder<AudioListener>& t);
 
  protected:
   void OnEnable() override;

@@ -16,6 +16,7 @@ namespace vesk {
 VESK_REGISTER(AudioSource)
 
 void AudioSource::Reflect(TypeBuilder<AudioSource>& t) {
+  t.Purpose("Plays sound clips from its object, in 3D or flat, one-shot or looping.");
   t.Field(VESK_MEMBER(AudioSource, clip))
       .Field(VESK_MEMBER(AudioSource, volume))
       .Field(VESK_MEMBER(AudioSource, pitch))

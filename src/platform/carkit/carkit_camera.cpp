@@ -14,6 +14,7 @@ namespace vesk {
 VESK_REGISTER(CarkitCamera)
 
 void CarkitCamera::Reflect(TypeBuilder<CarkitCamera>& t) {
+  t.Purpose("The car package's chase camera with its views, including the garage's circling showroom view.");
   using C = CarkitCamera;
   t.Field(VESK_MEMBER(C, playerCar))
       .Field(VESK_MEMBER(C, mode))

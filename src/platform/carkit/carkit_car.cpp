@@ -25,6 +25,7 @@ float Input01(float v) {
 VESK_REGISTER(CarkitCar)
 
 void CarkitCar::Reflect(TypeBuilder<CarkitCar>& t) {
+  t.Purpose("The car package's car: engine, brakes, steering, grip and drift on its wheels.");
   using C = CarkitCar;
   t.Group("Wheels").Field(VESK_MEMBER(C, wheels));
   t.Group("Engine and brakes")

@@ -8,6 +8,7 @@ namespace vesk {
 VESK_REGISTER(CarkitDragArea)
 
 void CarkitDragArea::Reflect(TypeBuilder<CarkitDragArea>& t) {
+  t.Purpose("A touch area that turns a drag into look input for the car package's camera.");
   t.Hidden("dragging", &CarkitDragArea::dragging_);
 }
 

@@ -14,6 +14,7 @@ Ref<CarkitSceneManager> g_instance;
 VESK_REGISTER(CarkitSceneManager)
 
 void CarkitSceneManager::Reflect(TypeBuilder<CarkitSceneManager>& t) {
+  t.Purpose("The car package's scene manager: the active car, its camera and the teleport point.");
   t.Field(VESK_MEMBER(CarkitSceneManager, activePlayerVehicle))
       .Field(VESK_MEMBER(CarkitSceneManager, activePlayerCamera));
 }

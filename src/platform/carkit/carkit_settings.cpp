@@ -33,6 +33,7 @@ Ref<CarkitSettings> g_instance;
 VESK_REGISTER(CarkitSettings)
 
 void CarkitSettings::Reflect(TypeBuilder<CarkitSettings>& t) {
+  t.Purpose("The car package's global settings (units and assists).");
   t.Field(VESK_MEMBER(CarkitSettings, controllerType))
       .Field(VESK_MEMBER(CarkitSettings, mobileController))
       .Field(VESK_MEMBER(CarkitSettings, behaviorType));

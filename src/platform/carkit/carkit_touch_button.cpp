@@ -9,6 +9,7 @@ namespace vesk {
 VESK_REGISTER(CarkitTouchButton)
 
 void CarkitTouchButton::Reflect(TypeBuilder<CarkitTouchButton>& t) {
+  t.Purpose("One touch button of the car package's panel, held like a pedal or tapped like a switch.");
   t.Field(VESK_MEMBER(CarkitTouchButton, sensitivity))
       .Field(VESK_MEMBER(CarkitTouchButton, gravity))
       .Hidden("input", &CarkitTouchButton::input_)

@@ -22,6 +22,7 @@ namespace vesk {
 VESK_REGISTER(CarkitTyreSmoke)
 
 void CarkitTyreSmoke::Reflect(TypeBuilder<CarkitTyreSmoke>& t) {
+  t.Purpose("Tyre smoke puffs from a sliding wheel, from a fixed pool, in the chosen colour.");
   using C = CarkitTyreSmoke;
   t.Field(VESK_MEMBER(C, color))
       .Field(VESK_MEMBER(C, slipThreshold))

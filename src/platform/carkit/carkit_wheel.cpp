@@ -17,6 +17,7 @@ namespace vesk {
 VESK_REGISTER(CarkitWheel)
 
 void CarkitWheel::Reflect(TypeBuilder<CarkitWheel>& t) {
+  t.Purpose("One wheel of the car package's car: suspension, grip, camber and its drawn pose.");
   t.Field(VESK_MEMBER(CarkitWheel, front))
       .Field(VESK_MEMBER(CarkitWheel, driven))
       .Field(VESK_MEMBER(CarkitWheel, handbrake))

@@ -17,6 +17,7 @@ const TypeInfo& Component::StaticType() {
   static const TypeInfo& info = []() -> const TypeInfo& {
     auto* t = new TypeInfo();
     t->name = "Component";
+    t->purpose = "The base of every component: a part of one object, reached by its type.";
     t->LinkBases();
     TypeRegistry::Register(*t);
     return *t;
@@ -28,6 +29,7 @@ const TypeInfo& Behaviour::StaticType() {
   static const TypeInfo& info = []() -> const TypeInfo& {
     auto* t = new TypeInfo();
     t->name = "Behaviour";
+    t->purpose = "The base of components that can be switched on and off and take part in the frame.";
     t->base = &Component::StaticType();
     t->LinkBases();
     TypeRegistry::Register(*t);

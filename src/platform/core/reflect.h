@@ -63,6 +63,15 @@ struct FieldLimits {
   bool bounded() const { return min > -JsonReader::kNoLimit || max < JsonReader::kNoLimit; }
 };
 
+/// When a field matters: only while the field `field` of the same component
+/// holds `value` (its JSON text: `true`, `"Scope"`); the editor shows it
+/// read-only otherwise (the scope picture only counts for a scoped weapon).
+struct EditableCondition {
+  std::string field;
+  std::string value;
+  bool empty() const { return field.empty(); }
+};
+
 /// One reflected field of a component or of a plain record.
 struct FieldInfo {
   std::string name;
@@ -74,6 +83,12 @@ struct FieldInfo {
   bool hidden = false;
   /// Editor group title the field sits under.
   std::string group;
+  /// Editor sub-heading inside the group (empty for none).
+  std::string subgroup;
+  /// The field's unit in words ("seconds", "m/s"), empty where it has none.
+  std::string unit;
+  /// Set when the field only matters while another field has a given value.
+  EditableCondition editableWhen;
   FieldLimits limits;
   /// How a tool's write (a script's `set`) reaches a running component: through the component's
   /// own setter, so what it drives (a physics body, a shape, a joint) takes the value at once.
@@ -111,12 +126,33 @@ class FieldLimitSetters {
   Builder& SceneName() {
     return Set([](FieldLimits& l) { l.sceneName = true; });
   }
+  /// The field's unit, as the component reference prints it ("seconds", "m/s", "degrees").
+  Builder& Unit(std::string unit) {
+    return SetField([&unit](FieldInfo& f) { f.unit = std::move(unit); });
+  }
+  /// The field only matters while the bool field `field` is `on`; the editor
+  /// shows it read-only otherwise.
+  Builder& EditableWhen(std::string field, bool on) {
+    return SetField([&](FieldInfo& f) { f.editableWhen = {std::move(field), on ? "true" : "false"}; });
+  }
+  /// The field only matters while the enum field `field` holds `valueName`.
+  Builder& EditableWhen(std::string field, const char* valueName) {
+    return SetField([&](FieldInfo& f) {
+      f.editableWhen = {std::move(field), std::string("\"") + valueName + "\""};
+    });
+  }
 
  private:
   template <class Fn>
   Builder& Set(Fn fn) {
     auto& self = static_cast<Builder&>(*this);
     if (!self.fieldList().empty()) fn(self.fieldList().back().limits);
+    return self;
+  }
+  template <class Fn>
+  Builder& SetField(Fn fn) {
+    auto& self = static_cast<Builder&>(*this);
+    if (!self.fieldList().empty()) fn(self.fieldList().back());
     return self;
   }
 };

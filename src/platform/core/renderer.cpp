@@ -15,12 +15,15 @@ VESK_REGISTER(MeshRenderer)
 VESK_REGISTER(Light)
 
 void MeshFilter::Reflect(TypeBuilder<MeshFilter>& t) {
+  t.Purpose("Which mesh an object draws: a built-in primitive or a mesh file.");
   t.Field(VESK_MEMBER(MeshFilter, sharedMesh));
 }
 void MeshRenderer::Reflect(TypeBuilder<MeshRenderer>& t) {
+  t.Purpose("Draws its object's mesh in a colour, with shadows.");
   t.Field(VESK_MEMBER(MeshRenderer, color)).Field(VESK_MEMBER(MeshRenderer, material));
 }
 void Light::Reflect(TypeBuilder<Light>& t) {
+  t.Purpose("The scene's light: the sun's direction, colour and strength, and the ambient light.");
   t.Field("lightType", &Light::type)
       .Field(VESK_MEMBER(Light, color))
       .Field(VESK_MEMBER(Light, intensity))

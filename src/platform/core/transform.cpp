@@ -11,6 +11,7 @@ namespace vesk {
 VESK_REGISTER(Transform)
 
 void Transform::Reflect(TypeBuilder<Transform>& t) {
+  t.Purpose("An object's place, rotation and scale, and its place in the hierarchy.");
   t.DisallowMultiple()
       .Property("position", &Transform::position, &Transform::SetPosition)
       .Property("localPosition", &Transform::localPosition, &Transform::SetLocalPosition)

@@ -72,6 +72,8 @@ enum CallbackBits : uint32_t {
 
 struct TypeInfo {
   std::string name;
+  /// What the component is for, in one line (the component reference prints it).
+  std::string purpose;
   const TypeInfo* base = nullptr;
   /// Makes a fresh component holding its class defaults; null for abstract types.
   std::function<std::unique_ptr<Component>()> create;
@@ -155,9 +157,20 @@ class TypeBuilder : public FieldLimitSetters<TypeBuilder<T>> {
     info_.fields.back().setOnlyInFiles = true;
     return *this;
   }
+  /// What the component is for, in one line.
+  TypeBuilder& Purpose(std::string text) {
+    info_.purpose = std::move(text);
+    return *this;
+  }
   /// Starts an editor group: the following fields sit under this title.
   TypeBuilder& Group(std::string title) {
     group_ = std::move(title);
+    subgroup_.clear();
+    return *this;
+  }
+  /// Starts an editor sub-heading inside the current group.
+  TypeBuilder& SubGroup(std::string title) {
+    subgroup_ = std::move(title);
     return *this;
   }
   TypeBuilder& Method(std::string name, void (T::*fn)()) {
@@ -276,6 +289,7 @@ class TypeBuilder : public FieldLimitSetters<TypeBuilder<T>> {
     };
     f.hidden = hidden;
     f.group = group_;
+    f.subgroup = subgroup_;
     info_.fields.push_back(std::move(f));
     return *this;
   }
@@ -287,6 +301,7 @@ class TypeBuilder : public FieldLimitSetters<TypeBuilder<T>> {
   }
   TypeInfo& info_;
   std::string group_;
+  std::string subgroup_;
 };
 
 }  // namespace vesk

@@ -7,6 +7,7 @@ namespace vesk {
 VESK_REGISTER(HeliControlButton)
 
 void HeliControlButton::Reflect(TypeBuilder<HeliControlButton>& t) {
+  t.Purpose("One touch button of the helicopter's panel (collective, yaw, pitch, roll).");
   t.Field(VESK_MEMBER(HeliControlButton, Helicopter))
       .Field(VESK_MEMBER(HeliControlButton, Control))
       .Field(VESK_MEMBER(HeliControlButton, Value));

@@ -28,6 +28,7 @@ constexpr float kMaxThrustInG = 2;
 VESK_REGISTER(HelicopterController)
 
 void HelicopterController::Reflect(TypeBuilder<HelicopterController>& t) {
+  t.Purpose("The helicopter's flight: engine, collective, pitch, roll and yaw on its body.");
   using C = HelicopterController;
   t.Group("Controls")
       .Field(VESK_MEMBER(C, CollectiveAxis))

@@ -23,6 +23,7 @@ using detail::FromBt;
 using detail::ToBt;
 
 void Collider::Reflect(TypeBuilder<Collider>& t) {
+  t.Purpose("The shape a body or a static object has for physics, triggers and queries.");
   // A script's `set` goes through the setters, so the simulated shape takes the value at once.
   t.Field(VESK_PRIVATE_MEMBER(Collider, isTrigger), &Collider::SetIsTrigger)
       .Field(VESK_PRIVATE_MEMBER(Collider, material), &Collider::SetMaterial);
@@ -169,6 +170,7 @@ bool Collider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const
 // ---- box ----
 
 void BoxCollider::Reflect(TypeBuilder<BoxCollider>& t) {
+  t.Purpose("A box-shaped collider for physics, triggers and queries.");
   t.Field(VESK_PRIVATE_MEMBER(BoxCollider, center), &BoxCollider::SetCenter)
       .Field(VESK_PRIVATE_MEMBER(BoxCollider, size), &BoxCollider::SetSize);
 }
@@ -202,6 +204,7 @@ bool BoxCollider::Describe(ShapeDesc& out, std::string& error) const {
 // ---- sphere ----
 
 void SphereCollider::Reflect(TypeBuilder<SphereCollider>& t) {
+  t.Purpose("A sphere-shaped collider.");
   t.Field(VESK_PRIVATE_MEMBER(SphereCollider, center), &SphereCollider::SetCenter)
       .Field(VESK_PRIVATE_MEMBER(SphereCollider, radius), &SphereCollider::SetRadius);
 }
@@ -233,6 +236,7 @@ bool SphereCollider::Describe(ShapeDesc& out, std::string& error) const {
 // ---- capsule ----
 
 void CapsuleCollider::Reflect(TypeBuilder<CapsuleCollider>& t) {
+  t.Purpose("A capsule-shaped collider (characters, limbs).");
   t.Field(VESK_PRIVATE_MEMBER(CapsuleCollider, center), &CapsuleCollider::SetCenter)
       .Field(VESK_PRIVATE_MEMBER(CapsuleCollider, radius), &CapsuleCollider::SetRadius)
       .Field(VESK_PRIVATE_MEMBER(CapsuleCollider, height), &CapsuleCollider::SetHeight)
@@ -287,6 +291,7 @@ bool CapsuleCollider::Describe(ShapeDesc& out, std::string& error) const {
 // ---- mesh ----
 
 void MeshCollider::Reflect(TypeBuilder<MeshCollider>& t) {
+  t.Purpose("A collider shaped like a mesh, convex or not (static scenery, vehicle bodies).");
   t.Field(VESK_PRIVATE_MEMBER(MeshCollider, sharedMesh), &MeshCollider::SetSharedMesh)
       .Field(VESK_PRIVATE_MEMBER(MeshCollider, convex), &MeshCollider::SetConvex);
 }

@@ -22,6 +22,7 @@ using detail::FromBt;
 using detail::ToBt;
 
 void Joint::Reflect(TypeBuilder<Joint>& t) {
+  t.Purpose("The common base of physics joints: the connected body and break limits.");
   // A script's `set` goes through the setters, so the simulated constraint is built again with it.
   t.Field(VESK_PRIVATE_MEMBER(Joint, connectedBody), &Joint::SetConnectedBody)
       .Field(VESK_PRIVATE_MEMBER(Joint, anchor), &Joint::SetAnchor)
@@ -32,11 +33,13 @@ void Joint::Reflect(TypeBuilder<Joint>& t) {
 }
 
 void HingeJoint::Reflect(TypeBuilder<HingeJoint>& t) {
+  t.Purpose("A joint that turns about one axis, optionally limited (doors, elbows, knees).");
   t.Field(VESK_PRIVATE_MEMBER(HingeJoint, useLimits), &HingeJoint::SetUseLimits)
       .Field(VESK_PRIVATE_MEMBER(HingeJoint, limits), &HingeJoint::SetLimits);
 }
 
 void CharacterJoint::Reflect(TypeBuilder<CharacterJoint>& t) {
+  t.Purpose("A ball-and-socket joint with twist and swing limits (ragdoll limbs).");
   using C = CharacterJoint;
   t.Field(VESK_PRIVATE_MEMBER(C, swingAxis), &C::SetSwingAxis)
       .Field(VESK_PRIVATE_MEMBER(C, lowTwistLimit),
@@ -49,7 +52,9 @@ void CharacterJoint::Reflect(TypeBuilder<CharacterJoint>& t) {
              [](C& j, const SoftJointLimit& l) { j.SetSwingLimits(j.swing1Limit(), l); });
 }
 
-void FixedJoint::Reflect(TypeBuilder<FixedJoint>&) {}
+void FixedJoint::Reflect(TypeBuilder<FixedJoint>& t) {
+  t.Purpose("Holds two bodies together rigidly.");
+}
 
 // The world lets go of the constraint in OnDestroy or ComponentDestroyed.
 Joint::~Joint() = default;

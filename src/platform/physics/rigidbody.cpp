@@ -15,11 +15,15 @@ using detail::FromBt;
 using detail::ToBt;
 
 void Rigidbody::Reflect(TypeBuilder<Rigidbody>& t) {
+  t.Purpose("Makes its object a simulated body: mass, velocity, forces, gravity, constraints.");
   t.DisallowMultiple();
   // A script's `set` of a field goes through its setter, so the simulated body takes it at once.
   t.Field(VESK_PRIVATE_MEMBER(Rigidbody, mass), &Rigidbody::SetMass)
+      .Unit("kg")
       .Field(VESK_PRIVATE_MEMBER(Rigidbody, drag), &Rigidbody::SetDrag)
+      .Unit("per second")
       .Field(VESK_PRIVATE_MEMBER(Rigidbody, angularDrag), &Rigidbody::SetAngularDrag)
+      .Unit("per second")
       .Field(VESK_PRIVATE_MEMBER(Rigidbody, useGravity), &Rigidbody::SetUseGravity)
       .Field(VESK_PRIVATE_MEMBER(Rigidbody, isKinematic), &Rigidbody::SetIsKinematic)
       .Field(VESK_PRIVATE_MEMBER(Rigidbody, constraints), &Rigidbody::SetConstraints)
@@ -33,6 +37,7 @@ void Rigidbody::Reflect(TypeBuilder<Rigidbody>& t) {
                  rb.SetCenterOfMass(rb.centerOfMass());
              })
       .Field(VESK_PRIVATE_MEMBER(Rigidbody, maxAngularVelocity), &Rigidbody::SetMaxAngularVelocity)
+      .Unit("radians per second")
       .Field(VESK_PRIVATE_MEMBER(Rigidbody, interpolation))
       .SetOnlyInFiles()
       // The body's live motion: watching reads the simulation and setting pushes the body.

@@ -29,19 +29,26 @@ float WheelFrictionCurve::Evaluate(float s) const {
 WheelCollider::WheelCollider() : wheel_(std::make_shared<detail::WheelState>()) {}
 
 void WheelCollider::Reflect(TypeBuilder<WheelCollider>& t) {
+  t.Purpose("A wheel: suspension ray, spring, motor and brake torque, steering and grip.");
   // A script's `set` goes through the setters, so the wheel on the simulated body takes it at once.
   using W = WheelCollider;
   t.Field("center", &W::center_, &W::SetCenter)
       .Field("radius", &W::radius_, &W::SetRadius)
+      .Unit("metres")
       .Field("suspensionDistance", &W::suspensionDistance_, &W::SetSuspensionDistance)
+      .Unit("metres")
       .Field("suspensionSpring", &W::suspensionSpring_, &W::SetSuspensionSpring)
       .Field("mass", &W::mass_, &W::SetMass)
+      .Unit("kg")
       .Field("wheelDampingRate", &W::wheelDampingRate_, &W::SetWheelDampingRate)
       .Field("forwardFriction", &W::forwardFriction_, &W::SetForwardFriction)
       .Field("sidewaysFriction", &W::sidewaysFriction_, &W::SetSidewaysFriction)
       .Hidden("motorTorque", &W::motorTorque_, &W::SetMotorTorque)
+      .Unit("N·m")
       .Hidden("brakeTorque", &W::brakeTorque_, &W::SetBrakeTorque)
-      .Hidden("steerAngle", &W::steerAngle_, &W::SetSteerAngle);
+      .Unit("N·m")
+      .Hidden("steerAngle", &W::steerAngle_, &W::SetSteerAngle)
+      .Unit("degrees");
 }
 
 bool WheelCollider::Finite(const char* field, float v, float minimum) const {

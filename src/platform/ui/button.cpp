@@ -12,6 +12,7 @@ namespace vesk {
 VESK_REGISTER(Button)
 
 void Button::Reflect(TypeBuilder<Button>& t) {
+  t.Purpose("A UI button that calls its bindings by name when clicked or tapped.");
   t.Field(VESK_MEMBER(Button, interactable))
       .Field(VESK_MEMBER(Button, onClick))
       .Method(VESK_MEMBER(Button, Click));

@@ -17,6 +17,7 @@ namespace vesk {
 VESK_REGISTER(Canvas)
 
 void Canvas::Reflect(TypeBuilder<Canvas>& t) {
+  t.Purpose("The root of a UI tree, drawn over the 3D view in screen space.");
   t.DisallowMultiple();
   t.Field(VESK_MEMBER(Canvas, renderMode))
       .Field(VESK_MEMBER(Canvas, scaleFactor))

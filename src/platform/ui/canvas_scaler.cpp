@@ -10,6 +10,9 @@ namespace vesk {
 VESK_REGISTER(CanvasScaler)
 
 void CanvasScaler::Reflect(TypeBuilder<CanvasScaler>& t) {
+  t.Purpose(
+      "Scales a canvas from its reference resolution to the screen so the UI keeps its size at every "
+      "resolution.");
   t.DisallowMultiple();
   t.Field(VESK_MEMBER(CanvasScaler, uiScaleMode))
       .Field(VESK_MEMBER(CanvasScaler, scaleFactor))

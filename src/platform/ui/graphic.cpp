@@ -9,6 +9,7 @@ namespace vesk {
 VESK_REGISTER(Graphic)
 
 void Graphic::Reflect(TypeBuilder<Graphic>& t) {
+  t.Purpose("The common base of drawn UI elements: colour and whether pointers hit it.");
   t.Field(VESK_MEMBER(Graphic, color)).Field(VESK_MEMBER(Graphic, raycastTarget));
 }
 

@@ -9,6 +9,7 @@ namespace vesk {
 VESK_REGISTER(Image)
 
 void Image::Reflect(TypeBuilder<Image>& t) {
+  t.Purpose("A UI picture: a sprite or a plain colour, optionally filled part way.");
   t.Field(VESK_MEMBER(Image, sprite))
       // Files say "imageType": "type" names the component itself there.
       .Field("imageType", &Image::type)

@@ -12,6 +12,7 @@ namespace vesk {
 VESK_REGISTER(RectTransform)
 
 void RectTransform::Reflect(TypeBuilder<RectTransform>& t) {
+  t.Purpose("A UI element's rectangle: anchors, position, size, pivot and scale within its parent.");
   t.DisallowMultiple();
   t.Field(VESK_MEMBER(RectTransform, anchorMin))
       .Field(VESK_MEMBER(RectTransform, anchorMax))

@@ -14,6 +14,7 @@ Text::Text() {
 }
 
 void Text::Reflect(TypeBuilder<Text>& t) {
+  t.Purpose("A UI label: its text, colour, size and alignment.");
   t.Field(VESK_MEMBER(Text, text))
       .Field(VESK_MEMBER(Text, font))
       .Field(VESK_MEMBER(Text, fontSize))
