@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
+#include <string>
 
 #include "combat/bullet.h"
 #include "combat/destructible_object.h"
+#include "combat/shoot_target_movement.h"
 #include "combat/vesk_foot_placement.h"
 #include "combat/weapon.h"
 #include "platform/animation/animator.h"
@@ -86,6 +89,7 @@ void TourReport::Sample(World& world) {
 void TourReport::SampleTargets(World& world, ThirdPersonController& c) {
   for (DestructibleObject* d : FindObjectsOfType<DestructibleObject>())
     if (d->isFractured()) broken_.insert(d->GetInstanceID());
+  sawTargets_ = sawTargets_ || FindObjectOfType<ShootTargetMovement>() != nullptr;
   // Ammunition: the reserve of a weapon grows only from a box (a reload takes from it).
   for (const Ref<Weapon>& slot : c.Weapons) {
     Weapon* w = slot.get();
@@ -170,7 +174,13 @@ void TourReport::SampleWeapons(World& world, ThirdPersonController& c) {
       if (!liveImpacts_.count(go->GetInstanceID())) ++hits_;
     } else if (holeNames_.count(name)) {
       holes.insert(go->GetInstanceID());
-      if (!liveHoles_.count(go->GetInstanceID())) ++holes_;
+      if (!liveHoles_.count(go->GetInstanceID())) {
+        ++holes_;
+        // A hole sticks to what the bullet hit: on a sliding target's board, a target hit.
+        if (Transform* on = go->transform()->parent();
+            on && on->gameObject()->GetComponentInParent<ShootTargetMovement>(true))
+          ++targetHits_;
+      }
     }
   }
   liveImpacts_ = std::move(impacts);
@@ -258,6 +268,43 @@ void TourReport::SampleCustomisation() {
   customised_ = line;
 }
 
+// Every other sound played, by clip, with how often it started and, for the loops, the pitch range
+// and the highest volume it went through ("engine_loop.wav 1 (pitch 0.35-1.62, loudest 0.90)").
+void TourReport::PrintSounds(World& world) const {
+  auto* audio = world.GetSubsystem<AudioSubsystem>();
+  NullAudioBackend* backend = audio ? audio->nullBackend() : nullptr;
+  if (!backend) return;
+  struct Tally {
+    int plays = 0;
+    bool loop = false;
+    float lowest = 0, highest = 0, loudest = 0;
+  };
+  std::map<std::string, Tally> sounds;
+  for (const auto& play : backend->plays()) {
+    if (play.oneShot && play.clip.find("step") != std::string::npos) continue;
+    std::string name = play.clip;
+    if (const size_t slash = name.rfind('/'); slash != std::string::npos) name = name.substr(slash + 1);
+    Tally& t = sounds[name];
+    if (t.plays++ == 0) t.lowest = play.lowestPitch, t.highest = play.highestPitch;
+    t.loop = t.loop || play.loop;
+    t.lowest = std::min(t.lowest, play.lowestPitch);
+    t.highest = std::max(t.highest, play.highestPitch);
+    t.loudest = std::max(t.loudest, play.loudest);
+  }
+  std::string line;
+  for (const auto& [name, t] : sounds) {
+    char entry[160];
+    if (t.loop)
+      std::snprintf(entry, sizeof entry, "%s %d (pitch %.2f-%.2f, loudest %.2f)", name.c_str(), t.plays,
+                    static_cast<double>(t.lowest), static_cast<double>(t.highest),
+                    static_cast<double>(t.loudest));
+    else
+      std::snprintf(entry, sizeof entry, "%s %d", name.c_str(), t.plays);
+    line += std::string(line.empty() ? "" : ", ") + entry;
+  }
+  std::printf("sounds played: %s\n", line.empty() ? "none" : line.c_str());
+}
+
 void TourReport::Print(World& world) const {
   if (!seen_) return;
   std::printf("the character covered %.1f m over %d scene visit%s\n", distance_, scenesVisited_,
@@ -279,6 +326,7 @@ void TourReport::Print(World& world) const {
     }
   }
   std::printf("footsteps played: %d (%zu different sounds)\n", footsteps, surfaces.size());
+  PrintSounds(world);
   if (sawVehicles_)
     std::printf("driving: %.1f m driven, top speed %.1f m/s, %.1f s overturned, %d crash%s\n", driven_,
                 static_cast<double>(topSpeed_), overturned_, crashes_, crashes_ == 1 ? "" : "es");
@@ -325,6 +373,7 @@ void TourReport::Print(World& world) const {
               reloads_);
   std::printf("objects broken: %zu, ammunition collected: %d, punches landed: %d\n", broken_.size(),
               ammoCollected_, punchesLanded_);
+  if (sawTargets_) std::printf("sliding targets hit: %d\n", targetHits_);
   auto gap = [](float g) {
     return g < 0 ? std::string("not walked") : std::to_string(g * 100).substr(0, 4) + " cm";
   };

@@ -29,6 +29,7 @@ class TourReport {
   void Print(World& world) const;
 
  private:
+  void PrintSounds(World& world) const;
   void SampleWeapons(World& world, ThirdPersonController& c);
   void SampleTargets(World& world, ThirdPersonController& c);
   void SampleCar();
@@ -83,6 +84,10 @@ class TourReport {
   int ammoCollected_ = 0;
   std::set<uint64_t> livePunchEffects_;
   int punchesLanded_ = 0;
+  /// Bullet holes left on the boards of sliding targets.
+  int targetHits_ = 0;
+  /// A scene with sliding targets was visited.
+  bool sawTargets_ = false;
   // Every standing foot's gap sampled on the stairs, with foot placement on and off.
   std::vector<float> stairGapsOn_, stairGapsOff_;
 

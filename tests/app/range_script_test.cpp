@@ -5,11 +5,14 @@
 // holes and reloads.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -121,6 +124,42 @@ INSTANTIATE_TEST_SUITE_P(Rates, RangeScriptFrameRate,
                          ::testing::Values(FrameRateCase{"At144Hz", "0.0069444444", 0},
                                            FrameRateCase{"At30Hz", "0.0333333", 1}),
                          [](const auto& p) { return std::string(p.param.name); });
+
+// The bolt-action rifle's shot leaves its bolt open; the pull-bolt clip works it back and home
+// again before the next shot.
+TEST(RangeScript, TheBoltActionsBoltReturnsAfterEachShot) {
+  const fs::path tmp = fs::temp_directory_path() / ("vesk-range-bolt-" + std::to_string(getpid()));
+  fs::remove_all(tmp);
+  fs::create_directories(tmp);
+  const std::string slide = "Player/PivotWeapons/Rifle Grip/Bolt-Action Rifle/Slide:Transform.localPosition";
+  const std::string cmd =
+      "cd '" + std::string(VESK_SOURCE_DIR) + "' && '" + VESK_EXE +
+      "' run Playground --script assets/scripts/range.json --seconds 27 --seed 7 --prefs '" +
+      (tmp / "prefs.json").string() + "' --watch '" + slide + "' --trace '" + (tmp / "trace").string() +
+      "' >/dev/null 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  std::istringstream lines(Slurp(tmp / "trace"));
+  fs::remove_all(tmp);
+  // The z of the slide in each frame, read from the trace's "[x,y,z]".
+  std::vector<double> z;
+  for (std::string line; std::getline(lines, line);) {
+    const size_t at = line.find(slide + "\":[");
+    if (at == std::string::npos) continue;
+    double x = 0, y = 0, v = 0;
+    if (std::sscanf(line.c_str() + at + slide.size() + 3, "%lf,%lf,%lf", &x, &y, &v) == 3) z.push_back(v);
+  }
+  ASSERT_GT(z.size(), 1000u);
+  const double rest = z.front();
+  int opened = 0, closed = 0;
+  bool open = false;
+  for (double v : z) {
+    if (!open && v < rest - 0.05) open = true, ++opened;
+    if (open && std::fabs(v - rest) < 1e-3) open = false, ++closed;
+  }
+  EXPECT_EQ(opened, 2) << "two shots of the bolt-action rifle";
+  EXPECT_EQ(closed, 2) << "the bolt was left open";
+  EXPECT_NEAR(z.back(), rest, 1e-3);
+}
 
 TEST(RangeScript, SameSeedGivesTheSameShotsAndAnotherSeedOtherOnes) {
   // Spread, pellet scatter and shot pitch all draw from the game's seeded random source.

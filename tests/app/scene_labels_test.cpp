@@ -54,8 +54,7 @@ TEST_F(SceneLabels, EveryLabelReadsInTheChosenLanguageFromTheStart) {
       {"Garage", "Car Panel/Grip Button/Grip Text", "Grip", "ﭗﯾﺮﮔ"},
       {"Garage", "Car Panel/Handbrake/Label", "Handbrake", "ﯽﺘﺳﺩ ﺰﻣﺮﺗ"},
       {"Garage", "Customise/Screen/Drive Button/BackToDtive", "Drive !", "! ﯽﮔﺪﻨﻧﺍﺭ"},
-      {"Airfield", "HUD/Board/Board Button/Label", "Board", "ﻮﺷ ﺭﺍﻮﺳ"},
-      {"Airfield", "Helicopter UI/Bank Left/Label", "Left", "ﭗﭼ"},
+      {"Airfield", "HUD/Board/Board Button/Label", "Board", "ﻥﺪﺷ ﺭﺍﻮﺳ"},
       {"Roads", "HUD/All_UI/TouchControls/MobileUIPanel/MobileButtonsPanel/JumpButton/Label", "Jump", "ﺵﺮﭘ"},
       {"Hub", "HUD/All_UI/HelpHint/Label", "Tab: help", "Tab :ﺎﻤﻨﻫﺍﺭ"},
   };

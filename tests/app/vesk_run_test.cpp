@@ -681,6 +681,11 @@ TEST_F(VeskRun, TheTargetsScriptBreaksCollectsPunchesAndClimbs) {
   // A crate by the rifle's burst and a crate under the dropped barrel; the two boxes' 64 rounds.
   EXPECT_NE(r.out.find("objects broken: 2, ammunition collected: 64, punches landed: 3"), std::string::npos)
       << r.out;
+  // The burst at the sliding targets, aimed where they slide while the trigger is held, leaves
+  // holes in their boards.
+  const size_t at = r.out.find("sliding targets hit: ");
+  ASSERT_NE(at, std::string::npos) << r.out;
+  EXPECT_GE(std::atoi(r.out.c_str() + at + 21), 2) << r.out;
   EXPECT_NE(r.out.find("stairs: largest foot-to-ground gap"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("stairs: median foot-to-ground gap"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("not walked"), std::string::npos) << r.out;

@@ -2,6 +2,7 @@
 // through the slots, picking weapons up, firing by fire mode, the arm weight
 // firing waits for, aiming, reloading, and the handlers its animations call.
 #include <algorithm>
+#include <cstdio>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -259,6 +260,8 @@ TEST_P(AutoHoldTest, TwoSecondsOfTriggerFireTwentyShotsAtAnyFrameTime) {
     lastShot = now;
   }
   const int shots = 100 - rifle->BulletsAmounts;
+  std::printf("fire rate 0.1 s, trigger held 2 s at %.4f s frames: %d shots, closest %.4f s apart\n",
+              static_cast<double>(dt), shots, closest);
   EXPECT_GE(shots, 19);
   EXPECT_LE(shots, 21);
   EXPECT_GE(closest, 0.1 - 1e-3 - 1e-6);

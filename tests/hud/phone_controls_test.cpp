@@ -1,10 +1,11 @@
 // The phone controls of every shipped scene as a phone player meets them, at 16:9, at a
-// current phone's 19.5:9 and at a tablet's 4:3: each control on screen, in its side's half
-// and off the middle of the view, big enough for a thumb, clear of every other control shown
-// with it, and pressed by a finger on its centre (a control may sit at the top or bottom centre,
-// as the pause button does, but never over the crosshair and the character). The states are those in which
-// the most controls show at once: on foot with a weapon in hand, a weapon to pick up and a vehicle near;
-// driving; flying the helicopter.
+// current phone's 19.5:9 and at a tablet's 4:3, in either language: each control on screen,
+// off the middle of the view (the crosshair and the character; a control may sit at the top or
+// bottom centre, as the pause button does), at its thumb's side, big enough for a thumb, clear
+// of every other control and gauge shown with it, and pressed by a finger on its centre. The
+// states are those in which the most controls show at once: on foot with a weapon in hand, a
+// weapon to pick up and a vehicle near; driving; flying the helicopter. Then every control
+// says what it does in the chosen language, and three thumbs play at once.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -144,8 +144,11 @@ TEST(PlayerAssets, ThePlaygroundPlayerWalksOnGrassWithFootstepsAndNoComplaints) 
 
   const auto& plays = world.GetSubsystem<AudioSubsystem>()->nullBackend()->plays();
   ASSERT_GE(plays.size(), 2u);
+  // Footsteps on the grass, under the place's ambient loop.
   for (const AudioPlayRecord& play : plays)
-    EXPECT_EQ(play.clip.rfind("sounds/footstep_grass_", 0), 0u) << play.clip;
+    if (play.clip != "sounds/ambient_outdoor_loop.wav") {
+      EXPECT_EQ(play.clip.rfind("sounds/footstep_grass_", 0), 0u) << play.clip;
+    }
   EXPECT_EQ(log.Count(LogLevel::Error), 0);
   EXPECT_EQ(log.Count(LogLevel::Warning), 0);
   // The render resolution's line is the only information the scene logs.

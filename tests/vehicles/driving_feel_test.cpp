@@ -10,6 +10,10 @@
 #include <string>
 
 #include "platform/animation/animator.h"
+#include "platform/audio/audio_play_record.h"
+#include "platform/audio/audio_source.h"
+#include "platform/audio/audio_subsystem.h"
+#include "platform/audio/null_audio_backend.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
@@ -136,6 +140,18 @@ TEST_F(DrivingFeelTest, ZeroToAHundredAndBackToRestWithinFortyFiveMetresInAStrai
     worstTurn = std::max(worstTurn, Vector3::Angle(Vector3(t->forward().x, 0, t->forward().z), heading));
   }
   const float distance = (t->position() - from).magnitude();
+  script().SetKey(KeyCode::E, false);
+  // On at full throttle to the end of the open ground, about 200 m further north.
+  script().SetKey(KeyCode::W, true);
+  float top = 0;
+  while (t->position().z < 190.0f && top < 100.0f) {
+    Step();
+    top = std::max(top, Speed(car));
+  }
+  script().SetKey(KeyCode::W, false);
+  std::printf("top speed from rest over the %.0f m to the end of the open ground: %.1f m/s (%.0f km/h)\n",
+              static_cast<double>(190.0f - from.z - distance), static_cast<double>(top),
+              static_cast<double>(top * 3.6f));
   std::printf("0 to 100 km/h: %.2f s; 100 km/h to rest: %.1f m in %.2f s, turned %.1f degrees\n",
               static_cast<double>(accelerating), static_cast<double>(distance), static_cast<double>(braking),
               static_cast<double>(worstTurn));
@@ -215,6 +231,50 @@ TEST_F(DrivingFeelTest, ACarSunkIntoTheGroundIsPushedOutOntoItsWheels) {
   script().SetKey(KeyCode::W, true);
   Simulate(2);
   EXPECT_GT(Speed(car), 5.0f);
+}
+
+// The engine's pitch climbs with the car's speed, and a landing thumps louder from higher up.
+TEST_F(DrivingFeelTest, TheEngineRisesWithSpeedAndALandingThumpsByItsSpeed) {
+  Simulate(1);
+  GetIn();
+  Simulate(0.5f);
+  GameObject* engineObject = GameObject::Find("Car/Engine Sound");
+  ASSERT_NE(engineObject, nullptr);
+  AudioSource* engine = engineObject->GetComponent<AudioSource>();
+  ASSERT_TRUE(engine && engine->isPlaying());
+  script().SetKey(KeyCode::W, true);
+  float previous = engine->pitch, atFive = 0, atFifteen = 0;
+  bool rising = true;
+  while (Speed(car) < 15.0f) {
+    Step();
+    rising = rising && engine->pitch >= previous - 0.02f;
+    previous = engine->pitch;
+    if (atFive == 0 && Speed(car) >= 5.0f) atFive = engine->pitch;
+  }
+  atFifteen = engine->pitch;
+  script().SetKey(KeyCode::W, false);
+  EXPECT_TRUE(rising);
+  EXPECT_GT(atFifteen, atFive + 0.3f);
+
+  NullAudioBackend* audio = world.GetSubsystem<AudioSubsystem>()->nullBackend();
+  ASSERT_NE(audio, nullptr);
+  auto landing = [&](float height) {
+    Transform* t = car->transform();
+    Rigidbody* body = car->GetComponent<Rigidbody>();
+    t->SetPositionAndRotation(Vector3(-40, 0.05f + height, -40), Quaternion::identity());
+    body->SetVelocity(Vector3::zero);
+    body->SetAngularVelocity(Vector3::zero);
+    audio->ClearPlays();
+    Simulate(2);
+    float loudest = 0;
+    for (const AudioPlayRecord& r : audio->plays())
+      if (r.clip.find("crash_thump") != std::string::npos) loudest = std::max(loudest, r.volume);
+    return loudest;
+  };
+  const float low = landing(0.3f), high = landing(2), higher = landing(6);
+  EXPECT_EQ(low, 0.0f) << "a small drop makes no thump";
+  EXPECT_GT(high, 0.0f);
+  EXPECT_GT(higher, high);
 }
 
 // A driver who follows the painted loop (two 150 m straights at x = ±40 joined by half

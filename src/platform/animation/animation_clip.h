@@ -65,6 +65,17 @@ struct RootMotionDelta {
   }
 };
 
+/// Keys on a transform below the animated object, named by its path from it ("Weapon/Slide"): the
+/// moving parts of what the character holds.
+struct TransformCurve {
+  /// Child names from the animated object, separated by '/'.
+  std::string path;
+  /// Local rotation keys (empty when the clip leaves the rotation alone).
+  QuaternionCurve rotation;
+  /// Local position keys (empty when the clip leaves the position alone).
+  Vector3Curve position;
+};
+
 class AnimationClip : public Asset {
  public:
   /// The asset type: loads clip files (JSON) from the assets folder.
@@ -94,6 +105,9 @@ class AnimationClip : public Asset {
   QuaternionCurve rootRotation;
   /// Events sorted by time.
   std::vector<AnimationEvent> events;
+  /// Keys on named transforms below the animated object, in file order. A transform that is missing
+  /// (a weapon not held) is skipped; one no playing clip keys stays where it is.
+  std::vector<TransformCurve> transforms;
 
   /// True when the clip moves the root.
   bool hasRootMotion() const { return !rootPosition.empty() || !rootRotation.empty(); }

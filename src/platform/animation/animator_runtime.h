@@ -104,7 +104,8 @@ struct AnimatorRuntime {
   Vector3 rootDeltaLocal;
   Quaternion rootDeltaRotation = Quaternion::identity();
   float rootCoverage = 0;
-  bool sampling = true;  // the layer being updated shows its pose
+  bool sampling = true;   // the layer being updated shows its pose
+  float layerWeight = 1;  // the weight of the layer being updated
   Vector3 deltaPosition;
   Quaternion deltaRotation = Quaternion::identity();
   std::vector<ClipWeight> clips;     // flattened motion scratch

@@ -136,6 +136,7 @@ void AnimatorRuntime::UpdateLayers(float dt) {
     // and fires no events.
     const bool fireEvents = weight > 0;
     sampling = weight > 0;
+    layerWeight = weight;
     layerPose.Clear();
 
     float fade = 0;
@@ -262,6 +263,18 @@ void AnimatorRuntime::SampleClips(int layerIndex, const AnimatorState& s, const 
       if (additive) v -= curve.values.front();
       layerPose.position[static_cast<size_t>(b)] += v * w;
       layerPose.positionWeight[static_cast<size_t>(b)] += w;
+    }
+    // The held objects' moving parts take their keys at once, by the clip's share of the pose:
+    // they have no rest pose of their own, so between clips they stay where they were left.
+    const float share = std::min(1.0f, w * layerWeight);
+    for (const TransformCurve& curve : clip.transforms) {
+      Transform* part = owner.transform()->Find(curve.path);
+      if (!part) continue;
+      if (!curve.position.empty())
+        part->SetLocalPosition(
+            Vector3::LerpUnclamped(part->localPosition(), curve.position.Evaluate(t), share));
+      if (!curve.rotation.empty())
+        part->SetLocalRotation(Nlerp(part->localRotation(), curve.rotation.Evaluate(t), share));
     }
   }
 }

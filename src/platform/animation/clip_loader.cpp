@@ -103,7 +103,7 @@ struct ClipReader {
   }
 
   void Read(const Value& j) {
-    r.CheckMembers(j, {"name", "length", "loop", "bones", "root", "events"});
+    r.CheckMembers(j, {"name", "length", "loop", "bones", "transforms", "root", "events"});
     r.OptString(j, "name", clip.name);
     r.OptBool(j, "loop", clip.loop);
     if (const Value* it = j.Find("bones")) {
@@ -128,6 +128,32 @@ struct ClipReader {
             Reader::Scope sp(r, "position");
             PositionKeys(*pos, clip.positions[idx]);
           }
+        }
+      }
+    }
+    if (const Value* it = j.Find("transforms")) {
+      Reader::Scope s(r, "transforms");
+      if (r.IsObject(*it)) {
+        for (const auto& [path, value] : it->asObject()) {
+          Reader::Scope sp(r, path);
+          if (path.empty() || path.front() == '/' || path.back() == '/' ||
+              path.find("//") != std::string::npos) {
+            r.Fail("a transform path names children from the animated object, as \"Weapon/Slide\"");
+            continue;
+          }
+          if (!r.IsObject(value)) continue;
+          r.CheckMembers(value, {"rotation", "position"});
+          TransformCurve curve;
+          curve.path = path;
+          if (const Value* rot = value.Find("rotation")) {
+            Reader::Scope sr(r, "rotation");
+            RotationKeys(*rot, curve.rotation);
+          }
+          if (const Value* pos = value.Find("position")) {
+            Reader::Scope spos(r, "position");
+            PositionKeys(*pos, curve.position);
+          }
+          if (!curve.rotation.empty() || !curve.position.empty()) clip.transforms.push_back(std::move(curve));
         }
       }
     }

@@ -18,6 +18,12 @@ struct AudioPlayRecord {
   /// PlayOneShot (true) or Play (false).
   bool oneShot = false;
   bool loop = false;
+  /// The lowest and highest pitch the voice played at while it lived (a loop's engine pitch rising
+  /// with speed), from the play and every change after it.
+  float lowestPitch = 1.0f;
+  float highestPitch = 1.0f;
+  /// The highest gain the voice played at while it lived (a loop that starts silent and swells).
+  float loudest = 1.0f;
 };
 
 }  // namespace vesk

@@ -21,10 +21,13 @@ const NullAudioBackend::Voice* NullAudioBackend::Find(uint64_t voice) const {
 
 void NullAudioBackend::Play(const AudioPlayRequest& request) {
   if (!request.clip) return;
-  if (recording_)
-    plays_.push_back(AudioPlayRecord{request.clip->name(), request.params.pitch, request.params.volume,
-                                     request.gameTime, request.sourceName, request.oneShot, request.loop});
   Voice v;
+  if (recording_) {
+    v.record = plays_.size();
+    plays_.push_back(AudioPlayRecord{request.clip->name(), request.params.pitch, request.params.volume,
+                                     request.gameTime, request.sourceName, request.oneShot, request.loop,
+                                     request.params.pitch, request.params.pitch, request.params.volume});
+  }
   v.id = request.voice;
   v.length = static_cast<double>(request.clip->length());
   v.pitch = request.params.pitch;
@@ -51,7 +54,20 @@ bool NullAudioBackend::IsPlaying(uint64_t voice) const {
 }
 
 void NullAudioBackend::SetParams(uint64_t voice, const AudioVoiceParams& params) {
-  if (Voice* v = Find(voice)) v->pitch = params.pitch;
+  Voice* v = Find(voice);
+  if (!v) return;
+  v->pitch = params.pitch;
+  if (v->record < plays_.size()) {
+    AudioPlayRecord& r = plays_[v->record];
+    r.lowestPitch = std::min(r.lowestPitch, params.pitch);
+    r.highestPitch = std::max(r.highestPitch, params.pitch);
+    r.loudest = std::max(r.loudest, params.volume);
+  }
+}
+
+void NullAudioBackend::ClearPlays() {
+  plays_.clear();
+  for (Voice& v : voices_) v.record = kNoRecord;
 }
 
 void NullAudioBackend::Update(float unscaledDeltaTime) {

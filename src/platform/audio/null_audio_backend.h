@@ -1,6 +1,7 @@
 #pragma once
 // The silent backend: keeps each voice's play head in real time so sources
 // know when they have finished, and records every play.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -13,7 +14,7 @@ class NullAudioBackend : public AudioBackend {
  public:
   /// Every play since the start (or ClearPlays), oldest first.
   const std::vector<AudioPlayRecord>& plays() const { return plays_; }
-  void ClearPlays() { plays_.clear(); }
+  void ClearPlays();
   /// Whether plays are recorded (on by default; a long run that reads no records turns it off).
   void SetRecording(bool on) { recording_ = on; }
 
@@ -38,7 +39,9 @@ class NullAudioBackend : public AudioBackend {
     float pitch = 1;
     bool loop = false;
     bool paused = false;
+    size_t record = kNoRecord;  // its entry in plays_, which follows its pitch
   };
+  static constexpr size_t kNoRecord = static_cast<size_t>(-1);
   Voice* Find(uint64_t voice);
   const Voice* Find(uint64_t voice) const;
 

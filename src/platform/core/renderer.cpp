@@ -116,6 +116,28 @@ std::shared_ptr<Mesh> MakeCapsule() {
 
 std::shared_ptr<Mesh> MakeCylinder() {
   auto m = Revolve(1, 16, [](float t) { return std::tuple<float, float, float>{0.5f, t * 2 - 1, 0.0f}; });
+  // Closed at both ends (a wheel or a barrel seen end on is a disc, not a hole): a fan per cap
+  // with its own vertices, so the caps are lit flat while the side stays round.
+  const int segments = 16;
+  for (float y : {-1.0f, 1.0f}) {
+    const int centre = static_cast<int>(m->vertices.size());
+    m->vertices.push_back(Vector3(0, y, 0));
+    m->normals.push_back(Vector3(0, y, 0));
+    m->uv.push_back(Vector2(0.5f, 0.5f));
+    for (int j = 0; j <= segments; ++j) {
+      const float a = Mathf::PI * 2 * j / segments;
+      m->vertices.push_back(Vector3(0.5f * std::cos(a), y, 0.5f * std::sin(a)));
+      m->normals.push_back(Vector3(0, y, 0));
+      m->uv.push_back(Vector2(0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)));
+    }
+    for (int j = 0; j < segments; ++j) {
+      const int a = centre + 1 + j, b = a + 1;
+      if (y > 0)
+        m->triangles.insert(m->triangles.end(), {centre, b, a});
+      else
+        m->triangles.insert(m->triangles.end(), {centre, a, b});
+    }
+  }
   return m;
 }
 

@@ -89,6 +89,7 @@ void BuildFrameView(World* world, int width, int height, FrameView& view) {
   for (size_t i = 0; i < view.batchCount; ++i) view.batches[i].instances.clear();
   view.batchCount = 0;
   view.instanceCount = 0;
+  view.transparent.clear();
   bool sunFound = false;
   if (world) {
     for (const auto& go : world->activeScene().objects()) {
@@ -116,10 +117,18 @@ void BuildFrameView(World* world, int width, int height, FrameView& view) {
       std::copy(m.m, m.m + 16, inst.model);
       inst.color[0] = r->color.r, inst.color[1] = r->color.g, inst.color[2] = r->color.b,
       inst.color[3] = r->color.a;
-      BatchOf(view, f->sharedMesh).instances.push_back(inst);
       ++view.instanceCount;
+      if (r->color.a < 1.0f) {
+        view.transparent.push_back({f->sharedMesh, inst, (p - view.camera.eye).sqrMagnitude()});
+        continue;
+      }
+      BatchOf(view, f->sharedMesh).instances.push_back(inst);
     }
   }
+  // Back to front, so each see-through surface blends over what lies behind it.
+  std::stable_sort(
+      view.transparent.begin(), view.transparent.end(),
+      [](const TransparentInstance& a, const TransparentInstance& b) { return a.distance2 > b.distance2; });
   // Unused batches let go of their meshes, so a freed mesh leaves the caches.
   for (size_t i = view.batchCount; i < view.batches.size(); ++i) view.batches[i].mesh.reset();
   FrameSunShadow(view.camera, view.sun);

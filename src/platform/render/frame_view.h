@@ -48,6 +48,16 @@ struct InstanceBatch {
   std::vector<MeshInstance> instances;
 };
 
+/// A see-through instance (colour alpha below 1: smoke, glass, zone volumes). These are drawn
+/// after every opaque mesh and the sky, farthest first, blended and without writing depth, and
+/// cast no shadow.
+struct TransparentInstance {
+  std::shared_ptr<Mesh> mesh;
+  MeshInstance instance;
+  /// Squared distance from the eye to the instance's origin, metres².
+  float distance2 = 0;
+};
+
 struct FrameView {
   int width = 0, height = 0;
   CameraView camera;
@@ -56,6 +66,9 @@ struct FrameView {
   /// (the rest keep their storage for later frames).
   std::vector<InstanceBatch> batches;
   size_t batchCount = 0;
+  /// The see-through instances, farthest from the eye first.
+  std::vector<TransparentInstance> transparent;
+  /// Opaque and see-through instances together.
   int instanceCount = 0;
   std::vector<UIDrawItem> ui;
 };

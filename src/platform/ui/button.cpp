@@ -6,6 +6,7 @@
 #include "platform/core/log.h"
 #include "platform/core/register.h"
 #include "platform/core/world.h"
+#include "platform/ui/ui_system.h"
 
 namespace vesk {
 
@@ -88,6 +89,8 @@ void Button::Click() {
   if (!self) return;
   const auto listeners = listeners_;
   for (const auto& l : listeners) l.second();
+  if (!self) return;
+  if (UISystem* ui = UISystem::Get(); ui && ui->buttonClicked) ui->buttonClicked(*this);
 }
 
 }  // namespace vesk

@@ -15,6 +15,7 @@
 //   dragThreshold pixels from the press.
 // - Handlers are called on every enabled component of that object that
 //   implements the interface; components on inactive objects get nothing.
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -26,6 +27,7 @@
 
 namespace vesk {
 
+class Button;
 class Canvas;
 class Graphic;
 
@@ -46,6 +48,8 @@ class UISystem : public Subsystem {
   float dragThreshold = 10.0f;
   /// Seconds between presses that still count as a double click.
   float multiClickTime = 0.3f;
+  /// Runs after every button's click (the game's click sound); empty for none.
+  std::function<void(Button&)> buttonClicked;
 
   /// The topmost raycast target under a screen point, or null.
   Graphic* Raycast(Vector2 screenPoint) const;

@@ -159,5 +159,28 @@ TEST(AnimationClipFile, ReportsEveryProblemNotJustTheFirst) {
       << error;
 }
 
+TEST(AnimationClipFile, TransformCurvesAreCheckedLikeBoneKeys) {
+  std::string error;
+  EXPECT_FALSE(AnimationClip::FromJson(
+      R"({"transforms": {"Gun/Slide": {"position": [{"t": 0.5, "p": [0, 0, 1]}, {"t": 0.2, "p": [0, 0, 0]}],
+                                      "scale": []},
+                        "/Gun": {"position": [{"t": 0, "p": [0, 0, 0]}]}}})",
+      "clip.json", error));
+  EXPECT_NE(error.find("clip.json: /transforms/Gun~1Slide/scale: unknown member"), std::string::npos)
+      << error;
+  EXPECT_NE(error.find("/transforms/Gun~1Slide/position/1/t: key times must increase"), std::string::npos)
+      << error;
+  EXPECT_NE(error.find("/transforms/~1Gun: a transform path names children"), std::string::npos) << error;
+
+  error.clear();
+  auto clip = AnimationClip::FromJson(
+      R"({"transforms": {"Gun/Slide": {"position": [{"t": 0, "p": [0, 0, 1]}, {"t": 0.4, "p": [0, 0, 0]}]}}})",
+      "clip.json", error);
+  ASSERT_TRUE(clip) << error;
+  ASSERT_EQ(clip->transforms.size(), 1u);
+  EXPECT_EQ(clip->transforms[0].path, "Gun/Slide");
+  EXPECT_FLOAT_EQ(clip->length, 0.4f) << "the last key gives the length";
+}
+
 }  // namespace
 }  // namespace vesk::test

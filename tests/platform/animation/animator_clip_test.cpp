@@ -31,6 +31,21 @@ TEST_F(ClipTest, KeysAreInterpolatedAndUnkeyedBonesKeepTheirRestPose) {
   EXPECT_NEAR(AngleBetween(spine->localRotation(), Quaternion::Euler(0, 90, 0)), 0, 0.05f);
 }
 
+TEST_F(ClipTest, ClipsMoveNamedTransformsBelowTheObjectAndLeaveThemWhereTheyEnd) {
+  Animator* a = MakeAnimated(SingleClip(R"({"length": 1, "transforms": {
+      "Gun/Slide": {"position": [{"t": 0, "p": [0, 0, -0.1]}, {"t": 0.5, "p": [0, 0, -0.2]}, {"t": 1, "p": [0, 0, 0]}],
+                    "rotation": [{"t": 0, "euler": [0, 0, 0]}, {"t": 1, "euler": [0, 0, 90]}]},
+      "No/Such/Part": {"position": [{"t": 0, "p": [1, 1, 1]}]}}})"));
+  GameObject* gun = scene().CreateGameObject("Gun", a->transform());
+  Transform* slide = scene().CreateGameObject("Slide", gun->transform())->transform();
+  Step(15);  // a quarter of the way: halfway between the first two keys
+  EXPECT_NEAR(slide->localPosition().z, -0.15f, 1e-3f);
+  EXPECT_NEAR(AngleBetween(slide->localRotation(), Quaternion::Euler(0, 0, 22.5f)), 0, 0.05f);
+  Step(60);  // past the end the clip holds its last key, as it does for bones
+  EXPECT_NEAR(slide->localPosition().z, 0.0f, 1e-4f);
+  EXPECT_NEAR(AngleBetween(slide->localRotation(), Quaternion::Euler(0, 0, 90)), 0, 0.05f);
+}
+
 TEST_F(ClipTest, EventsFireOncePerCrossingEvenWhenOneFrameStepsOverSeveral) {
   Animator* a = MakeAnimated(SingleClip(R"({"length": 1, "loop": true, "events": [
       {"time": 0.1, "function": "footstep"}, {"time": 0.2, "function": "hit", "argument": 2.5},

@@ -91,8 +91,6 @@ int ScenePass::Draw(const FrameView& view, const GlPrograms& programs, MeshCache
   VESK_GL(gl_, glViewport(0, 0, w, h));
   VESK_GL(gl_, glClearColor(kHorizon.r, kHorizon.g, kHorizon.b, 1));
   VESK_GL(gl_, glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT));
-  VESK_GL(gl_, glEnable(GL_BLEND));
-  VESK_GL(gl_, glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA));
   VESK_GL(gl_, glUseProgram(programs.mesh));
   VESK_GL(gl_, glUniformMatrix4fv(mu.viewProj, 1, GL_FALSE, cam.viewProj.m));
   VESK_GL(gl_, glUniformMatrix4fv(mu.shadowFromWorld, 1, GL_FALSE, sun.shadowFromWorld.m));
@@ -127,6 +125,30 @@ int ScenePass::Draw(const FrameView& view, const GlPrograms& programs, MeshCache
   VESK_GL(gl_, glUniform3f(su.below, kBelow.r, kBelow.g, kBelow.b));
   VESK_GL(gl_, glBindVertexArray(emptyVao_));
   VESK_GL(gl_, glDrawArrays(GL_TRIANGLES, 0, 3));
+
+  // The see-through meshes over all of that, farthest first: blended, tested against the
+  // opaque depth but writing none, so one never hides another behind it. Neighbours in the
+  // sorted list that share a mesh go in one call.
+  if (!view.transparent.empty()) {
+    VESK_GL(gl_, glUseProgram(programs.mesh));
+    VESK_GL(gl_, glEnable(GL_BLEND));
+    VESK_GL(gl_, glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE));
+    for (size_t i = 0; i < view.transparent.size();) {
+      size_t end = i + 1;
+      while (end < view.transparent.size() && view.transparent[end].mesh == view.transparent[i].mesh) ++end;
+      GpuMesh* g = meshes.Upload(view.transparent[i].mesh);
+      if (g) {
+        run_.clear();
+        for (size_t k = i; k < end; ++k) run_.push_back(view.transparent[k].instance);
+        meshes.UploadInstances(*g, run_);
+        VESK_GL(gl_, glBindVertexArray(g->vao));
+        VESK_GL(gl_, glDrawElementsInstanced(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr,
+                                             static_cast<GLsizei>(run_.size())));
+      }
+      i = end;
+    }
+    VESK_GL(gl_, glDisable(GL_BLEND));
+  }
   VESK_GL(gl_, glDepthMask(GL_TRUE));
 
   // Meshes whose mesh asset went away leave the cache.

@@ -1,9 +1,10 @@
 #pragma once
-// The scene pass: depth from the sun into the shadow map, the lit meshes, then the sky behind
-// them, all from a frame view.
+// The scene pass: depth from the sun into the shadow map, the lit opaque meshes, the sky behind
+// them, then the see-through meshes blended over it all, from a frame view.
 #include "platform/render/detail/gl.h"
 
 #include <string>
+#include <vector>
 
 #include "platform/render/detail/gl_calls.h"
 #include "platform/render/detail/gl_programs.h"
@@ -27,6 +28,8 @@ class ScenePass {
  private:
   GlCalls& gl_;
   GLuint emptyVao_ = 0, shadowFbo_ = 0, shadowTexture_ = 0;
+  /// The instances of one run of see-through meshes, reused frame to frame.
+  std::vector<MeshInstance> run_;
 };
 
 }  // namespace vesk::render_detail

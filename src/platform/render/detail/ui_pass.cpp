@@ -1,5 +1,6 @@
 #include "platform/render/detail/ui_pass.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/render/detail/ui_geometry.h"
@@ -29,7 +30,7 @@ void UiPass::Build() {
 }
 
 // The triangles in `tris_` (unit square) mapped onto the quad with corners `ll`, `ul`, `lr`.
-void UiPass::Add(GLuint texture, const UIDrawItem& item, Vector3 ll, Vector3 ul, Vector3 lr) {
+void UiPass::Add(GLuint texture, const Color& color, Vector3 ll, Vector3 ul, Vector3 lr) {
   if (tris_.empty()) return;
   if (runs_.empty() || runs_.back().texture != texture)
     runs_.push_back({texture, static_cast<GLint>(vertices_.size()), 0});
@@ -37,7 +38,7 @@ void UiPass::Add(GLuint texture, const UIDrawItem& item, Vector3 ll, Vector3 ul,
     Vector3 p = ll + (lr - ll) * t.x + (ul - ll) * t.y;
     // Texture rows run top down; screen y runs up.
     float u = t.x, v = 1 - t.y;
-    vertices_.push_back({p.x, p.y, u, v, item.color.r, item.color.g, item.color.b, item.color.a});
+    vertices_.push_back({p.x, p.y, u, v, color.r, color.g, color.b, color.a});
   }
   runs_.back().count += static_cast<GLsizei>(tris_.size());
 }
@@ -52,7 +53,7 @@ void UiPass::Draw(const FrameView& view, const GlPrograms& programs, TextureCach
     tris_.clear();
     if (item.kind == UIDrawItem::Kind::Image) {
       FillShape(item, tris_);
-      Add(textures.Sprite(item.sprite), item, ll, ul, lr);
+      Add(textures.Sprite(item.sprite), item.color, ll, ul, lr);
       continue;
     }
     if (item.text.empty()) continue;
@@ -66,7 +67,18 @@ void UiPass::Draw(const FrameView& view, const GlPrograms& programs, TextureCach
     const Vector3 at = PlaceLabel(item, tw, th);
     tris_.insert(tris_.end(),
                  {Vector2(0, 0), Vector2(0, 1), Vector2(1, 1), Vector2(0, 0), Vector2(1, 1), Vector2(1, 0)});
-    Add(t->texture, item, at, at + Vector3(0, th, 0), at + Vector3(tw, 0, 0));
+    if (item.outline.a > 0) {
+      // The outline: the glyphs in its colour a little off in eight directions, under the label.
+      const float d = std::max(1.0f, std::round(static_cast<float>(px) / 14.0f));
+      const Color ring(item.outline.r, item.outline.g, item.outline.b, item.outline.a * item.color.a);
+      for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy) {
+          if (dx == 0 && dy == 0) continue;
+          const Vector3 o = at + Vector3(static_cast<float>(dx) * d, static_cast<float>(dy) * d, 0);
+          Add(t->texture, ring, o, o + Vector3(0, th, 0), o + Vector3(tw, 0, 0));
+        }
+    }
+    Add(t->texture, item.color, at, at + Vector3(0, th, 0), at + Vector3(tw, 0, 0));
   }
   if (vertices_.empty()) return;
   VESK_GL(gl_, glDisable(GL_DEPTH_TEST));

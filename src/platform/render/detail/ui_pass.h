@@ -34,7 +34,7 @@ class UiPass {
     GLint first;
     GLsizei count;
   };
-  void Add(GLuint texture, const UIDrawItem& item, Vector3 ll, Vector3 ul, Vector3 lr);
+  void Add(GLuint texture, const Color& color, Vector3 ll, Vector3 ul, Vector3 lr);
 
   GlCalls& gl_;
   GLuint vao_ = 0, buffer_ = 0;
