@@ -102,7 +102,7 @@ void DeathMessage::Update() {
     if (Text* t = reason_)
       t->text = deadZoneSeen_ ? Tr("Killed by Dead Zone", "کشته شده در منطقه‌ی مرگ")
                 : crash_      ? Tr("Killed in a crash", "کشته شده در تصادف")
-                              : Tr("You died", "مردی");
+                              : Tr("You died", "شما مردید");
     if (GameObject* p = panel_) p->SetActive(true);
   }
   wasDriving_ = player->IsDriving;

@@ -39,7 +39,32 @@ void Store(const std::string& key, int value, bool storeDefault, int defaultValu
     Prefs::SetInt(key, value);
 }
 
+const char* PadButtonLabelFa(int sdlButton) {
+  static const char* const kNames[] = {"دسته A",
+                                       "دسته B",
+                                       "دسته X",
+                                       "دسته Y",
+                                       "دسته Back",
+                                       "دسته Guide",
+                                       "دسته Start",
+                                       "استیک چپ (فشار)",
+                                       "استیک راست (فشار)",
+                                       "دکمه‌ی شانه‌ی چپ",
+                                       "دکمه‌ی شانه‌ی راست",
+                                       "صلیبی بالا",
+                                       "صلیبی پایین",
+                                       "صلیبی چپ",
+                                       "صلیبی راست",
+                                       "دسته Misc",
+                                       "دسته پدال 1",
+                                       "دسته پدال 2",
+                                       "دسته پدال 3",
+                                       "دسته پدال 4"};
+  return sdlButton >= 0 && sdlButton < 20 ? kNames[sdlButton] : "دسته ?";
+}
+
 const char* PadButtonLabel(int sdlButton) {
+  if (Prefs::GetInt("Lang") == 0) return PadButtonLabelFa(sdlButton);
   static const char* const kNames[] = {"Pad A",
                                        "Pad B",
                                        "Pad X",
@@ -208,11 +233,18 @@ std::string GameSettings::CodeLabel(int code) {
   if (auto axis = BindingAxis(code)) {
     static const char* const kAxes[] = {"Left stick X",  "Left stick Y", "Right stick X",
                                         "Right stick Y", "Left trigger", "Right trigger"};
-    return kAxes[static_cast<int>(*axis)];
+    static const char* const kAxesFa[] = {"استیک چپ افقی",    "استیک چپ عمودی",     "استیک راست افقی",
+                                          "استیک راست عمودی", "ماشه‌ی چپ", "ماشه‌ی راست"};
+    return (Prefs::GetInt("Lang") == 0 ? kAxesFa : kAxes)[static_cast<int>(*axis)];
   }
   if (auto key = BindingKey(code)) {
-    if (int m = MouseButtonIndex(*key); m >= 0)
+    if (int m = MouseButtonIndex(*key); m >= 0) {
+      if (Prefs::GetInt("Lang") == 0)
+        return m == 0   ? "دکمه‌ی چپ ماوس"
+               : m == 1 ? "دکمه‌ی راست ماوس"
+                        : "دکمه‌ی وسط ماوس";
       return m == 0 ? "Left mouse" : m == 1 ? "Right mouse" : "Middle mouse";
+    }
     if (GamepadButtonIndex(*key) >= 0) return PadButtonLabel(code - kBindingPadButtonBase);
     std::string name(KeyCodeName(*key));
     if (name.rfind("Alpha", 0) == 0) name = name.substr(5);

@@ -29,6 +29,11 @@ GameObject* Child(Transform* parent, const std::string& name) {
 }
 }  // namespace
 
+void Retire(GameObject* canvas) {
+  canvas->SetActive(false);
+  Destroy(canvas);
+}
+
 GameObject* MakeCanvas(Transform* parent, const std::string& name, int sortingOrder) {
   GameObject* go = Child(parent, name);
   RectTransform::Of(go);
@@ -143,11 +148,13 @@ bool Focus::Update() {
     focused_ = (focused_ + step + n) % n;
     Highlight();
   } else if (step != 0 && items_[static_cast<size_t>(focused_)].change) {
-    items_[static_cast<size_t>(focused_)].change(step > 0 ? 1 : -1);
+    // A copy runs: the control may rebuild the menu, and this focus's items with it.
+    const std::function<void(int)> change = items_[static_cast<size_t>(focused_)].change;
+    change(step > 0 ? 1 : -1);
     return false;
   }
   if (Input::GetKeyDown(KeyCode::JoystickButton0) || Input::GetKeyDown(KeyCode::Return)) {
-    if (auto& activate = items_[static_cast<size_t>(focused_)].activate) {
+    if (const std::function<void()> activate = items_[static_cast<size_t>(focused_)].activate) {
       activate();
       return false;
     }

@@ -34,6 +34,9 @@ inline const Color kFocus{0.96f, 0.66f, 0.16f, 1};
 inline const Color kText{0.95f, 0.95f, 0.95f, 1};
 inline const Color kTextOnFocus{0.08f, 0.08f, 0.1f, 1};
 
+/// Takes a menu's old canvas off the screen and frees it at the end of the frame (a click on one of its
+/// buttons may be what rebuilds the menu, so it is not freed under the click).
+void Retire(GameObject* canvas);
 /// A screen-space canvas laid out for 1280×720 and scaled with the screen, drawn above the HUD.
 GameObject* MakeCanvas(Transform* parent, const std::string& name, int sortingOrder);
 /// An empty element: `pos` and `size` in canvas units about the anchor point (centre of the parent by

@@ -42,7 +42,7 @@ void PauseMenu::Start() {
 
 void PauseMenu::Build() {
   using namespace menu;
-  if (GameObject* old = canvas_) DestroyImmediate(old);
+  if (GameObject* old = canvas_) menu::Retire(old);
   english_ = English();
   GameObject* canvas = MakeCanvas(transform(), "PauseCanvas", 50);
   canvas_ = canvas;

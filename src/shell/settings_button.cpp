@@ -12,7 +12,9 @@ namespace vesk {
 VESK_REGISTER(SettingsButton)
 
 void SettingsButton::Reflect(TypeBuilder<SettingsButton>& t) {
-  t.Purpose("A control of the settings screen: a slider, switch, binding or choice bound to one setting.");
+  t.Purpose(
+      "A main-menu button that opens the settings screen; its label reads Settings in the interface "
+      "language.");
   t.Field(VESK_MEMBER(SettingsButton, Label)).Method(VESK_MEMBER(SettingsButton, OpenSettings));
 }
 

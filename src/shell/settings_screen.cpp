@@ -199,7 +199,7 @@ void SettingsScreen::Close() {
   open_ = false;
   settings_.Save();
   Prefs::Save();
-  if (GameObject* c = canvas_) DestroyImmediate(c);
+  if (GameObject* c = canvas_) menu::Retire(c);
   if (pausedByMe_) {
     if (World* w = World::Current()) w->SetPaused(false);
     pausedByMe_ = false;
@@ -224,7 +224,7 @@ void SettingsScreen::ResetControls() {
 
 void SettingsScreen::Build() {
   using namespace menu;
-  if (GameObject* old = canvas_) DestroyImmediate(old);
+  if (GameObject* old = canvas_) menu::Retire(old);
   rows_.clear();
   controlRows_.clear();
   controlValues_.clear();
