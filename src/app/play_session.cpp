@@ -26,6 +26,7 @@
 #include "app/session.h"
 #include "platform/audio/audio_subsystem.h"
 #include "platform/audio/sdl_audio_backend.h"
+#include "platform/core/asset.h"
 #include "platform/core/log.h"
 #include "platform/core/output_file.h"
 #include "platform/core/screen.h"
@@ -181,6 +182,10 @@ void PlaySession::AttachDevices(World& world) {
 
 int PlaySession::Open() {
   if (int rc = session_.SetUpEngine(); rc != kExitOk) return rc;
+#if defined(__EMSCRIPTEN__)
+  // The browser has no system fonts: the game's own copy of the UI font is the default.
+  Renderer::SetFontPath(Assets::FullPath("fonts/DejaVuSans.ttf"));
+#endif
   if (int rc = session_.ResolveScene(); rc != kExitOk) return rc;
   if (int rc = session_.OpenOutputs({{o_.record, "the recording"}}); rc != kExitOk) return rc;
   if (int rc = OpenWindow(); rc != kExitOk) return rc;

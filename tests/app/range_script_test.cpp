@@ -5,6 +5,7 @@
 // holes and reloads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -159,6 +160,75 @@ TEST(RangeScript, TheBoltActionsBoltReturnsAfterEachShot) {
   EXPECT_EQ(opened, 2) << "two shots of the bolt-action rifle";
   EXPECT_EQ(closed, 2) << "the bolt was left open";
   EXPECT_NEAR(z.back(), rest, 1e-3);
+}
+
+// Aiming the assault rifle the camera stands back over the right shoulder: no arm bone comes
+// within the near plane's reach (the forearm does not fill the screen), and the character stands
+// to the left of the crosshair.
+TEST(RangeScript, AimingTheCameraKeepsClearOfTheArmsWithTheCharacterLeftOfTheCrosshair) {
+  const fs::path tmp = fs::temp_directory_path() / ("vesk-range-aim-" + std::to_string(getpid()));
+  fs::remove_all(tmp);
+  fs::create_directories(tmp);
+  const std::string camera = "CameraRig/Main Camera:Transform.",
+                    chest = "Player/Hips/Spine/Chest/UpperChest/";
+  const std::vector<std::string> arms = {chest + "LeftShoulder/LeftUpperArm",
+                                         chest + "LeftShoulder/LeftUpperArm/LeftLowerArm",
+                                         chest + "LeftShoulder/LeftUpperArm/LeftLowerArm/LeftHand",
+                                         chest + "RightShoulder/RightUpperArm",
+                                         chest + "RightShoulder/RightUpperArm/RightLowerArm",
+                                         chest + "RightShoulder/RightUpperArm/RightLowerArm/RightHand"};
+  std::string watches = " --watch '" + camera + "position' --watch '" + camera +
+                        "rotation' --watch 'Player:ThirdPersonController.IsAiming' --watch "
+                        "'Player:ThirdPersonController.WeaponID' --watch 'Player/Hips:Transform.position'";
+  for (const std::string& a : arms) watches += " --watch '" + a + ":Transform.position'";
+  const std::string cmd =
+      "cd '" + std::string(VESK_SOURCE_DIR) + "' && '" + VESK_EXE +
+      "' run Playground --script assets/scripts/range.json --seconds 12 --seed 7 --prefs '" +
+      (tmp / "prefs.json").string() + "'" + watches + " --trace '" + (tmp / "trace").string() +
+      "' >/dev/null 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  std::istringstream lines(Slurp(tmp / "trace"));
+  fs::remove_all(tmp);
+  auto numbers = [](const std::string& line, const std::string& path, double* out, int n) {
+    const size_t at = line.find(path + "\":[");
+    if (at == std::string::npos) return false;
+    const char* p = line.c_str() + at + path.size() + 3;
+    for (int i = 0; i < n; ++i) {
+      char* end = nullptr;
+      out[i] = std::strtod(p, &end);
+      if (end == p) return false;
+      p = end + 1;
+    }
+    return true;
+  };
+  // The near plane's reach at the rifle's 40 degree view on a 16:9 screen.
+  const double tanHalf = std::tan(20.0 * 3.14159265358979 / 180.0);
+  const double reach = 0.3 * std::sqrt(1 + tanHalf * tanHalf * (1 + (16.0 / 9) * (16.0 / 9)));
+  int aimed = 0;
+  double closest = 1e9, rightmost = -1e9;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("\"Player:ThirdPersonController.IsAiming\":true") == std::string::npos) continue;
+    if (line.find("\"Player:ThirdPersonController.WeaponID\":0") == std::string::npos) continue;
+    double cam[3], q[4], hips[3];
+    if (!numbers(line, camera + "position", cam, 3) || !numbers(line, camera + "rotation", q, 4) ||
+        !numbers(line, "Player/Hips:Transform.position", hips, 3))
+      continue;
+    ++aimed;
+    for (const std::string& a : arms) {
+      double bone[3];
+      if (!numbers(line, a + ":Transform.position", bone, 3)) continue;
+      closest = std::min(closest, std::hypot(bone[0] - cam[0], bone[1] - cam[1], bone[2] - cam[2]));
+    }
+    // The hips in the camera's frame: the camera's right axis is its rotation applied to +x.
+    const double x = q[0], y = q[1], z = q[2], w = q[3];
+    const double right[3] = {1 - 2 * (y * y + z * z), 2 * (x * y + w * z), 2 * (x * z - w * y)};
+    const double side =
+        right[0] * (hips[0] - cam[0]) + right[1] * (hips[1] - cam[1]) + right[2] * (hips[2] - cam[2]);
+    rightmost = std::max(rightmost, side);
+  }
+  ASSERT_GT(aimed, 60) << "the script aims the rifle for over a second";
+  EXPECT_GT(closest, reach) << "an arm bone inside the near plane's reach";
+  EXPECT_LT(rightmost, 0.0) << "the character is not left of the crosshair";
 }
 
 TEST(RangeScript, SameSeedGivesTheSameShotsAndAnotherSeedOtherOnes) {
