@@ -152,6 +152,7 @@ int PlaySession::OpenWindow() {
   if (!window_) return session_.Fail(kExitFailure, error_);
   renderer_ = Renderer::Create(error_);
   if (!renderer_) return session_.Fail(kExitFailure, error_);
+  renderer_->SetDebugView(o_.debugView);
   overlay_ = DebugOverlay::Create(*window_, error_);
   if (!overlay_) std::fprintf(stderr, "vesk play: %s (F3 shows nothing)\n", error_.c_str());
   // The window is the display the game draws to: a resolution the game takes as a fraction of
@@ -214,6 +215,8 @@ void PlaySession::HandleEvents() {
     if (e.type == SDL_KEYDOWN && !e.key.repeat) {
       if (e.key.keysym.scancode == SDL_SCANCODE_F12) shotPending_ = true;
       if (e.key.keysym.scancode == SDL_SCANCODE_F3 && overlay_) overlay_->visible = !overlay_->visible;
+      // The debug view belongs to the window, not the game: a recording never carries it.
+      if (e.key.keysym.scancode == SDL_SCANCODE_F4) renderer_->SetDebugView(!renderer_->debugView());
     }
     if (device_) device_->HandleEvent(&e);
   }

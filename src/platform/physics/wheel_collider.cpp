@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/debug_draw.h"
 #include "platform/core/layer_mask.h"
 #include "platform/core/log.h"
 #include "platform/core/register.h"
@@ -135,6 +136,16 @@ float WheelCollider::rpm() const {
 
 float WheelCollider::sprungMass() const {
   return wheel_->sprungMass;
+}
+
+void WheelCollider::OnDrawGizmos(DebugDraw& draw) const {
+  const Transform* t = transform();
+  const Vector3 top = t->TransformPoint(center_);
+  draw.Ray(top, -t->up(), suspensionDistance_ + radius_, debug_colors::kProbe);
+  Vector3 position;
+  Quaternion rotation;
+  GetWorldPose(position, rotation);
+  draw.Sphere(position, radius_, debug_colors::kProbe);
 }
 
 bool WheelCollider::Describe(ShapeDesc& out, std::string& error) const {
