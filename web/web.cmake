@@ -24,6 +24,10 @@ vesk_web_library(SDL2::SDL2 INCLUDES ${P}/include/SDL2 LIBS SDL2)
 vesk_web_library(vesk_web_freetype INCLUDES ${P}/include/freetype2 LIBS freetype)
 vesk_web_library(PkgConfig::HARFBUZZ INCLUDES ${P}/include/harfbuzz LIBS harfbuzz OPTIONS vesk_web_freetype)
 vesk_web_library(PkgConfig::FRIBIDI INCLUDES ${P}/include/fribidi LIBS fribidi DEFINES FRIBIDI_LIB_STATIC)
+# The bidirectional order of Farsi labels, as on the desktop.
+add_library(vesk_fribidi INTERFACE)
+target_link_libraries(vesk_fribidi INTERFACE PkgConfig::FRIBIDI)
+target_compile_definitions(vesk_fribidi INTERFACE VESK_HAVE_FRIBIDI=1)
 vesk_web_library(SDL2_ttf::SDL2_ttf INCLUDES ${P}/include/SDL2 LIBS SDL2_ttf
                  OPTIONS "PkgConfig::HARFBUZZ;vesk_web_freetype;SDL2::SDL2")
 # The browser's OpenGL ES 3 headers (WebGL 2) stand in for libepoxy.

@@ -62,6 +62,8 @@ int ArgumentReader::Shared(const std::string& a, SessionOptions& o) {
     o.watches.push_back(v);
   } else if (a == "--mobile") {
     o.mobile = true;
+  } else if (a == "--debug-view") {
+    o.debugView = true;
   } else if (!a.empty() && a[0] == '-') {
     return Refuse("unknown option " + Quoted(a));
   } else if (o.scene.empty()) {

@@ -20,6 +20,9 @@ struct SessionOptions {
   std::string screenshot;
   /// Phone mode: the touch controls are used and shown in every scene (`--mobile`).
   bool mobile = false;
+  /// The debug view from the start: hand targets, muzzles, colliders, probes, wheel rays
+  /// (`--debug-view`; F4 toggles it in the window).
+  bool debugView = false;
 };
 
 class ArgumentReader {

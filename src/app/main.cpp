@@ -11,9 +11,9 @@ const char* kUsage =
     "usage:\n"
     "  vesk run [SCENE] [--script FILE] [--seconds S | --frames N] [--dt SECONDS]\n"
     "           [--watch PATH]... [--trace FILE] [--prefs FILE] [--seed N] [--assets DIR]\n"
-    "           [--screenshot FILE [--screenshot-at SECONDS]] [--mobile] [--keep-going]\n"
+    "           [--screenshot FILE [--screenshot-at SECONDS]] [--mobile] [--debug-view] [--keep-going]\n"
     "  vesk play [SCENE] [--prefs FILE] [--assets DIR] [--width W --height H] [--fullscreen]\n"
-    "            [--mobile] [--seed N] [--record FILE] [--screenshot FILE --frames N]\n"
+    "            [--mobile] [--debug-view] [--seed N] [--record FILE] [--screenshot FILE --frames N]\n"
     "            [--frames N --benchmark] [--watch PATH]... [--trace FILE]\n"
     "  vesk check FILE...\n"
     "  vesk doc\n";

@@ -26,6 +26,7 @@
 #include "app/session.h"
 #include "platform/audio/audio_subsystem.h"
 #include "platform/audio/sdl_audio_backend.h"
+#include "platform/core/asset.h"
 #include "platform/core/log.h"
 #include "platform/core/output_file.h"
 #include "platform/core/screen.h"
@@ -151,6 +152,7 @@ int PlaySession::OpenWindow() {
   if (!window_) return session_.Fail(kExitFailure, error_);
   renderer_ = Renderer::Create(error_);
   if (!renderer_) return session_.Fail(kExitFailure, error_);
+  renderer_->SetDebugView(o_.debugView);
   overlay_ = DebugOverlay::Create(*window_, error_);
   if (!overlay_) std::fprintf(stderr, "vesk play: %s (F3 shows nothing)\n", error_.c_str());
   // The window is the display the game draws to: a resolution the game takes as a fraction of
@@ -181,6 +183,10 @@ void PlaySession::AttachDevices(World& world) {
 
 int PlaySession::Open() {
   if (int rc = session_.SetUpEngine(); rc != kExitOk) return rc;
+#if defined(__EMSCRIPTEN__)
+  // The browser has no system fonts: the game's own copy of the UI font is the default.
+  Renderer::SetFontPath(Assets::FullPath("fonts/DejaVuSans.ttf"));
+#endif
   if (int rc = session_.ResolveScene(); rc != kExitOk) return rc;
   if (int rc = session_.OpenOutputs({{o_.record, "the recording"}}); rc != kExitOk) return rc;
   if (int rc = OpenWindow(); rc != kExitOk) return rc;
@@ -209,6 +215,8 @@ void PlaySession::HandleEvents() {
     if (e.type == SDL_KEYDOWN && !e.key.repeat) {
       if (e.key.keysym.scancode == SDL_SCANCODE_F12) shotPending_ = true;
       if (e.key.keysym.scancode == SDL_SCANCODE_F3 && overlay_) overlay_->visible = !overlay_->visible;
+      // The debug view belongs to the window, not the game: a recording never carries it.
+      if (e.key.keysym.scancode == SDL_SCANCODE_F4) renderer_->SetDebugView(!renderer_->debugView());
     }
     if (device_) device_->HandleEvent(&e);
   }

@@ -75,13 +75,13 @@ int ParseRunOptions(const std::vector<std::string>& args, RunOptions& o) {
 // The picture of a headless run, through the window's renderer off screen, taken once.
 class RunCamera {
  public:
-  explicit RunCamera(const std::string& path) : path_(path) {}
+  RunCamera(const std::string& path, bool debugView) : path_(path), debugView_(debugView) {}
   bool wanted() const { return !path_.empty() && !taken_; }
   /// False after printing why the picture could not be kept.
   bool Take() {
     taken_ = true;
     std::string error;
-    if (!camera_) camera_ = OffscreenRenderer::Open(error);
+    if (!camera_ && (camera_ = OffscreenRenderer::Open(error))) camera_->SetDebugView(debugView_);
     if (!camera_ || !camera_->SaveScreenshot(path_, error)) {
       std::fprintf(stderr, "vesk run: screenshot %s: %s\n", path_.c_str(), error.c_str());
       return false;
@@ -92,6 +92,7 @@ class RunCamera {
 
  private:
   const std::string& path_;
+  bool debugView_;
   std::unique_ptr<OffscreenRenderer> camera_;
   bool taken_ = false;
 };
@@ -130,7 +131,7 @@ int RunCommand(const std::vector<std::string>& args) {
   HudReport hudReport;
   ScriptPlayer player(script, o.dt, o.frames, device);
   if (!CheckStepsPerFrame(o.script, player.schedule(), error)) return session.Fail(kExitBadFile, error);
-  RunCamera camera(o.screenshot);
+  RunCamera camera(o.screenshot, o.debugView);
   int exitCode = kExitOk;
   bool quit = false;
   long frame = 0;

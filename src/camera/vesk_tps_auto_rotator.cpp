@@ -17,6 +17,7 @@ void VeskTPSAutoRotator::Reflect(TypeBuilder<VeskTPSAutoRotator>& t) {
       .Unit("degrees per second")
       .Unit("degrees per second")
       .Unit("degrees per second")
+      .Unit("degrees per second")
       .Field(VESK_MEMBER(R, Space));
 }
 

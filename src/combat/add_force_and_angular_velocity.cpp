@@ -29,6 +29,7 @@ void AddForceAndAngularVelocity::Reflect(TypeBuilder<AddForceAndAngularVelocity>
       .Unit("radians per second")
       .Unit("radians per second")
       .Unit("radians per second")
+      .Unit("radians per second")
       .Field(VESK_MEMBER(C, GenerateRandomForce))
       .Field(VESK_MEMBER(C, RandomForceRange))
       .Field(VESK_MEMBER(C, GenerateRandomAngularVelocity))

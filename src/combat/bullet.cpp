@@ -31,6 +31,7 @@ void Bullet::Reflect(TypeBuilder<Bullet>& t) {
       .Unit("m/s")
       .Unit("m/s")
       .Unit("m/s")
+      .Unit("m/s")
       .Field(VESK_MEMBER(B, DestroyBulletParticle))
       .Field(VESK_MEMBER(B, BulletHole))
       .Hidden(VESK_MEMBER(B, DestroyBulletRotation))

@@ -40,6 +40,7 @@ void DestructibleObject::Reflect(TypeBuilder<DestructibleObject>& t) {
       .Unit("seconds")
       .Unit("seconds")
       .Unit("seconds")
+      .Unit("seconds")
       .Hidden(VESK_MEMBER(C, IsFractured))
       .Field(VESK_MEMBER(C, DoSlowmotionWhenDestroy))
       .Field(VESK_MEMBER(C, DoSlowmotionWhenPlayerIsJumping));

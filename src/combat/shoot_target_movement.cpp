@@ -23,6 +23,7 @@ void ShootTargetMovement::Reflect(TypeBuilder<ShootTargetMovement>& t) {
       .Unit("m/s")
       .Unit("m/s")
       .Unit("m/s")
+      .Unit("m/s")
       .Field(VESK_MEMBER(ShootTargetMovement, rightmovement));
 }
 

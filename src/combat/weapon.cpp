@@ -7,6 +7,7 @@
 #include "combat/weapon_aim_rotation_center.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/camera.h"
+#include "platform/core/debug_draw.h"
 #include "platform/core/game_object.h"
 #include "platform/core/register.h"
 #include "platform/core/time.h"
@@ -43,7 +44,9 @@ void Weapon::Reflect(TypeBuilder<Weapon>& t) {
       .Unit("seconds")
       .Unit("seconds")
       .Unit("seconds")
+      .Unit("seconds")
       .Hidden(VESK_MEMBER(W, CurrentFireRateToShoot))
+      .Unit("seconds")
       .Unit("seconds")
       .Unit("seconds")
       .Unit("seconds")
@@ -64,10 +67,12 @@ void Weapon::Reflect(TypeBuilder<Weapon>& t) {
       .Unit("degrees")
       .Unit("degrees")
       .Unit("degrees")
+      .Unit("degrees")
       .Hidden(VESK_MEMBER(W, CanShoot))
       .Hidden(VESK_MEMBER(W, IsShooted))
       .Field(VESK_MEMBER(W, GenerateProceduralAnimation))
       .Field(VESK_MEMBER(W, RecoilForce))
+      .Unit("metres")
       .Unit("metres")
       .Unit("metres")
       .Unit("metres")
@@ -77,8 +82,10 @@ void Weapon::Reflect(TypeBuilder<Weapon>& t) {
       .Unit("degrees")
       .Unit("degrees")
       .Unit("degrees")
+      .Unit("degrees")
       .Field(VESK_MEMBER(W, GunSlider))
       .Field(VESK_MEMBER(W, SliderMovementOffset))
+      .Unit("metres")
       .Unit("metres")
       .Unit("metres")
       .Unit("metres")
@@ -329,6 +336,20 @@ Transform* Weapon::PositionPivot() const {
 
 AudioSource* Weapon::Audio() const {
   return GetComponent<AudioSource>();
+}
+
+void Weapon::OnDrawGizmos(DebugDraw& draw) const {
+  constexpr float kMarker = 0.08f;
+  const Color color = GizmosVisualizationSettings.MarkerColor;
+  if (GizmosVisualizationSettings.ShowHandMarkers)
+    if (const Transform* grip = IK_Position_LeftHand)
+      draw.Cross(grip->position(), kMarker, debug_colors::kLeftHand);
+  if (GizmosVisualizationSettings.ShowMuzzleMarker) {
+    if (const Transform* muzzle = Shoot_Position) {
+      draw.Sphere(muzzle->position(), kMarker * 0.5f, color);
+      draw.Ray(muzzle->position(), muzzle->forward(), 10.0f, debug_colors::kMuzzle);
+    }
+  }
 }
 
 }  // namespace vesk

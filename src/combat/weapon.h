@@ -70,6 +70,8 @@ class Weapon : public Behaviour {
  public:
   /// Registers the fields and the by-name methods with the type registry.
   static void Reflect(TypeBuilder<Weapon>& t);
+  /// The weapon's setup in the debug view: the left hand's grip, the muzzle and its aim ray.
+  void OnDrawGizmos(DebugDraw& draw) const override;
 
   /// Runs after the input system and before the character: the character pulls the trigger on
   /// the gate this frame's timer has just opened, so shots come exactly Fire_Rate apart.

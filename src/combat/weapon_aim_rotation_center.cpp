@@ -1,6 +1,7 @@
 // The weapon pivots' rest poses and their authoring operations.
 #include "combat/weapon_aim_rotation_center.h"
 
+#include "platform/core/debug_draw.h"
 #include "platform/core/register.h"
 #include "platform/core/transform.h"
 
@@ -67,6 +68,15 @@ void WeaponAimRotationCenter::RemoveWeaponPositionReference(int index) {
 Transform* WeaponAimRotationCenter::Pivot(int index) const {
   if (index < 0 || static_cast<size_t>(index) >= WeaponPositionTransform.size()) return nullptr;
   return WeaponPositionTransform[static_cast<size_t>(index)];
+}
+
+void WeaponAimRotationCenter::OnDrawGizmos(DebugDraw& draw) const {
+  for (const Ref<Transform>& pivot : WeaponPositionTransform) {
+    if (const Transform* p = pivot) {
+      draw.Cross(p->position(), 0.1f, debug_colors::kPivot);
+      draw.Ray(p->position(), p->forward(), 0.3f, debug_colors::kPivot);
+    }
+  }
 }
 
 }  // namespace vesk

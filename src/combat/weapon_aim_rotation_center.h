@@ -21,6 +21,8 @@ class WeaponAimRotationCenter : public Behaviour {
  public:
   /// Registers the fields and the by-name methods with the type registry.
   static void Reflect(TypeBuilder<WeaponAimRotationCenter>& t);
+  /// Each weapon pivot in the debug view, with its forward axis.
+  void OnDrawGizmos(DebugDraw& draw) const override;
 
   /// Number of entries created; the next entry's ID; scene data.
   int WeaponPositionsLengh = 0;

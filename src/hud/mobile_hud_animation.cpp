@@ -24,6 +24,7 @@ void MobileHUDAnimation::Reflect(TypeBuilder<MobileHUDAnimation>& t) {
       .Unit("per second of unscaled time")
       .Unit("per second of unscaled time")
       .Unit("per second of unscaled time")
+      .Unit("per second of unscaled time")
       .Field(VESK_MEMBER(M, NormalColor))
       .Field(VESK_MEMBER(M, PressedColor))
       .Field(VESK_MEMBER(M, NormalScale))

@@ -22,6 +22,7 @@ void JoystickVirtual::Reflect(TypeBuilder<JoystickVirtual>& t) {
       .Unit("fraction of the background's size")
       .Unit("fraction of the background's size")
       .Unit("fraction of the background's size")
+      .Unit("fraction of the background's size")
       .Field(VESK_MEMBER(JoystickVirtual, BackgroundImage))
       .Field(VESK_MEMBER(JoystickVirtual, JoystickImage))
       .Hidden(VESK_MEMBER(JoystickVirtual, IsPressed))

@@ -59,6 +59,7 @@ void ThirdPersonController::Reflect(TypeBuilder<ThirdPersonController>& t) {
       .Unit("degrees")
       .Unit("degrees")
       .Unit("degrees")
+      .Unit("degrees")
       .Hidden(VESK_MEMBER(C, IsSliding))
       .Hidden(VESK_MEMBER(C, SlidingVelocity))
       .Hidden(VESK_MEMBER(C, Step_Hit))
@@ -85,6 +86,7 @@ void ThirdPersonController::Reflect(TypeBuilder<ThirdPersonController>& t) {
       .Unit("seconds (weighted by speed)")
       .Unit("seconds (weighted by speed)")
       .Unit("seconds (weighted by speed)")
+      .Unit("seconds (weighted by speed)")
       .Hidden(VESK_MEMBER(C, currentFootstepTime))
       .Hidden(VESK_MEMBER(C, AudioS))
       .Field(VESK_MEMBER(C, FootstepAudioClips));
@@ -92,6 +94,7 @@ void ThirdPersonController::Reflect(TypeBuilder<ThirdPersonController>& t) {
   t.Group("Punch Attacks Settings")
       .Field(VESK_MEMBER(C, EnabledPunchAttacks))
       .Hidden(VESK_MEMBER(C, currenttimetodisable_isattacking))
+      .Unit("seconds")
       .Unit("seconds")
       .Unit("seconds")
       .Unit("seconds")

@@ -46,6 +46,8 @@ class ThirdPersonController : public Behaviour {
 
   /// Registers the tuning and runtime fields (and by-name methods) with the type registry.
   static void Reflect(TypeBuilder<ThirdPersonController>& t);
+  /// The character's probes and hand targets in the debug view (player/debug_markers.cpp).
+  void OnDrawGizmos(DebugDraw& draw) const override;
 
   // ---- references resolved at start-up ----
   /// The scene's HUD component (phone-mode flag).

@@ -15,6 +15,7 @@ void Touchfield::Reflect(TypeBuilder<Touchfield>& t) {
       .Unit("screen pixels per frame")
       .Unit("screen pixels per frame")
       .Unit("screen pixels per frame")
+      .Unit("screen pixels per frame")
       .Hidden(VESK_MEMBER(Touchfield, PointerOld))
       .Hidden(VESK_MEMBER(Touchfield, PointerId))
       .Hidden(VESK_MEMBER(Touchfield, Pressed));

@@ -24,6 +24,7 @@ void SceneController::Reflect(TypeBuilder<SceneController>& t) {
       .Unit("seconds of game time")
       .Unit("seconds of game time")
       .Unit("seconds of game time")
+      .Unit("seconds of game time")
       .Field(VESK_MEMBER(C, ExitGameWhenPressEsc))
       .Field(VESK_MEMBER(C, ResetLevelWhenPressP));
   t.Method(VESK_MEMBER(C, ResetLevel));

@@ -22,6 +22,9 @@ namespace vesk {
 VESK_REGISTER(VehicleSounds)
 
 void VehicleSounds::Reflect(TypeBuilder<VehicleSounds>& t) {
+  t.Purpose(
+      "A vehicle's sounds: engine or rotor loop by speed and throttle, tyre squeal, crash and landing "
+      "thumps.");
   using S = VehicleSounds;
   t.Purpose(
       "A vehicle's sounds: the engine or rotor loop following speed and throttle, sliding tyres, and "

@@ -207,19 +207,38 @@ async function phone() {
           `${size.width}x${size.height} drawn on ${size.cssWidth}x${size.cssHeight} CSS pixels`);
     await waitFor(page, 'the language chooser', () => window.vesk.watch('Menu/LanguagePanel:GameObject.activeSelf') === true);
     check('the Hub shows the language chooser on the first start', true);
+    const audioState = () => page.evaluate(() => {
+      const ctx = window.Module.SDL2 && window.Module.SDL2.audioContext;
+      return ctx ? ctx.state : 'none';
+    });
+    const silentBefore = await audioState();
     const english = await uiCentre(page, 'Menu/LanguagePanel/EnglishButton');
     if (english.error) throw new Error(english.error);
+    // The button's label is drawn: white letters on its blue (the page has the game's own font).
+    const chooserShot = decodePng(await page.screenshot({ path: path.join(outDir, 'phone-hub-chooser.png') }));
+    let white = 0, seen = 0;
+    for (let y = Math.round((english.y - 12) * 3); y < Math.round((english.y + 12) * 3); y++)
+      for (let x = Math.round((english.x - 50) * 3); x < Math.round((english.x + 50) * 3); x++) {
+        const i = (y * chooserShot.width + x) * 3;
+        seen++;
+        if (chooserShot.rgb[i] > 200 && chooserShot.rgb[i + 1] > 200 && chooserShot.rgb[i + 2] > 200) white++;
+      }
+    check('the chooser\'s English button shows its label', white > 0.02 * seen,
+          `${((100 * white) / seen).toFixed(1)} % white in the label's box`);
     await page.touchscreen.tap(english.x, english.y);
     await waitFor(page, 'the chooser to close after the tap on English',
                   () => window.vesk.watch('Menu/LanguagePanel:GameObject.activeSelf') === false);
     const title = await watch(page, 'Menu/MainMenu/GameTitle:Text.text');
     check('a tap on English chooses English', title === 'Drivora 2022', `title "${title}"`);
     await waitFor(page, 'the preferences kept in IndexedDB', () => window.vesk.figures.prefsSyncs > 0);
-    const audio = await page.evaluate(() => {
+    await waitFor(page, 'sound after the first touch', () => {
       const ctx = window.Module.SDL2 && window.Module.SDL2.audioContext;
-      return ctx ? ctx.state : 'none';
-    });
-    check('sound plays after the first touch', audio === 'running', `audio context ${audio}`);
+      return ctx && ctx.state === 'running';
+    }, null, 5000).catch(() => {});
+    const audio = await audioState();
+    // (Headless Chromium lets a page's sound start before any gesture, so only the "after" is
+    // the browsers' rule here; SDL resumes a suspended context on the first touch or key.)
+    check('sound plays after the first touch', audio === 'running', `audio context ${silentBefore} before, ${audio} after`);
 
     // The reload: English from the start, no chooser.
     await page.reload({ waitUntil: 'load' });
@@ -350,8 +369,46 @@ async function desktop() {
     check('the Hub loads without a page error', errors.length === 0, errors.join('; '));
     await page.close();
 
-    ({ page, errors } = await open(context, '?scene=Playground', 'desktop Playground'));
-    await waitFrames(page, 30);
+    // A game pad, as the browser's Gamepad API offers it (a standard-mapping pad stands in for a
+    // real one: headless Chromium has none), with its left stick pushed forward.
+    await context.addInitScript(() => {
+      if (window.location.hash !== '#testpad') return;
+      const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
+      const pad = { id: 'Vesk test pad (STANDARD GAMEPAD)', index: 0, connected: true, mapping: 'standard',
+                    axes: [0, 0, 0, 0], buttons, get timestamp() { return performance.now(); } };
+      window.vesk_testPad = pad;
+      navigator.getGamepads = () => [pad, null, null, null];
+      window.addEventListener('load', () => setTimeout(() => {
+        const e = new Event('gamepadconnected');
+        e.gamepad = pad;
+        window.dispatchEvent(e);
+      }, 500));
+    });
+    // Every shipped scene loads and plays its first second without a page error or a game error.
+    for (const scene of fs.readdirSync(path.join(path.dirname(new URL(import.meta.url).pathname), '../../assets/scenes'))
+      .filter((f) => f.endsWith('.json')).map((f) => f.replace(/\.json$/, '')).sort()) {
+      const opened = await open(context, `?scene=${scene}`, `desktop ${scene}`);
+      await waitFrames(opened.page, 60);
+      const gameErrors = await opened.page.evaluate(() => window.vesk.figures.log.filter((l) => /^\[error\]/.test(l)));
+      const now = await watch(opened.page, 'scene');
+      check(`the ${scene} plays in the browser`, opened.errors.length === 0 && gameErrors.length === 0 && now === scene,
+            [...opened.errors, ...gameErrors, `scene ${now}`].join('; '));
+      await opened.page.close();
+    }
+
+    ({ page, errors } = await open(context, '?scene=Playground#testpad', 'desktop Playground'));
+    await waitFrames(page, 60);
+    const g0 = await watch(page, 'Player:Transform.position');
+    await page.evaluate(() => { window.vesk_testPad.axes[1] = -1; });
+    await sleep(1500);
+    await page.evaluate(() => { window.vesk_testPad.axes[1] = 0; });
+    await waitFrames(page, 10);
+    const g1 = await watch(page, 'Player:Transform.position');
+    const padHeading = ((await watch(page, 'CameraRig:CamPivotController.rotY')) * Math.PI) / 180;
+    const padWalk = Math.hypot(g1[0] - g0[0], g1[2] - g0[2]);
+    const padAlong = (g1[0] - g0[0]) * Math.sin(padHeading) + (g1[2] - g0[2]) * Math.cos(padHeading);
+    check('a game pad\'s left stick pushed forward walks the character forward', padWalk > 1 && padAlong > 0.7 * padWalk,
+          `${padWalk.toFixed(2)} m, ${padAlong.toFixed(2)} m of it forward`);
     await page.evaluate(() => { window.vesk.figures.frameMs.length = 0; window.vesk.figures.frameIntervalMs.length = 0; });
     await sleep(4000);
     Object.assign(figures, await frameFigures(page, 'desktopPlayground'));

@@ -12,6 +12,8 @@
 
 namespace vesk {
 
+class DebugDraw;
+
 class GameObject;
 class Transform;
 class Collider;
@@ -45,6 +47,9 @@ class Component : public Object {
   bool awoken() const { return awoken_; }
   /// Index in creation order across the world; ties in every ordering break on it.
   uint64_t creationIndex() const { return creationIndex_; }
+  /// Adds this component's markers to the debug view (hand targets, muzzles,
+  /// colliders, probes); most components have none. Never changes the game.
+  virtual void OnDrawGizmos(DebugDraw& /*draw*/) const {}
 
  protected:
   Component() = default;

@@ -1,7 +1,9 @@
 #include "platform/physics/collider.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "platform/core/debug_draw.h"
 #include "platform/core/log.h"
 #include "platform/core/register.h"
 #include "platform/physics/box_collider.h"
@@ -185,6 +187,37 @@ void BoxCollider::SetSize(Vector3 s) {
         "finite, each >= 0"));
   size_ = s;
   ShapeChanged();
+}
+
+void Collider::OnDrawGizmos(DebugDraw& draw) const {
+  ShapeDesc shape;
+  std::string error;
+  if (!Describe(shape, error)) return;
+  const Transform* t = transform();
+  const Vector3 scale = t->lossyScale();
+  const Vector3 center = t->TransformPoint(shape.center);
+  const Color color = isTrigger() ? debug_colors::kTrigger : debug_colors::kSolid;
+  const float widest = std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
+  switch (shape.kind) {
+    case ShapeDesc::Kind::Box:
+      draw.Box(center, t->rotation(), Vector3::Scale(shape.size * 0.5f, scale), color);
+      break;
+    case ShapeDesc::Kind::Sphere:
+      draw.Sphere(center, shape.radius * widest, color);
+      break;
+    case ShapeDesc::Kind::Capsule: {
+      const Vector3 axis = shape.direction == 0 ? t->right() : shape.direction == 2 ? t->forward() : t->up();
+      draw.Capsule(center, axis, shape.height * widest, shape.radius * widest, color);
+      break;
+    }
+    case ShapeDesc::Kind::Mesh: {
+      const Bounds b = bounds();
+      draw.Box(b.center, Quaternion::identity(), b.extents, color);
+      break;
+    }
+    case ShapeDesc::Kind::None:
+      break;
+  }
 }
 
 bool BoxCollider::Describe(ShapeDesc& out, std::string& error) const {

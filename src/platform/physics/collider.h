@@ -70,6 +70,8 @@ class Collider : public Behaviour {
 
   /// What this collider's shape is; false with `error` when its values are invalid.
   virtual bool Describe(ShapeDesc& out, std::string& error) const = 0;
+  /// The shape as a wireframe: solid colliders in one colour, triggers in another.
+  void OnDrawGizmos(DebugDraw& draw) const override;
   /// Engine side: the record while it is in a running world.
   detail::ColliderState* colliderState() const { return state_; }
 

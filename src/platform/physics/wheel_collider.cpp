@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/debug_draw.h"
 #include "platform/core/layer_mask.h"
 #include "platform/core/log.h"
 #include "platform/core/register.h"
@@ -36,13 +37,16 @@ void WheelCollider::Reflect(TypeBuilder<WheelCollider>& t) {
       .Unit("metres")
       .Unit("metres")
       .Unit("metres")
+      .Unit("metres")
       .Field("suspensionDistance", &WheelCollider::suspensionDistance_)
+      .Unit("metres")
       .Unit("metres")
       .Unit("metres")
       .Unit("metres")
       .Unit("metres")
       .Field("suspensionSpring", &WheelCollider::suspensionSpring_)
       .Field("mass", &WheelCollider::mass_)
+      .Unit("kg")
       .Unit("kg")
       .Unit("kg")
       .Unit("kg")
@@ -55,12 +59,15 @@ void WheelCollider::Reflect(TypeBuilder<WheelCollider>& t) {
       .Unit("N·m")
       .Unit("N·m")
       .Unit("N·m")
+      .Unit("N·m")
       .Hidden("brakeTorque", &WheelCollider::brakeTorque_)
       .Unit("N·m")
       .Unit("N·m")
       .Unit("N·m")
       .Unit("N·m")
+      .Unit("N·m")
       .Hidden("steerAngle", &WheelCollider::steerAngle_)
+      .Unit("degrees")
       .Unit("degrees")
       .Unit("degrees")
       .Unit("degrees")
@@ -151,6 +158,16 @@ float WheelCollider::rpm() const {
 
 float WheelCollider::sprungMass() const {
   return wheel_->sprungMass;
+}
+
+void WheelCollider::OnDrawGizmos(DebugDraw& draw) const {
+  const Transform* t = transform();
+  const Vector3 top = t->TransformPoint(center_);
+  draw.Ray(top, -t->up(), suspensionDistance_ + radius_, debug_colors::kProbe);
+  Vector3 position;
+  Quaternion rotation;
+  GetWorldPose(position, rotation);
+  draw.Sphere(position, radius_, debug_colors::kProbe);
 }
 
 bool WheelCollider::Describe(ShapeDesc& out, std::string& error) const {

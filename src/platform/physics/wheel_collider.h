@@ -22,6 +22,8 @@ class WheelCollider : public Collider {
  public:
   WheelCollider();
   static void Reflect(TypeBuilder<WheelCollider>& t);
+  /// The wheel's ray: from the suspension's top down its travel and the tyre's radius, and the tyre.
+  void OnDrawGizmos(DebugDraw& draw) const override;
 
   /// Top of the suspension in the object's local space, metres.
   Vector3 center() const { return center_; }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/debug_draw.h"
 #include "platform/math/color.h"
 #include "platform/math/quaternion.h"
 #include "platform/math/vector3.h"
@@ -71,6 +72,8 @@ struct FrameView {
   /// Opaque and see-through instances together.
   int instanceCount = 0;
   std::vector<UIDrawItem> ui;
+  /// The debug view's marker lines; empty while the view is off.
+  std::vector<DebugLine> debugLines;
 };
 
 /// Side of the square shadow map, texels.

@@ -39,6 +39,10 @@ std::unique_ptr<OffscreenRenderer> OffscreenRenderer::Open(std::string& error) {
   return std::unique_ptr<OffscreenRenderer>(new OffscreenRenderer(std::move(d)));
 }
 
+void OffscreenRenderer::SetDebugView(bool on) {
+  impl_->renderer->SetDebugView(on);
+}
+
 bool OffscreenRenderer::SaveScreenshot(const std::string& path, std::string& error) {
   Impl& d = *impl_;
   const int w = Screen::width(), h = Screen::height();

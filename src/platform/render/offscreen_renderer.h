@@ -17,6 +17,8 @@ class OffscreenRenderer {
 
   /// Draws the current world at Screen's size and writes it as PNG; false with `error`.
   bool SaveScreenshot(const std::string& path, std::string& error);
+  /// Draws the debug view's markers over the picture.
+  void SetDebugView(bool on);
 
  private:
   struct Impl;

@@ -4,6 +4,7 @@
 
 #include "platform/core/screen.h"
 #include "platform/core/world.h"
+#include "platform/render/detail/debug_pass.h"
 #include "platform/render/detail/gl_calls.h"
 #include "platform/render/detail/gl_programs.h"
 #include "platform/render/detail/mesh_cache.h"
@@ -64,6 +65,7 @@ struct Renderer::Impl {
   TextureCache textures{gl};
   ScenePass scenePass{gl};
   UiPass uiPass{gl};
+  DebugPass debugPass{gl};
   ScaledTarget scaled{gl};
   FrameView view;
   uint64_t frame = 0;
@@ -80,6 +82,7 @@ std::unique_ptr<Renderer> Renderer::Create(std::string& error) {
   auto d = std::make_unique<Impl>();
   if (!d->programs.Build(error) || !d->scenePass.Build(error)) return nullptr;
   d->uiPass.Build();
+  d->debugPass.Build();
   return std::unique_ptr<Renderer>(new Renderer(std::move(d)));
 }
 
@@ -103,6 +106,11 @@ void Renderer::DrawFrame(int width, int height) {
   BuildFrameView(World::Current(), scaled ? gw : width, scaled ? gh : height, d.view);
   stats_.meshesDrawn = d.view.instanceCount;
   stats_.meshBatches = d.scenePass.Draw(d.view, d.programs, d.meshes);
+  if (World* world = World::Current(); world && debugView_)
+    CollectDebugLines(*world, d.view.debugLines);
+  else
+    d.view.debugLines.clear();
+  d.debugPass.Draw(d.view, d.programs);
   stats_.uiItems = static_cast<int>(d.view.ui.size());
   d.uiPass.Draw(d.view, d.programs, d.textures, static_cast<float>(Screen::width()),
                 static_cast<float>(Screen::height()));

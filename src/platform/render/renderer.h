@@ -51,6 +51,10 @@ class Renderer {
   /// What the last frame drew, as data.
   const FrameView& frameView() const;
 
+  /// The debug view (hand targets, muzzles, colliders, probes, wheel rays over the picture).
+  void SetDebugView(bool on) { debugView_ = on; }
+  bool debugView() const { return debugView_; }
+
   /// Folder of the font used for UI text (DejaVu Sans from the system by default).
   static void SetFontPath(std::string path);
 
@@ -58,6 +62,7 @@ class Renderer {
   struct Impl;
   explicit Renderer(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> impl_;
+  bool debugView_ = false;
   RenderStats stats_;
 };
 

@@ -56,6 +56,7 @@ bool GlPrograms::Build(std::string& error) {
   if (!(shadow = Link(kShadowVertex, kShadowFragment, error))) return false;
   if (!(sky = Link(kSkyVertex, kSkyFragment, error))) return false;
   if (!(ui = Link(kUiVertex, kUiFragment, error))) return false;
+  if (!(lines = Link(kLineVertex, kLineFragment, error))) return false;
   auto at = [&](GLuint p, const char* name) { return VESK_GL(gl, glGetUniformLocation(p, name)); };
   meshU = {at(mesh, "uViewProj"),   at(mesh, "uShadowFromWorld"), at(mesh, "uToLight"),
            at(mesh, "uLightColor"), at(mesh, "uAmbient"),         at(mesh, "uEye"),
@@ -65,11 +66,12 @@ bool GlPrograms::Build(std::string& error) {
           at(sky, "uZenith"),  at(sky, "uHorizon"), at(sky, "uBelow")};
   uiScreen = at(ui, "uScreen");
   uiTexture = at(ui, "uTexture");
+  linesViewProj = at(lines, "uViewProj");
   return true;
 }
 
 void GlPrograms::Release() {
-  for (GLuint* p : {&mesh, &shadow, &sky, &ui}) {
+  for (GLuint* p : {&mesh, &shadow, &sky, &ui, &lines}) {
     if (*p) VESK_GL(gl, glDeleteProgram(*p));
     *p = 0;
   }

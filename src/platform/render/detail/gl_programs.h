@@ -1,5 +1,5 @@
 #pragma once
-// The renderer's four shader programs (lit meshes, shadow depth, sky, UI) with the places of
+// The renderer's shader programs (lit meshes, shadow depth, sky, UI, debug lines) with the places of
 // their uniforms, built together and released together.
 #include "platform/render/detail/gl.h"
 
@@ -10,7 +10,7 @@
 namespace vesk::render_detail {
 
 struct GlPrograms {
-  GLuint mesh = 0, shadow = 0, sky = 0, ui = 0;
+  GLuint mesh = 0, shadow = 0, sky = 0, ui = 0, lines = 0;
   struct MeshUniforms {
     GLint viewProj, shadowFromWorld, toLight, lightColor, ambient, eye, haze, hazeScale, shadowMap;
   } meshU{};
@@ -19,6 +19,7 @@ struct GlPrograms {
     GLint forward, right, up, tanHalf, zenith, horizon, below;
   } skyU{};
   GLint uiScreen = -1, uiTexture = -1;
+  GLint linesViewProj = -1;
 
   explicit GlPrograms(GlCalls& calls) : gl(calls) {}
   ~GlPrograms() { Release(); }

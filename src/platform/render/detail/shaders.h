@@ -7,6 +7,23 @@ inline constexpr const char* kDesktopHeader = "#version 330 core\n";
 inline constexpr const char* kEsHeader =
     "#version 300 es\nprecision highp float;\nprecision highp sampler2DShadow;\n";
 
+// The debug view's marker lines: world positions and a colour per vertex.
+inline constexpr const char* kLineVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec4 vColor;
+void main() {
+  vColor = aColor;
+  gl_Position = uViewProj * vec4(aPosition, 1.0);
+}
+)";
+inline constexpr const char* kLineFragment = R"(
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
 // Meshes, one instance per renderer: model matrix columns and colour per instance.
 // What the fragments need and is affine in the world position (the point in the
 // shadow map, the offset from the eye) is computed here: interpolated, it is exact.
