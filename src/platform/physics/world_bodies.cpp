@@ -79,6 +79,7 @@ btTransform PhysicsWorldImpl::ColliderWorldPose(const ColliderState& s) const {
 bool PhysicsWorldImpl::BuildShape(ColliderState& s) {
   const ShapeDesc& sd = s.desc;
   btVector3 scale = AbsScale(s.transform);
+  s.builtScale = scale;
   s.shape.reset();
   s.meshInterface.reset();
   switch (sd.kind) {
