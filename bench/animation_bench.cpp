@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/animation/animator.h"
+#include "platform/animation/animator_controller.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/register.h"
@@ -57,13 +58,17 @@ std::string Keys(float amplitude, float length) {
   return s + "]";
 }
 
+// The hips (when the clip moves them) bob as well as turn: one entry with both curves, since a
+// bone named twice is refused.
 std::string Clip(float amplitude, float length, const std::vector<std::string>& bones) {
   std::string s = "{\"length\": " + std::to_string(length) + ", \"loop\": true, \"bones\": {";
-  for (size_t i = 0; i < bones.size(); ++i)
-    s += (i ? ", " : "") + std::string("\"") + bones[i] + "\": {\"rotation\": " + Keys(amplitude, length) +
-         "}";
-  s += ", \"Hips\": {\"position\": [{\"t\": 0, \"p\": [0, 1, 0]}, {\"t\": " + std::to_string(length / 2) +
-       ", \"p\": [0, 1.03, 0]}, {\"t\": " + std::to_string(length) + ", \"p\": [0, 1, 0]}]}";
+  for (size_t i = 0; i < bones.size(); ++i) {
+    s += (i ? ", " : "") + std::string("\"") + bones[i] + "\": {\"rotation\": " + Keys(amplitude, length);
+    if (bones[i] == "Hips")
+      s += ", \"position\": [{\"t\": 0, \"p\": [0, 1, 0]}, {\"t\": " + std::to_string(length / 2) +
+           ", \"p\": [0, 1.03, 0]}, {\"t\": " + std::to_string(length) + ", \"p\": [0, 1, 0]}]";
+    s += "}";
+  }
   return s + "}, \"root\": {\"position\": [{\"t\": 0, \"p\": [0, 0, 0]}, {\"t\": " + std::to_string(length) +
          ", \"p\": [0, 0, 1]}]}}";
 }
@@ -130,10 +135,30 @@ std::shared_ptr<AnimatorController> LoadController() {
   return ctrl;
 }
 
+// Stops the benchmark unless the character really animates: a controller loaded with its two
+// layers, and a frame that turns the bones and moves the root (an animator without a controller
+// costs nothing and would time nothing).
+bool Animates(benchmark::State& state, Animator* a) {
+  if (!a->controller || a->controller->layers.size() != 2) {
+    state.SkipWithError("the humanoid controller did not load (see the error above)");
+    return false;
+  }
+  Transform* arm = a->transform()->Find("Hips/Spine/Chest/LeftShoulder/LeftUpperArm");
+  const Quaternion before = arm ? arm->localRotation() : Quaternion::identity();
+  a->Evaluate(0.25f);
+  if (!arm || Quaternion::Angle(before, arm->localRotation()) < 0.5f ||
+      a->deltaPosition().sqrMagnitude() <= 0) {
+    state.SkipWithError("the humanoid's frame moved neither its bones nor its root");
+    return false;
+  }
+  return true;
+}
+
 void BM_OneHumanoidTwoLayersWithIK(benchmark::State& state) {
   World world;
   Scene& s = world.NewScene("Bench");
   Animator* a = MakeCharacter(s, LoadController(), {});
+  if (!Animates(state, a)) return;
   for (auto _ : state) {
     a->Evaluate(1.0f / 60.0f);
     benchmark::DoNotOptimize(a->deltaPosition());
@@ -145,8 +170,12 @@ void BM_HundredHumanoidsThroughTheFrame(benchmark::State& state) {
   World world;
   Scene& s = world.NewScene("Bench");
   auto ctrl = LoadController();
+  std::vector<Animator*> characters;
   for (int i = 0; i < 100; ++i)
-    MakeCharacter(s, ctrl, {static_cast<float>(i % 10) * 2, 0, static_cast<float>(i / 10) * 2});
+    characters.push_back(
+        MakeCharacter(s, ctrl, {static_cast<float>(i % 10) * 2, 0, static_cast<float>(i / 10) * 2}));
+  for (Animator* a : characters)
+    if (!Animates(state, a)) return;
   for (auto _ : state) world.Tick(1.0f / 60.0f);
   state.counters["characters"] = 100;
 }

@@ -58,6 +58,18 @@ void BM_FrameWithBulletsInFlight(benchmark::State& state) {
     bullets.push_back(Instantiate(rifle->BulletPrefab.get(), Vector3::zero, east));
   PlaceInFlight(bullets);
   p.world.Tick(kDt);
+  // Every bullet must be flying, or the row times fewer than it names.
+  auto flying = [] {
+    int n = 0;
+    for (Bullet* b : FindObjectsOfType<Bullet>()) n += b->gameObject()->activeInHierarchy();
+    return n;
+  };
+  if (flying() != count) {
+    state.SkipWithError(
+        ("only " + std::to_string(flying()) + " of " + std::to_string(count) + " bullets are in flight")
+            .c_str());
+    return;
+  }
   int frames = 0;
   for (auto _ : state) {
     p.world.Tick(kDt);
@@ -68,9 +80,10 @@ void BM_FrameWithBulletsInFlight(benchmark::State& state) {
       state.ResumeTiming();
     }
   }
-  state.counters["bullets"] = static_cast<double>(FindObjectsOfType<Bullet>().size());
+  state.counters["bullets"] = flying();
+  if (flying() != count) state.SkipWithError("bullets were lost during the timing");
 }
-BENCHMARK(BM_FrameWithBulletsInFlight)->Arg(0)->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameWithBulletsInFlight)->Arg(0)->Arg(50)->Arg(500)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 // The same flight as bare swept bodies (a rigid body with continuous collision
 // and a sphere, no Bullet): what the physics step alone charges per body here.
@@ -104,7 +117,7 @@ void BM_FrameWithBareSweptBodies(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(BM_FrameWithBareSweptBodies)->Arg(0)->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameWithBareSweptBodies)->Arg(0)->Arg(50)->Arg(500)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 void BM_RifleShot(benchmark::State& state) {
   Playground p;
@@ -116,6 +129,15 @@ void BM_RifleShot(benchmark::State& state) {
   rifle->Unlocked = true;
   World::CallByName(*p.player, "_NextWeapon");
   for (int i = 0; i < 10; ++i) p.world.Tick(kDt);
+  // The shot must leave its bullet, or the row times a refused trigger.
+  rifle->BulletsAmounts = rifle->BulletsPerMagazine;
+  rifle->ShotErrorProbability = 0;
+  const size_t before = FindObjectsOfType<Bullet>().size();
+  rifle->Shot();
+  if (FindObjectsOfType<Bullet>().size() <= before) {
+    state.SkipWithError("the rifle's shot spawned no bullet");
+    return;
+  }
   int shots = 0;
   for (auto _ : state) {
     rifle->BulletsAmounts = rifle->BulletsPerMagazine;

@@ -9,6 +9,7 @@
 #include "platform/core/time.h"
 #include "platform/core/type_info.h"
 #include "platform/core/world.h"
+#include "platform/physics/physics.h"
 
 namespace vesk {
 
@@ -251,7 +252,13 @@ bool WriteWatch(const WatchPath& p, const Value& value, std::string& error) {
     return true;
   }
   bool ok;
-  if (r.field) {
+  if (r.field && r.field->setOnlyInFiles) {
+    error = p.text + " is read when the scene builds the component and cannot be set on a running one";
+    return false;
+  } else if (r.field && r.field->set) {
+    // Through the component's setter, so what it drives takes the value now.
+    ok = r.field->set(*r.component, next, ctx);
+  } else if (r.field) {
     // A value outside the field's limits is refused and the field keeps what it held.
     const TypeDesc& d = *r.field->type;
     void* at = r.field->access(r.component);
@@ -267,8 +274,13 @@ bool WriteWatch(const WatchPath& p, const Value& value, std::string& error) {
     error = p.text + " is read-only";
     return false;
   }
-  if (!ok) error = ctx.error();
-  return ok;
+  if (!ok) {
+    error = ctx.error();
+    return false;
+  }
+  // The next query sees a collider or body the write moved, without waiting for a physics step.
+  Physics::SyncTransforms();
+  return true;
 }
 
 std::string TraceLine(long frameNumber, const std::string& sceneName, Value values,

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/animation/animator.h"
+#include "platform/core/debug_draw.h"
 #include "platform/core/game_object.h"
 #include "platform/core/register.h"
 #include "platform/core/scene.h"
@@ -292,6 +293,21 @@ void VeskFootPlacement::FootPlacementPositions() {
   }
   // 8. The fade in and out.
   TransitionIKtoFKWeight = Mathf::Lerp(TransitionIKtoFKWeight, SmoothIKTransition ? 1.0f : 0.0f, dt * 5);
+}
+
+void VeskFootPlacement::OnDrawGizmos(DebugDraw& draw) const {
+  const Transform* self = transform();
+  const Vector3 up = self->up();
+  for (auto [foot, tilt] : {std::pair{LeftFoot.get(), LeftFootBase_UP.get()},
+                            std::pair{RightFoot.get(), RightFootBase_UP.get()}}) {
+    if (!foot) continue;
+    const Vector3 ahead = tilt ? tilt->forward() * kCastAheadOfAnkle : Vector3();
+    const Vector3 origin = foot->position() + up * RaycastHeight + ahead;
+    draw.Ray(origin, -up, RaycastMaxDistance, debug_colors::kProbe);
+    draw.Sphere(origin - up * RaycastMaxDistance, radius, debug_colors::kProbe);
+  }
+  const Vector3 from = self->position() + up * RaycastDistanceToGround;
+  draw.Ray(from, -up, RaycastDistanceToGround + 0.2f, debug_colors::kProbe);
 }
 
 void VeskFootPlacement::BodyPlacement() {

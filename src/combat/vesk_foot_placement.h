@@ -25,6 +25,8 @@ class VeskFootPlacement : public Behaviour {
  public:
   /// Registers the tuning fields, the state the IK pass keeps and the by-name methods.
   static void Reflect(TypeBuilder<VeskFootPlacement>& t);
+  /// The foot casts and the root's ground probe in the debug view, as the IK pass casts them.
+  void OnDrawGizmos(DebugDraw& draw) const override;
 
   /// Body lowering is blocked; set by the character when it leaves the ground, cleared by DisableBlock.
   bool BlockBodyPositioning = false;

@@ -45,6 +45,7 @@ TEST_F(VehicleHudTest, TheHelicopterShowsItsHeightAboveTheGroundAndItsClimb) {
 
 TEST_F(VehicleHudTest, TheGaragesCarShowsItsSpeedAndItsGripOrDriftMode) {
   Open("Garage");
+  ASSERT_NE(Gauges(), nullptr);
   script.SetKey(KeyCode::W, true);
   Simulate(2.0f);
   ASSERT_TRUE(Gauges()->showingSpeed());

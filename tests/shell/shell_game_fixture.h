@@ -4,6 +4,7 @@
 #include <string>
 
 #include "camera/cam_pivot_controller.h"
+#include "platform/core/asset.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/input/input_system.h"
@@ -24,6 +25,7 @@ class ShellGameFixture : public WorldFixture {
     EXPECT_TRUE(project.loaded) << project.error;
     EXPECT_TRUE(UseShippedBindings(world));
     Prefs::Open((dir.path() / "prefs.json").string());
+    Assets::SetRoot(VESK_SOURCE_DIR "/assets");  // wherever the suite runs from
   }
   void Open(const std::string& scene) {
     std::string error;

@@ -462,6 +462,15 @@ async function desktop() {
   }
 }
 
+// The download budgets: what a phone fetches before the first frame, gzipped as a server sends it.
+for (const [file, budget] of [['vesk.wasm', 2.5e6], ['vesk.data', 2e6]]) {
+  const raw = fs.readFileSync(path.join(root, file));
+  const gz = zlib.gzipSync(raw, { level: 9 }).length;
+  figures[`${file}Gzipped`] = gz;
+  check(`${file} within its budget gzipped`, gz <= budget,
+        `${(gz / 1e6).toFixed(2)} MB of ${(budget / 1e6).toFixed(1)} MB (${(raw.length / 1e6).toFixed(2)} MB unpacked)`);
+}
+
 for (const part of [phone, desktop]) {
   try {
     await part();

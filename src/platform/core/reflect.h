@@ -90,6 +90,13 @@ struct FieldInfo {
   /// Set when the field only matters while another field has a given value.
   EditableCondition editableWhen;
   FieldLimits limits;
+  /// How a tool's write (a script's `set`) reaches a running component: through the component's
+  /// own setter, so what it drives (a physics body, a shape, a joint) takes the value at once.
+  /// False when the value is refused (ctx names why); the field then keeps what it held. Null:
+  /// the component reads the stored value where it uses it, so writing it is enough.
+  std::function<bool(Component&, const Value&, ReadContext&)> set;
+  /// Read when the component is built and never again: a tool's write is refused, naming it.
+  bool setOnlyInFiles = false;
 };
 
 /// Checks the value a field holds (at `value`, the field's address) against its

@@ -15,9 +15,16 @@ namespace vesk {
 
 class Component;
 namespace detail {
+/// The parameter type of a one-argument member setter.
+template <class M>
+struct SetterArg;
+template <class C, class P>
+struct SetterArg<void (C::*)(P)> {
+  using type = P;
+};
 template <class T>
 struct TypeAccess;
-}
+}  // namespace detail
 
 /// A method callable by name (scheduled calls, animation events, UI bindings, `vesk run call`).
 struct MethodInfo {
@@ -123,10 +130,32 @@ class TypeBuilder : public FieldLimitSetters<TypeBuilder<T>> {
   TypeBuilder& Field(std::string name, F T::*member) {
     return Add(std::move(name), member, false);
   }
+  /// A tuning field read from scene files whose value a running component hands on (to a physics
+  /// body, a shape, a joint): a tool's write goes through `setter` (a member taking the field's
+  /// value, or a callable `(T&, const F&)`), and is refused when the component does not take it.
+  template <class F, class Setter>
+  TypeBuilder& Field(std::string name, F T::*member, Setter setter) {
+    Add(std::move(name), member, false);
+    info_.fields.back().set = Through(member, setter);
+    return *this;
+  }
   /// Runtime state owned by the code: watchable and settable by tools, not read from files.
   template <class F>
   TypeBuilder& Hidden(std::string name, F T::*member) {
     return Add(std::move(name), member, true);
+  }
+  /// The same, set by tools through `setter` (see Field).
+  template <class F, class Setter>
+  TypeBuilder& Hidden(std::string name, F T::*member, Setter setter) {
+    Add(std::move(name), member, true);
+    info_.fields.back().set = Through(member, setter);
+    return *this;
+  }
+  /// The field registered just before is read only when the component is built: tools may not
+  /// change it on a running component (their write is refused, naming the field).
+  TypeBuilder& SetOnlyInFiles() {
+    info_.fields.back().setOnlyInFiles = true;
+    return *this;
   }
   /// What the component is for, in one line.
   TypeBuilder& Purpose(std::string text) {
@@ -217,6 +246,38 @@ class TypeBuilder : public FieldLimitSetters<TypeBuilder<T>> {
     }
     if (taken) detail::RegistrationFault(info_.name + " registers the " + what + " \"" + name + "\" twice");
   }
+  // The write of a field through its component's setter: the value is read into a copy (checked
+  // against the field's limits), handed to the setter, and counts only if the field then holds it.
+  template <class F, class Setter>
+  std::function<bool(Component&, const Value&, ReadContext&)> Through(F T::*member, Setter setter) {
+    const size_t index = info_.fields.size() - 1;
+    TypeInfo* owner = &info_;
+    return [member, setter, owner, index](Component& c, const Value& value, ReadContext& ctx) {
+      T& self = static_cast<T&>(c);
+      const TypeDesc& d = TypeDescOf<F>();
+      F next = self.*member;
+      if (!d.fromValue(d, &next, value, ctx) || !CheckFieldLimits(owner->fields[index], &next, ctx))
+        return false;
+      const Value wanted = d.toValue(d, &next);
+      if constexpr (std::is_member_function_pointer_v<Setter>) {
+        using P = std::remove_cvref_t<typename detail::SetterArg<Setter>::type>;
+        if constexpr (std::is_enum_v<P> && !std::is_enum_v<F>)
+          (self.*setter)(static_cast<P>(next));
+        else if constexpr (std::is_convertible_v<const F&, P>)
+          (self.*setter)(next);
+        else
+          (self.*setter)(next.get());
+      } else {
+        setter(self, next);
+      }
+      const Value held = d.toValue(d, &(self.*member));
+      if (held.ToJson() == wanted.ToJson()) return true;
+      ctx.Fail(owner->name + "." + owner->fields[index].name + ": " + wanted.ToJson() +
+               " was refused (it holds " + held.ToJson() + ")");
+      return false;
+    };
+  }
+
   template <class F>
   TypeBuilder& Add(std::string name, F T::*member, bool hidden) {
     CheckNewName(name, "field");

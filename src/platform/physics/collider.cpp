@@ -26,7 +26,9 @@ using detail::ToBt;
 
 void Collider::Reflect(TypeBuilder<Collider>& t) {
   t.Purpose("The shape a body or a static object has for physics, triggers and queries.");
-  t.Field(VESK_PRIVATE_MEMBER(Collider, isTrigger)).Field(VESK_PRIVATE_MEMBER(Collider, material));
+  // A script's `set` goes through the setters, so the simulated shape takes the value at once.
+  t.Field(VESK_PRIVATE_MEMBER(Collider, isTrigger), &Collider::SetIsTrigger)
+      .Field(VESK_PRIVATE_MEMBER(Collider, material), &Collider::SetMaterial);
 }
 
 // The world lets go of the collider in OnDestroy or ComponentDestroyed, before it is freed.
@@ -171,7 +173,8 @@ bool Collider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const
 
 void BoxCollider::Reflect(TypeBuilder<BoxCollider>& t) {
   t.Purpose("A box-shaped collider for physics, triggers and queries.");
-  t.Field(VESK_PRIVATE_MEMBER(BoxCollider, center)).Field(VESK_PRIVATE_MEMBER(BoxCollider, size));
+  t.Field(VESK_PRIVATE_MEMBER(BoxCollider, center), &BoxCollider::SetCenter)
+      .Field(VESK_PRIVATE_MEMBER(BoxCollider, size), &BoxCollider::SetSize);
 }
 
 void BoxCollider::SetCenter(Vector3 c) {
@@ -235,7 +238,8 @@ bool BoxCollider::Describe(ShapeDesc& out, std::string& error) const {
 
 void SphereCollider::Reflect(TypeBuilder<SphereCollider>& t) {
   t.Purpose("A sphere-shaped collider.");
-  t.Field(VESK_PRIVATE_MEMBER(SphereCollider, center)).Field(VESK_PRIVATE_MEMBER(SphereCollider, radius));
+  t.Field(VESK_PRIVATE_MEMBER(SphereCollider, center), &SphereCollider::SetCenter)
+      .Field(VESK_PRIVATE_MEMBER(SphereCollider, radius), &SphereCollider::SetRadius);
 }
 
 void SphereCollider::SetCenter(Vector3 c) {
@@ -266,10 +270,10 @@ bool SphereCollider::Describe(ShapeDesc& out, std::string& error) const {
 
 void CapsuleCollider::Reflect(TypeBuilder<CapsuleCollider>& t) {
   t.Purpose("A capsule-shaped collider (characters, limbs).");
-  t.Field(VESK_PRIVATE_MEMBER(CapsuleCollider, center))
-      .Field(VESK_PRIVATE_MEMBER(CapsuleCollider, radius))
-      .Field(VESK_PRIVATE_MEMBER(CapsuleCollider, height))
-      .Field(VESK_PRIVATE_MEMBER(CapsuleCollider, direction));
+  t.Field(VESK_PRIVATE_MEMBER(CapsuleCollider, center), &CapsuleCollider::SetCenter)
+      .Field(VESK_PRIVATE_MEMBER(CapsuleCollider, radius), &CapsuleCollider::SetRadius)
+      .Field(VESK_PRIVATE_MEMBER(CapsuleCollider, height), &CapsuleCollider::SetHeight)
+      .Field(VESK_PRIVATE_MEMBER(CapsuleCollider, direction), &CapsuleCollider::SetDirection);
 }
 
 void CapsuleCollider::SetCenter(Vector3 c) {
@@ -321,7 +325,8 @@ bool CapsuleCollider::Describe(ShapeDesc& out, std::string& error) const {
 
 void MeshCollider::Reflect(TypeBuilder<MeshCollider>& t) {
   t.Purpose("A collider shaped like a mesh, convex or not (static scenery, vehicle bodies).");
-  t.Field(VESK_PRIVATE_MEMBER(MeshCollider, sharedMesh)).Field(VESK_PRIVATE_MEMBER(MeshCollider, convex));
+  t.Field(VESK_PRIVATE_MEMBER(MeshCollider, sharedMesh), &MeshCollider::SetSharedMesh)
+      .Field(VESK_PRIVATE_MEMBER(MeshCollider, convex), &MeshCollider::SetConvex);
 }
 
 void MeshCollider::SetSharedMesh(std::shared_ptr<Mesh> mesh) {

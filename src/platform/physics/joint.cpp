@@ -23,26 +23,33 @@ using detail::ToBt;
 
 void Joint::Reflect(TypeBuilder<Joint>& t) {
   t.Purpose("The common base of physics joints: the connected body and break limits.");
-  t.Field(VESK_PRIVATE_MEMBER(Joint, connectedBody))
-      .Field(VESK_PRIVATE_MEMBER(Joint, anchor))
-      .Field(VESK_PRIVATE_MEMBER(Joint, axis))
-      .Field(VESK_PRIVATE_MEMBER(Joint, enableCollision))
-      .Field(VESK_PRIVATE_MEMBER(Joint, breakForce))
-      .Field(VESK_PRIVATE_MEMBER(Joint, breakTorque));
+  // A script's `set` goes through the setters, so the simulated constraint is built again with it.
+  t.Field(VESK_PRIVATE_MEMBER(Joint, connectedBody), &Joint::SetConnectedBody)
+      .Field(VESK_PRIVATE_MEMBER(Joint, anchor), &Joint::SetAnchor)
+      .Field(VESK_PRIVATE_MEMBER(Joint, axis), &Joint::SetAxis)
+      .Field(VESK_PRIVATE_MEMBER(Joint, enableCollision), &Joint::SetEnableCollision)
+      .Field(VESK_PRIVATE_MEMBER(Joint, breakForce), &Joint::SetBreakForce)
+      .Field(VESK_PRIVATE_MEMBER(Joint, breakTorque), &Joint::SetBreakTorque);
 }
 
 void HingeJoint::Reflect(TypeBuilder<HingeJoint>& t) {
   t.Purpose("A joint that turns about one axis, optionally limited (doors, elbows, knees).");
-  t.Field(VESK_PRIVATE_MEMBER(HingeJoint, useLimits)).Field(VESK_PRIVATE_MEMBER(HingeJoint, limits));
+  t.Field(VESK_PRIVATE_MEMBER(HingeJoint, useLimits), &HingeJoint::SetUseLimits)
+      .Field(VESK_PRIVATE_MEMBER(HingeJoint, limits), &HingeJoint::SetLimits);
 }
 
 void CharacterJoint::Reflect(TypeBuilder<CharacterJoint>& t) {
   t.Purpose("A ball-and-socket joint with twist and swing limits (ragdoll limbs).");
-  t.Field(VESK_PRIVATE_MEMBER(CharacterJoint, swingAxis))
-      .Field(VESK_PRIVATE_MEMBER(CharacterJoint, lowTwistLimit))
-      .Field(VESK_PRIVATE_MEMBER(CharacterJoint, highTwistLimit))
-      .Field(VESK_PRIVATE_MEMBER(CharacterJoint, swing1Limit))
-      .Field(VESK_PRIVATE_MEMBER(CharacterJoint, swing2Limit));
+  using C = CharacterJoint;
+  t.Field(VESK_PRIVATE_MEMBER(C, swingAxis), &C::SetSwingAxis)
+      .Field(VESK_PRIVATE_MEMBER(C, lowTwistLimit),
+             [](C& j, const SoftJointLimit& l) { j.SetTwistLimits(l, j.highTwistLimit()); })
+      .Field(VESK_PRIVATE_MEMBER(C, highTwistLimit),
+             [](C& j, const SoftJointLimit& l) { j.SetTwistLimits(j.lowTwistLimit(), l); })
+      .Field(VESK_PRIVATE_MEMBER(C, swing1Limit),
+             [](C& j, const SoftJointLimit& l) { j.SetSwingLimits(l, j.swing2Limit()); })
+      .Field(VESK_PRIVATE_MEMBER(C, swing2Limit),
+             [](C& j, const SoftJointLimit& l) { j.SetSwingLimits(j.swing1Limit(), l); });
 }
 
 void FixedJoint::Reflect(TypeBuilder<FixedJoint>& t) {
@@ -181,6 +188,9 @@ void PhysicsWorldImpl::MarkJointsDirty(BodyState* b) {
 // taken from the bodies' poses the first time, relative to each transform, so rebuilding
 // later (a limb switched to dynamic in a bent pose) keeps the limits where they were authored.
 void PhysicsWorldImpl::BuildJoint(JointState& j) {
+  // A joint changed while in use leaves the world before its new constraint replaces it (the world
+  // must never hold a freed one).
+  DestroyConstraint(j);
   Joint& joint = *j.joint;
   Rigidbody* own = joint.body();
   Rigidbody* other = joint.connectedBody();

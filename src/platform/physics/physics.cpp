@@ -281,6 +281,10 @@ bool Physics::GetIgnoreLayerCollision(int layer1, int layer2) {
   return !ProjectSettings::Get().LayersCollide(layer1, layer2);
 }
 
+void Physics::SyncTransforms() {
+  if (detail::PhysicsWorldImpl* w = detail::CurrentImpl()) w->SyncTransforms();
+}
+
 void Physics::IgnoreCollision(Collider* a, Collider* b, bool ignore) {
   if (!a || !b) {
     Log::Error("Physics.IgnoreCollision: a collider is missing");

@@ -90,6 +90,9 @@ class Physics {
                           const Rigidbody* ignoreBody = nullptr);
 
   /// Turns collisions between two layers off (or back on) in the project's collision matrix.
+  /// Puts every body and collider whose transform was moved by code or a tool where its
+  /// transform now is, so queries see it before the next physics step (which does this itself).
+  static void SyncTransforms();
   static void IgnoreLayerCollision(int layer1, int layer2, bool ignore = true);
   /// True when the two layers do not collide.
   static bool GetIgnoreLayerCollision(int layer1, int layer2);

@@ -362,6 +362,10 @@ void PhysicsWorldImpl::PreStep(float dt) {
     b->wasActive = body->isActive();
     b->preVelocity = body->getLinearVelocity();
   }
+  SyncStaticColliders();
+}
+
+void PhysicsWorldImpl::SyncStaticColliders() {
   // Static colliders and triggers follow their transforms when code moves them.
   for (ColliderState* s : colliders) {
     if (!s->object) continue;
@@ -372,6 +376,26 @@ void PhysicsWorldImpl::PreStep(float dt) {
     dynamics_->updateSingleAabb(s->object.get());
     s->syncedVersion = ct->poseVersion();
   }
+}
+
+void PhysicsWorldImpl::SyncTransforms() {
+  // A collider whose transform was scaled is built again at its new size.
+  std::vector<Collider*> rescaled;
+  for (ColliderState* s : colliders) {
+    if (!s->collider || s->isWheel || s->transform->poseVersion() == s->syncedVersion) continue;
+    const Vector3 scale = s->transform->lossyScale();
+    const btVector3 now(std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z));
+    if ((now - s->builtScale).length2() > 1e-12f) rescaled.push_back(s->collider);
+  }
+  for (Collider* c : rescaled) RebuildCollider(*c);
+  for (BodyState* b : bodies) {
+    if (!b->inWorld) continue;
+    if (b->childColliders && ChildrenMoved(*b))
+      RebuildBody(*b);
+    else if (b->transform->poseVersion() != b->syncedVersion)
+      TeleportBody(*b);
+  }
+  SyncStaticColliders();
 }
 
 void PhysicsWorldImpl::PostStep() {

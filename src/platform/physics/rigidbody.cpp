@@ -17,37 +17,29 @@ using detail::ToBt;
 void Rigidbody::Reflect(TypeBuilder<Rigidbody>& t) {
   t.Purpose("Makes its object a simulated body: mass, velocity, forces, gravity, constraints.");
   t.DisallowMultiple();
-  t.Field(VESK_PRIVATE_MEMBER(Rigidbody, mass))
+  // A script's `set` of a field goes through its setter, so the simulated body takes it at once.
+  t.Field(VESK_PRIVATE_MEMBER(Rigidbody, mass), &Rigidbody::SetMass)
       .Unit("kg")
-      .Unit("kg")
-      .Unit("kg")
-      .Unit("kg")
-      .Unit("kg")
-      .Field(VESK_PRIVATE_MEMBER(Rigidbody, drag))
+      .Field(VESK_PRIVATE_MEMBER(Rigidbody, drag), &Rigidbody::SetDrag)
       .Unit("per second")
+      .Field(VESK_PRIVATE_MEMBER(Rigidbody, angularDrag), &Rigidbody::SetAngularDrag)
       .Unit("per second")
-      .Unit("per second")
-      .Unit("per second")
-      .Unit("per second")
-      .Field(VESK_PRIVATE_MEMBER(Rigidbody, angularDrag))
-      .Unit("per second")
-      .Unit("per second")
-      .Unit("per second")
-      .Unit("per second")
-      .Unit("per second")
-      .Field(VESK_PRIVATE_MEMBER(Rigidbody, useGravity))
-      .Field(VESK_PRIVATE_MEMBER(Rigidbody, isKinematic))
-      .Field(VESK_PRIVATE_MEMBER(Rigidbody, constraints))
-      .Field(VESK_PRIVATE_MEMBER(Rigidbody, collisionDetectionMode))
-      .Field(VESK_PRIVATE_MEMBER(Rigidbody, centerOfMass))
-      .Field(VESK_PRIVATE_MEMBER(Rigidbody, automaticCenterOfMass))
-      .Field(VESK_PRIVATE_MEMBER(Rigidbody, maxAngularVelocity))
-      .Unit("radians per second")
-      .Unit("radians per second")
-      .Unit("radians per second")
-      .Unit("radians per second")
+      .Field(VESK_PRIVATE_MEMBER(Rigidbody, useGravity), &Rigidbody::SetUseGravity)
+      .Field(VESK_PRIVATE_MEMBER(Rigidbody, isKinematic), &Rigidbody::SetIsKinematic)
+      .Field(VESK_PRIVATE_MEMBER(Rigidbody, constraints), &Rigidbody::SetConstraints)
+      .Field(VESK_PRIVATE_MEMBER(Rigidbody, collisionDetectionMode), &Rigidbody::SetCollisionDetectionMode)
+      .Field(VESK_PRIVATE_MEMBER(Rigidbody, centerOfMass), &Rigidbody::SetCenterOfMass)
+      .Field(VESK_PRIVATE_MEMBER(Rigidbody, automaticCenterOfMass),
+             [](Rigidbody& rb, bool automatic) {
+               if (automatic)
+                 rb.ResetCenterOfMass();
+               else
+                 rb.SetCenterOfMass(rb.centerOfMass());
+             })
+      .Field(VESK_PRIVATE_MEMBER(Rigidbody, maxAngularVelocity), &Rigidbody::SetMaxAngularVelocity)
       .Unit("radians per second")
       .Field(VESK_PRIVATE_MEMBER(Rigidbody, interpolation))
+      .SetOnlyInFiles()
       // The body's live motion: watching reads the simulation and setting pushes the body.
       .Property("velocity", &Rigidbody::velocity, &Rigidbody::SetVelocity)
       .Property("angularVelocity", &Rigidbody::angularVelocity, &Rigidbody::SetAngularVelocity);

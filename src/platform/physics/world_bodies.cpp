@@ -79,6 +79,7 @@ btTransform PhysicsWorldImpl::ColliderWorldPose(const ColliderState& s) const {
 bool PhysicsWorldImpl::BuildShape(ColliderState& s) {
   const ShapeDesc& sd = s.desc;
   btVector3 scale = AbsScale(s.transform);
+  s.builtScale = scale;
   s.shape.reset();
   s.meshInterface.reset();
   switch (sd.kind) {
@@ -155,11 +156,17 @@ void PhysicsWorldImpl::ApplyMaterial(ColliderState& s) {
 }
 
 void PhysicsWorldImpl::WakeTouching(btCollisionObject* o) {
-  int n = dispatcher_->getNumManifolds();
+  // The broadphase's pairs, not the dispatcher's contact records: a swept (continuous) body's
+  // predictive records live until the next step and may still name an object removed since,
+  // while the pairs of a removed object go with it.
+  btOverlappingPairCache* cache = dynamics_->getPairCache();
+  const int n = cache->getNumOverlappingPairs();
+  btBroadphasePair* all = cache->getOverlappingPairArrayPtr();
   for (int i = 0; i < n; ++i) {
-    btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
-    if (m->getBody0() == o) const_cast<btCollisionObject*>(m->getBody1())->activate();
-    if (m->getBody1() == o) const_cast<btCollisionObject*>(m->getBody0())->activate();
+    auto* o0 = static_cast<btCollisionObject*>(all[i].m_pProxy0->m_clientObject);
+    auto* o1 = static_cast<btCollisionObject*>(all[i].m_pProxy1->m_clientObject);
+    if (o0 == o) o1->activate();
+    if (o1 == o) o0->activate();
   }
 }
 

@@ -53,6 +53,8 @@ struct ColliderState {
   /// Pose of the shape relative to the body's transform (attached colliders).
   btTransform local = btTransform::getIdentity();
   uint32_t syncedVersion = 0;
+  /// The transform's scale the shape was built at.
+  btVector3 builtScale{1, 1, 1};
   uint64_t order = 0;
   int layer = 0;
   bool trigger = false;
@@ -248,6 +250,8 @@ class PhysicsWorldImpl {
   // ---- colliders that never touch each other ----
   /// Records (or forgets) a pair and applies it to the collision objects they have now.
   void SetIgnoredPair(Collider& a, Collider& b, bool ignore);
+  /// Bodies and static colliders whose transforms moved, put there (as a step starts by doing).
+  void SyncTransforms();
   /// Applies the recorded pairs that involve `added`, a collision object just (re)built: a body
   /// rebuilt when its object is reactivated would otherwise collide with what it ignored.
   void ApplyIgnoredPairs(const btCollisionObject* added);
@@ -293,6 +297,8 @@ class PhysicsWorldImpl {
   void SortBodies();
   bool ChildrenMoved(BodyState& b);
   void PreStep(float dt);
+  /// Static colliders and triggers whose transforms moved, put there.
+  void SyncStaticColliders();
   void PostStep();
   void StepWheels(BodyState& b, float dt);
   void ComputeSprungMasses(BodyState& b);
