@@ -15,8 +15,8 @@
 
 namespace vesk {
 
-void HudReport::Remember(std::vector<std::string>& list, const std::string& text) {
-  if (!text.empty() && std::find(list.begin(), list.end(), text) == list.end()) list.push_back(text);
+void HudReport::Remember(std::vector<std::string>& list, std::string_view text) {
+  if (!text.empty() && std::find(list.begin(), list.end(), text) == list.end()) list.emplace_back(text);
 }
 
 void HudReport::Sample() {
@@ -40,7 +40,8 @@ void HudReport::Sample() {
   }
   if (const Image* scope = hud->Scope; scope && scope->gameObject()->activeInHierarchy() && player) {
     const Weapon* weapon = player->WeaponInUse;
-    Remember(scopedWeapons_, weapon && !weapon->WeaponName.empty() ? weapon->WeaponName : "a weapon");
+    Remember(scopedWeapons_, weapon && !weapon->WeaponName.empty() ? std::string_view(weapon->WeaponName)
+                                                                   : std::string_view("a weapon"));
   }
   if (const Text* name = hud->WeaponName; name && name->gameObject()->activeInHierarchy())
     Remember(weaponNames_, name->text);

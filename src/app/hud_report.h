@@ -4,6 +4,7 @@
 // counts and "No ammo", the prompts, the health bar, and the HUD hidden on
 // death and by F2.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/object.h"
@@ -20,7 +21,7 @@ class HudReport {
   void Print() const;
 
  private:
-  static void Remember(std::vector<std::string>& list, const std::string& text);
+  static void Remember(std::vector<std::string>& list, std::string_view text);
 
   Ref<GameManagerAndUI> hud_;
   bool seen_ = false;

@@ -9,12 +9,11 @@
 
 #include "app/arguments.h"
 #include "app/commands.h"
-#include "app/hud_report.h"
 #include "app/phone_mode.h"
+#include "app/run_summary.h"
 #include "app/script.h"
 #include "app/script_player.h"
 #include "app/session.h"
-#include "app/tour_report.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/input/input_system.h"
@@ -97,14 +96,12 @@ class RunCamera {
   bool taken_ = false;
 };
 
-void PrintSummary(const Session& session, World& world, long frames, const TourReport& report,
-                  const HudReport& hudReport) {
+void PrintSummary(const Session& session, World& world, long frames, const RunSummary& summary) {
   std::printf("scene %s: %ld frames, %.3f s of game time\n", world.activeScene().name().c_str(), frames,
               Time::timeAsDouble());
   for (size_t i = 0; i < session.watches().size(); ++i)
     std::printf("  %s = %s\n", session.watches()[i].text.c_str(), session.watchValues()[i].ToJson().c_str());
-  report.Print(world);
-  hudReport.Print();
+  summary.Print();
   std::printf("warnings: %d, errors: %d\n", session.log().warnings(), session.log().errors());
 }
 
@@ -127,8 +124,7 @@ int RunCommand(const std::vector<std::string>& args) {
   if (auto* input = world.GetSubsystem<InputSystem>()) input->SetDevice(std::move(ownedDevice));
   if (int rc = session.LoadScene(); rc != kExitOk) return rc;
 
-  TourReport report;
-  HudReport hudReport;
+  RunSummary summary(world);
   ScriptPlayer player(script, o.dt, o.frames, device);
   if (!CheckStepsPerFrame(o.script, player.schedule(), error)) return session.Fail(kExitBadFile, error);
   RunCamera camera(o.screenshot, o.debugView);
@@ -139,8 +135,7 @@ int RunCommand(const std::vector<std::string>& args) {
     player.ApplyDue(frame, world);
     const long frameNumber = Time::frameCount();
     world.Tick(static_cast<float>(o.dt));
-    report.Sample(world);
-    hudReport.Sample();
+    summary.Sample();
     session.EndFrame(frameNumber);
     if (camera.wanted() && o.screenshotAt >= 0 && (frame + 1) * o.dt >= o.screenshotAt - 1e-9 &&
         !camera.Take())
@@ -154,7 +149,7 @@ int RunCommand(const std::vector<std::string>& args) {
   if (camera.wanted() && !camera.Take()) exitCode = kExitFailure;
   camera.Close();
   exitCode = session.Finish(exitCode);
-  if (!session.tracing()) PrintSummary(session, world, frame, report, hudReport);
+  if (!session.tracing()) PrintSummary(session, world, frame, summary);
   session.ReportUnresolvedWatches();
   if (quit) std::printf("the scene asked to quit after %ld frames\n", frame);
   if (const int failedSteps = player.failedSteps()) {

@@ -2,6 +2,7 @@
 
 #include "combat/weapon.h"
 #include "platform/core/game_object.h"
+#include "platform/core/play_tally.h"
 #include "platform/core/register.h"
 #include "platform/physics/collider.h"
 #include "player/third_person_controller.h"
@@ -23,7 +24,11 @@ void AmmoBox::OnTriggerEnter(Collider* other) {
   Weapon* weapon = player->WeaponInUse;
   if (!weapon) return;
   const bool fits = weapon->WeaponSwitchID == WeaponSwitchID;
-  if (fits || WeaponSwitchID == -1) weapon->TotalBullets += AmmoCount;
+  if (fits || WeaponSwitchID == -1) {
+    weapon->TotalBullets += AmmoCount;
+    if (PlayTally* tally = PlayTally::Current(); tally && AmmoCount > 0)
+      tally->ammunitionCollected += AmmoCount;
+  }
   if (fits) Destroy(gameObject());
 }
 

@@ -7,7 +7,9 @@
 // The displacement per step is the same as moving the transform.
 #include "combat/bullet.h"
 
+#include "combat/shoot_target_movement.h"
 #include "platform/core/game_object.h"
+#include "platform/core/play_tally.h"
 #include "platform/core/register.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
@@ -131,7 +133,10 @@ void Bullet::OnCollisionEnter(const Collision& collision) {
 
   if (GameObject* effect = DestroyBulletParticle) {
     const Quaternion turn = Quaternion::FromToRotation(t->forward(), DestroyBulletRotation);
-    if (GameObject* copy = Instantiate(effect, impact, turn * rotation)) Destroy(copy, kImpactEffectSeconds);
+    if (GameObject* copy = Instantiate(effect, impact, turn * rotation)) {
+      Destroy(copy, kImpactEffectSeconds);
+      if (PlayTally* tally = PlayTally::Current()) ++tally->hits;
+    }
   }
 
   if (MovementType != BulletMovementType::Physics) {
@@ -147,6 +152,13 @@ void Bullet::OnCollisionEnter(const Collision& collision) {
         // Stuck to what was hit, so it moves (and goes) with it.
         h->SetParent(collision.transform(), true);
         Destroy(copy, kBulletHoleSeconds);
+        if (PlayTally* tally = PlayTally::Current()) {
+          ++tally->holes;
+          // A hole sticks to what the bullet hit: on a sliding target's board, a target hit.
+          if (Transform* on = h->parent();
+              on && on->gameObject()->GetComponentInParent<ShootTargetMovement>(true))
+            ++tally->targetHits;
+        }
       }
     }
   }

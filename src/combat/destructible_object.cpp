@@ -5,6 +5,7 @@
 #include "camera/cam_pivot_controller.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/core/play_tally.h"
 #include "platform/core/register.h"
 #include "platform/core/transform.h"
 #include "platform/physics/collider.h"
@@ -79,6 +80,7 @@ Routine DestructibleObject::DestroyObject() {
       Destroy(gameObject(), kIntactObjectLinger);
       if (copy) Destroy(copy, TimeToDestroy);
       IsFractured = true;
+      if (PlayTally* tally = PlayTally::Current()) ++tally->objectsBroken;
     } else {
       Log::Warning("There is no 'Fractured Object' linked in " + gameObject()->name());
     }

@@ -6,6 +6,7 @@
 #include "camera/cam_pivot_controller.h"
 #include "platform/animation/animator.h"
 #include "platform/core/game_object.h"
+#include "platform/core/play_tally.h"
 #include "platform/core/transform.h"
 #include "platform/physics/rigidbody.h"
 #include "player/third_person_animation.h"
@@ -64,7 +65,10 @@ void ThirdPersonController::PunchImpact(HumanBodyBones forearm, float lungeSpeed
   if (!ProbeGround(bone->position() - self->forward() * kProbeBack, self->forward(), kProbeLength, hit))
     return;
   if (GameObject* effect = PunchCollisionParticle) {
-    if (GameObject* copy = Instantiate(effect, hit.point, bone->rotation())) Destroy(copy, kEffectSeconds);
+    if (GameObject* copy = Instantiate(effect, hit.point, bone->rotation())) {
+      Destroy(copy, kEffectSeconds);
+      if (PlayTally* tally = PlayTally::Current()) ++tally->punchesLanded;
+    }
   }
   if (CamPivotController* rig = MyPivotCamera) rig->Shake(shake);
 }

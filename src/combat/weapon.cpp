@@ -9,6 +9,7 @@
 #include "platform/core/camera.h"
 #include "platform/core/debug_draw.h"
 #include "platform/core/game_object.h"
+#include "platform/core/play_tally.h"
 #include "platform/core/register.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
@@ -264,6 +265,7 @@ void Weapon::ShotTail() {
       Destroy(copy, kMuzzleFlashSeconds);
   }
   BulletsAmounts -= 1;
+  if (PlayTally* tally = PlayTally::Current()) tally->CountShot(WeaponName);
   CurrentFireRateToShoot = 0;
   CanShoot = false;
   if (GenerateProceduralAnimation) {
@@ -287,6 +289,7 @@ GameObject* Weapon::SpawnBullet(Vector3 position, Quaternion rotation, Vector3 f
   GameObject* copy = Instantiate(prefab, position, rotation);
   if (!copy) return nullptr;
   if (Bullet* bullet = copy->GetComponent<Bullet>()) {
+    if (PlayTally* tally = PlayTally::Current()) ++tally->bulletsSpawned;
     bullet->FinalPoint = finalPoint;
     bullet->DestroyBulletRotation = normal;
   }
@@ -307,6 +310,7 @@ void Weapon::EmitBulletCasing() {
 }
 
 void Weapon::Reload() {
+  const int before = BulletsAmounts;
   if (BulletsAmounts < BulletsPerMagazine) {
     if (TotalBullets >= BulletsPerMagazine) {
       TotalBullets -= BulletsPerMagazine;
@@ -316,6 +320,8 @@ void Weapon::Reload() {
       TotalBullets = 0;
     }
   }
+  if (BulletsAmounts > before)
+    if (PlayTally* tally = PlayTally::Current()) ++tally->reloads;
   if (ReloadAudio) {
     if (AudioSource* audio = Audio()) audio->PlayOneShot(ReloadAudio);
   }

@@ -12,6 +12,7 @@
 #include "platform/core/camera.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/core/play_tally.h"
 #include "platform/core/transform.h"
 #include "platform/math/mathf.h"
 #include "platform/physics/collider.h"
@@ -137,7 +138,14 @@ void ThirdPersonController::PickUpWeapons() {
                  " weapons; it was not picked up.");
     return;
   }
-  if (!slot->Unlocked) slot->Unlocked = true;
+  PlayTally* tally = PlayTally::Current();
+  if (!slot->Unlocked) {
+    slot->Unlocked = true;
+    if (tally) tally->CountPickUp(slot->WeaponName);
+  } else if (tally && copy->BulletsAmounts > 0) {
+    // A weapon already held takes the copy's rounds as ammunition.
+    tally->ammunitionCollected += copy->BulletsAmounts;
+  }
   slot->TotalBullets += copy->BulletsAmounts;
   Destroy(copy->gameObject());
 }

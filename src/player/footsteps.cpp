@@ -2,6 +2,7 @@
 // sounds at a fixed interval of speed-weighted time, with a clip picked for
 // the tag of the ground under the feet.
 #include "platform/audio/audio_source.h"
+#include "platform/core/play_tally.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
 #include "platform/math/mathf.h"
@@ -41,7 +42,11 @@ void ThirdPersonController::FootstepsTimer() {
     if (entry.AudioClips.empty()) continue;
     const auto& clip =
         entry.AudioClips[static_cast<size_t>(Random::Range(0, static_cast<int>(entry.AudioClips.size())))];
-    if (AudioSource* source = AudioS; source && clip) source->PlayOneShot(clip);
+    if (AudioSource* source = AudioS; source && clip) {
+      source->PlayOneShot(clip);
+      if (source->isActiveAndEnabled())
+        if (PlayTally* tally = PlayTally::Current()) tally->CountFootstep(clip->name());
+    }
   }
   if (matched) currentFootstepTime = 0;
 }

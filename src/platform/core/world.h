@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/play_tally.h"
 #include "platform/core/routine.h"
 #include "platform/core/routines.h"
 #include "platform/core/scene.h"
@@ -87,6 +88,10 @@ class World {
 
   /// Real seconds the running frame stands for (this world's Time.unscaledDeltaTime).
   float unscaledDeltaTime() const { return time_.unscaledDeltaTime; }
+
+  /// What the player did in this world so far, counted where it happened.
+  PlayTally& tally() { return tally_; }
+  const PlayTally& tally() const { return tally_; }
 
   /// Counts of the last frame (tests, profiling).
   struct FrameStats {
@@ -171,6 +176,7 @@ class World {
   std::vector<std::unique_ptr<Subsystem>> subsystems_;
   TimeState time_;
   FrameStats stats_;
+  PlayTally tally_;
   int awakening_ = 0;
   bool droppedTimeSaid_ = false;  // the dropped-time warning is given once a session
   uint64_t creationCounter_ = 0;

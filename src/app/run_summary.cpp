@@ -1,0 +1,421 @@
+#include "app/run_summary.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "combat/shoot_target_movement.h"
+#include "combat/vesk_foot_placement.h"
+#include "combat/weapon.h"
+#include "platform/animation/animator.h"
+#include "platform/audio/audio_subsystem.h"
+#include "platform/audio/null_audio_backend.h"
+#include "platform/carkit/carkit_car.h"
+#include "platform/carkit/carkit_customisation.h"
+#include "platform/carkit/carkit_settings.h"
+#include "platform/carkit/carkit_tyre_smoke.h"
+#include "platform/core/play_tally.h"
+#include "platform/core/scene.h"
+#include "platform/core/time.h"
+#include "platform/core/transform.h"
+#include "platform/core/world.h"
+#include "platform/heli/helicopter_controller.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/rigidbody.h"
+#include "player/advanced_ragdoll_controller.h"
+#include "player/third_person_controller.h"
+#include "vehicles/car_customise_screen.h"
+#include "vehicles/vehicle.h"
+
+namespace vesk {
+namespace summary {
+namespace {
+
+// The character's flags worth telling, in the order they are printed, then being ragdolled.
+struct StateFlag {
+  const char* name;
+  bool ThirdPersonController::*flag;
+};
+const StateFlag kStates[] = {{"IsMoving", &ThirdPersonController::IsMoving},
+                             {"IsRunning", &ThirdPersonController::IsRunning},
+                             {"IsCrouched", &ThirdPersonController::IsCrouched},
+                             {"IsJumping", &ThirdPersonController::IsJumping},
+                             {"IsRolling", &ThirdPersonController::IsRolling},
+                             {"IsSliding", &ThirdPersonController::IsSliding},
+                             {"IsAiming", &ThirdPersonController::IsAiming},
+                             {"IsAttacking", &ThirdPersonController::IsAttacking},
+                             {"IsReloading", &ThirdPersonController::IsReloading},
+                             {"IsDriving", &ThirdPersonController::IsDriving},
+                             {"IsDead", &ThirdPersonController::IsDead}};
+constexpr size_t kStateCount = sizeof kStates / sizeof kStates[0];
+constexpr uint32_t kRagdolled = 1u << kStateCount;
+// A driven vehicle that loses this much speed in one frame hit something (the hardest brake
+// takes off about 0.2 m/s a frame).
+constexpr float kCrashSpeedLoss = 4.0f;
+
+const char* Plural(int n, const char* many = "s") {
+  return n == 1 ? "" : many;
+}
+
+}  // namespace
+
+// ---- the character ----
+
+void CharacterSection::Find(Scene&) {
+  if (character.get()) return;
+  ThirdPersonController* c = FindObjectOfType<ThirdPersonController>();
+  character = c;
+  havePosition = false;
+  if (c) ++scenesVisited;
+}
+
+void CharacterSection::Sample(ThirdPersonController& c) {
+  seen = true;
+  Vector3 p = c.transform()->position();
+  // A jump of more than a few metres in one frame is a teleport (a snap spot, a reload), not a walk.
+  if (havePosition && (p - lastPosition).magnitude() < 3.0f)
+    distance += static_cast<double>((p - lastPosition).magnitude());
+  lastPosition = p;
+  havePosition = true;
+  for (size_t i = 0; i < kStateCount; ++i)
+    if (c.*kStates[i].flag) states |= 1u << i;
+  if (auto* ragdoll = c.GetComponent<AdvancedRagdollController>())
+    if (ragdoll->State != RagdollState::Animated) states |= kRagdolled;
+}
+
+void CharacterSection::Print(const PlayTally& tally) const {
+  std::printf("the character covered %.1f m over %d scene visit%s\n", distance, scenesVisited,
+              Plural(scenesVisited));
+  std::string names;
+  for (size_t i = 0; i < kStateCount; ++i)
+    if (states & (1u << i)) names += std::string(names.empty() ? "" : ", ") + kStates[i].name;
+  if (states & kRagdolled) names += std::string(names.empty() ? "" : ", ") + "Ragdolled";
+  std::printf("states seen: %s\n", names.empty() ? "none" : names.c_str());
+  std::printf("footsteps played: %d (%zu different sounds)\n", tally.footstepCount(), tally.footsteps.size());
+}
+
+// ---- the game's vehicles ----
+
+void DrivingSection::Find(Scene&) {
+  std::erase_if(vehicles, [](const Track& t) { return !t.vehicle.get(); });
+  for (Vehicle* v : FindObjectsOfType<Vehicle>()) {
+    if (std::any_of(vehicles.begin(), vehicles.end(), [v](const Track& t) { return t.vehicle.get() == v; }))
+      continue;
+    Track t;
+    t.vehicle = v;
+    vehicles.push_back(t);
+  }
+}
+
+void DrivingSection::Sample(float dt) {
+  for (Track& track : vehicles) {
+    Vehicle* v = track.vehicle.get();
+    if (!v || v->IsDestroyPending() || !v->isActiveAndEnabled()) continue;
+    sawVehicles = true;
+    const Rigidbody* body = v->GetComponent<Rigidbody>();
+    const float speed = body ? body->speed() : 0.0f;
+    const Vector3 p = v->transform()->position();
+    if (!track.fresh && v->IsOn) {
+      const float step = (p - track.lastPosition).magnitude();
+      if (step < 10.0f) driven += static_cast<double>(step);  // more is a teleport, not a drive
+      if (speed > topSpeed) topSpeed = speed;
+      if (track.lastSpeed - speed > kCrashSpeedLoss) ++crashes;
+    }
+    if (v->IsOverturned) overturned += static_cast<double>(dt);
+    track.fresh = false;
+    track.lastPosition = p;
+    track.lastSpeed = speed;
+  }
+}
+
+void DrivingSection::Print() const {
+  if (!sawVehicles) return;
+  std::printf("driving: %.1f m driven, top speed %.1f m/s, %.1f s overturned, %d crash%s\n", driven,
+              static_cast<double>(topSpeed), overturned, crashes, Plural(crashes, "es"));
+}
+
+// ---- the helicopter ----
+
+void HelicopterSection::Find(Scene&) {
+  if (helicopter.get()) return;
+  HelicopterController* heli = FindObjectOfType<HelicopterController>(true);
+  helicopter = heli;
+  if (heli) startY = highest = heli->transform()->position().y;
+}
+
+void HelicopterSection::Sample() {
+  HelicopterController* heli = helicopter.get();
+  if (!heli) return;
+  if (heli->enabled() && !wasOn) ++flights;
+  wasOn = heli->enabled();
+  highest = std::max(highest, heli->transform()->position().y);
+  if (heli->enabled() && !heli->IsOnGround()) airborne += static_cast<double>(Time::deltaTime());
+}
+
+void HelicopterSection::Print() const {
+  if (!helicopter && flights == 0) return;
+  std::printf("helicopter: boarded %d time%s, climbed %.1f m, %.1f s in the air\n", flights, Plural(flights),
+              static_cast<double>(highest - startY), airborne);
+}
+
+// ---- the car package's car ----
+
+void CarSection::Find(Scene&) {
+  if (car.get()) return;
+  CarkitCar* found = FindObjectOfType<CarkitCar>();
+  car = found;
+  if (!found) return;
+  last = found->transform()->position();
+  seen = true;
+  // A new scene's settings start where that scene has them.
+  const CarkitSettings* settings = CarkitSettings::Instance();
+  driftWasOn = settings && settings->behaviorType == CarkitBehaviorType::Drift;
+}
+
+void CarSection::Sample() {
+  CarkitCar* c = car.get();
+  if (!c) return;
+  const Vector3 p = c->transform()->position();
+  const float step = (p - last).magnitude();
+  // More than a few metres in one frame is a teleport, not a drive.
+  if (step < 3.0f)
+    distance += static_cast<double>(step);
+  else
+    ++teleports;
+  last = p;
+  if (const Rigidbody* body = c->rigid()) topSpeed = std::max(topSpeed, body->speed());
+  const CarkitSettings* settings = CarkitSettings::Instance();
+  const bool drift = settings && settings->behaviorType == CarkitBehaviorType::Drift;
+  if (drift && !driftWasOn) ++driftOn;
+  if (!drift && driftWasOn) ++driftOff;
+  driftWasOn = drift;
+}
+
+void CarSection::Print() const {
+  if (!seen) return;
+  std::printf(
+      "car: drove %.1f m, top speed %.1f m/s, drift switched on %d time%s and off %d time%s, teleported %d "
+      "time%s\n",
+      distance, static_cast<double>(topSpeed), driftOn, Plural(driftOn), driftOff, Plural(driftOff),
+      teleports, Plural(teleports));
+}
+
+// ---- the garage's customisation ----
+
+void CustomisationSection::Find(Scene&) {
+  if (screen.get()) return;
+  CarCustomiseScreen* found = FindObjectOfType<CarCustomiseScreen>();
+  screen = found;
+  // A screen without a car (the Hub's way to the garage) has nothing to tell.
+  if (found && found->TargetCar()) seen = true;
+}
+
+void CustomisationSection::Sample() {
+  CarCustomiseScreen* s = screen.get();
+  if (!s || !s->TargetCar()) return;
+  if (const CarkitTyreSmoke* smoke = s->TargetCar()->GetComponent<CarkitTyreSmoke>())
+    smokePuffs = std::max(smokePuffs, smoke->puffsEmitted());
+  rideBefore = s->rideHeightBeforeSuspension();
+  rideAfter = s->rideHeightAtClose();
+  if (s->changes() == changes) return;
+  changes = s->changes();
+  const CarkitCustomisation& c = s->customisation();
+  auto colour = [](int rgb) {
+    if (rgb == CarkitCustomisation::kSceneColor) return std::string("as built");
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "#%06X", rgb);
+    return std::string(hex);
+  };
+  char line[256];
+  std::snprintf(
+      line, sizeof line,
+      "wheel style %d, camber front %+d deg rear %+d deg, suspension front %+d rear %+d, body %s, smoke "
+      "%s, headlights %s",
+      c.wheelStyle + 1, c.frontCamber, c.rearCamber, c.frontSuspension, c.rearSuspension,
+      colour(c.bodyColor).c_str(), colour(c.smokeColor).c_str(), colour(c.headlightColor).c_str());
+  customised = line;
+}
+
+void CustomisationSection::Print() const {
+  if (!seen) return;
+  if (changes == 0)
+    std::printf("car customised: no changes\n");
+  else
+    std::printf("car customised: %d change%s to %s\n", changes, Plural(changes), customised.c_str());
+  if (rideBefore >= 0 && rideAfter >= 0)
+    std::printf("car ride height: %.3f m before the suspension change, %.3f m after (%+.1f cm)\n",
+                static_cast<double>(rideBefore), static_cast<double>(rideAfter),
+                static_cast<double>((rideAfter - rideBefore) * 100));
+  std::printf("car tyre smoke: %d puff%s\n", smokePuffs, Plural(smokePuffs));
+}
+
+// ---- weapons and targets ----
+
+void WeaponsSection::Sample(ThirdPersonController& c) {
+  for (const Ref<Weapon>& slot : c.Weapons)
+    if (Weapon* w = slot.get(); w && std::find(names.begin(), names.end(), w->WeaponName) == names.end())
+      names.push_back(w->WeaponName);
+}
+
+void WeaponsSection::Print(const PlayTally& tally) const {
+  std::string picked;
+  for (const std::string& name : names)
+    if (tally.WasPickedUp(name)) picked += std::string(picked.empty() ? "" : ", ") + name;
+  std::printf("weapons picked up: %zu%s\n", tally.pickedUp.size(),
+              picked.empty() ? "" : (" (" + picked + ")").c_str());
+  std::string fired;
+  int total = 0;
+  for (const std::string& name : names) {
+    const int n = tally.ShotsOf(name);
+    if (n == 0) continue;
+    total += n;
+    fired += std::string(fired.empty() ? "" : ", ") + name + " " + std::to_string(n);
+  }
+  std::printf("shots fired: %s\n",
+              fired.empty() ? "none" : (fired + " (" + std::to_string(total) + " in all)").c_str());
+  std::printf("bullets spawned: %d, hits: %d, bullet holes left: %d, reloads: %d\n", tally.bulletsSpawned,
+              tally.hits, tally.holes, tally.reloads);
+  std::printf("objects broken: %d, ammunition collected: %d, punches landed: %d\n", tally.objectsBroken,
+              tally.ammunitionCollected, tally.punchesLanded);
+  if (sawTargets) std::printf("sliding targets hit: %d\n", tally.targetHits);
+}
+
+// ---- the stairs ----
+
+void StairsSection::Sample(ThirdPersonController& c) {
+  // On the stairs: the standing foot's sole against the step straight beneath it, on the posed skeleton.
+  auto* feet = c.GetComponent<VeskFootPlacement>();
+  auto* animator = c.GetComponent<Animator>();
+  if (!feet || !animator || !c.IsGrounded) return;
+  const struct {
+    HumanBodyBones bone;
+    float lift;
+  } sides[] = {{HumanBodyBones::LeftFoot, feet->LeftFootHeightFromGround},
+               {HumanBodyBones::RightFoot, feet->RightFootHeightFromGround}};
+  for (const auto& side : sides) {
+    Transform* foot = animator->GetBoneTransform(side.bone);
+    if (!foot || side.lift >= 0.3f) continue;
+    RaycastHit hit;
+    const Vector3 at = foot->position();
+    if (!Physics::Raycast(at + Vector3(0, 0.5f, 0), Vector3::down, hit, 1.5f, feet->GroundLayers.value))
+      continue;
+    Collider* ground = hit.collider.get();
+    if (!ground || ground->gameObject()->name().rfind("Stair", 0) != 0) continue;
+    const float gap = std::fabs(at.y - feet->FootHeight - hit.point.y);
+    (feet->EnableFootPlacement && feet->enabled() ? gapsOn : gapsOff).push_back(gap);
+  }
+}
+
+void StairsSection::Print() const {
+  if (gapsOn.empty() && gapsOff.empty()) return;
+  auto gap = [](float g) {
+    return g < 0 ? std::string("not walked") : std::to_string(g * 100).substr(0, 4) + " cm";
+  };
+  auto largest = [](const std::vector<float>& gaps) {
+    return gaps.empty() ? -1.0f : *std::max_element(gaps.begin(), gaps.end());
+  };
+  // The largest gap is set by footfalls that straddle a step's edge; the median tells the usual stance.
+  auto median = [](std::vector<float> gaps) {
+    if (gaps.empty()) return -1.0f;
+    std::nth_element(gaps.begin(), gaps.begin() + static_cast<std::ptrdiff_t>(gaps.size() / 2), gaps.end());
+    return gaps[gaps.size() / 2];
+  };
+  std::printf("stairs: largest foot-to-ground gap %s with foot placement on, %s with it off\n",
+              gap(largest(gapsOn)).c_str(), gap(largest(gapsOff)).c_str());
+  std::printf("stairs: median foot-to-ground gap %s with foot placement on, %s with it off\n",
+              gap(median(gapsOn)).c_str(), gap(median(gapsOff)).c_str());
+}
+
+// Every other sound played, by clip, with how often it started and, for the loops, the pitch range
+// and the highest volume it went through ("engine_loop.wav 1 (pitch 0.35-1.62, loudest 0.90)").
+void PrintSounds(World& world) {
+  auto* audio = world.GetSubsystem<AudioSubsystem>();
+  NullAudioBackend* backend = audio ? audio->nullBackend() : nullptr;
+  if (!backend) return;
+  struct Tally {
+    int plays = 0;
+    bool loop = false;
+    float lowest = 0, highest = 0, loudest = 0;
+  };
+  std::map<std::string, Tally> sounds;
+  for (const auto& play : backend->plays()) {
+    if (play.oneShot && play.clip.find("step") != std::string::npos) continue;
+    std::string name = play.clip;
+    if (const size_t slash = name.rfind('/'); slash != std::string::npos) name = name.substr(slash + 1);
+    Tally& t = sounds[name];
+    if (t.plays++ == 0) t.lowest = play.lowestPitch, t.highest = play.highestPitch;
+    t.loop = t.loop || play.loop;
+    t.lowest = std::min(t.lowest, play.lowestPitch);
+    t.highest = std::max(t.highest, play.highestPitch);
+    t.loudest = std::max(t.loudest, play.loudest);
+  }
+  std::string line;
+  for (const auto& [name, t] : sounds) {
+    char entry[160];
+    if (t.loop)
+      std::snprintf(entry, sizeof entry, "%s %d (pitch %.2f-%.2f, loudest %.2f)", name.c_str(), t.plays,
+                    static_cast<double>(t.lowest), static_cast<double>(t.highest),
+                    static_cast<double>(t.loudest));
+    else
+      std::snprintf(entry, sizeof entry, "%s %d", name.c_str(), t.plays);
+    line += std::string(line.empty() ? "" : ", ") + entry;
+  }
+  std::printf("sounds played: %s\n", line.empty() ? "none" : line.c_str());
+}
+
+}  // namespace summary
+
+RunSummary::RunSummary(World& world) : world_(world) {
+  listener_ = world_.AddSceneLoadedListener([this](Scene&) { sceneChanged_ = true; });
+}
+
+RunSummary::~RunSummary() {
+  world_.RemoveSceneLoadedListener(listener_);
+}
+
+void RunSummary::Find() {
+  sceneChanged_ = false;
+  Scene& scene = world_.activeScene();
+  helicopter_.Find(scene);
+  car_.Find(scene);
+  customisation_.Find(scene);
+  character_.Find(scene);
+  driving_.Find(scene);
+  if (character_.character.get() && FindObjectOfType<ShootTargetMovement>()) weapons_.sawTargets = true;
+}
+
+void RunSummary::Sample() {
+  if (sceneChanged_) Find();
+  helicopter_.Sample();
+  car_.Sample();
+  customisation_.Sample();
+  hud_.Sample();
+  ThirdPersonController* c = character_.character.get();
+  if (!c) return;
+  character_.Sample(*c);
+  weapons_.Sample(*c);
+  stairs_.Sample(*c);
+  driving_.Sample(Time::deltaTime());
+}
+
+void RunSummary::Print() const {
+  if (character_.seen) {
+    const PlayTally& tally = world_.tally();
+    character_.Print(tally);
+    summary::PrintSounds(world_);
+    driving_.Print();
+    helicopter_.Print();
+    car_.Print();
+    customisation_.Print();
+    if (!weapons_.names.empty()) {
+      weapons_.Print(tally);
+      stairs_.Print();
+    }
+  }
+  hud_.Print();
+}
+
+}  // namespace vesk

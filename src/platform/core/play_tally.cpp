@@ -1,0 +1,59 @@
+#include "platform/core/play_tally.h"
+
+#include <algorithm>
+
+#include "platform/core/world.h"
+
+namespace vesk {
+
+TallyName::TallyName(std::string_view text) {
+  length_ = std::min(text.size(), kLongest);
+  text.copy(text_, length_);
+}
+
+PlayTally::PlayTally() {
+  shots.reserve(16);
+  pickedUp.reserve(16);
+  footsteps.reserve(32);
+}
+
+PlayTally* PlayTally::Current() {
+  World* w = World::Current();
+  return w ? &w->tally() : nullptr;
+}
+
+void PlayTally::CountShot(std::string_view weapon) {
+  auto it =
+      std::find_if(shots.begin(), shots.end(), [&](const WeaponShots& s) { return s.weapon == weapon; });
+  if (it == shots.end()) it = shots.insert(shots.end(), WeaponShots{TallyName(weapon), 0});
+  ++it->shots;
+}
+
+void PlayTally::CountPickUp(std::string_view weapon) {
+  if (!WasPickedUp(weapon)) pickedUp.emplace_back(weapon);
+}
+
+void PlayTally::CountFootstep(std::string_view clip) {
+  auto it = std::find_if(footsteps.begin(), footsteps.end(),
+                         [&](const FootstepSound& f) { return f.clip == clip; });
+  if (it == footsteps.end()) it = footsteps.insert(footsteps.end(), FootstepSound{TallyName(clip), 0});
+  ++it->plays;
+}
+
+int PlayTally::ShotsOf(std::string_view weapon) const {
+  for (const WeaponShots& s : shots)
+    if (s.weapon == weapon) return s.shots;
+  return 0;
+}
+
+bool PlayTally::WasPickedUp(std::string_view weapon) const {
+  return std::any_of(pickedUp.begin(), pickedUp.end(), [&](const TallyName& n) { return n == weapon; });
+}
+
+int PlayTally::footstepCount() const {
+  int n = 0;
+  for (const FootstepSound& f : footsteps) n += f.plays;
+  return n;
+}
+
+}  // namespace vesk

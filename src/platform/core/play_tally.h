@@ -1,0 +1,70 @@
+#pragma once
+// What the player did, counted by the game where it happens: a shot leaves the weapon, a bullet
+// strikes, a punch lands, a breakable fractures, an ammunition box is taken, a foot sounds a
+// step. A plain record of the world's run, for the run summary, the tests and tools; nothing
+// in the game reads it back.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vesk {
+
+/// A name kept in the record itself (a weapon's, a clip's), so counting the first of a kind
+/// allocates nothing; longer names are cut at kLongest bytes.
+class TallyName {
+ public:
+  static constexpr size_t kLongest = 95;
+  TallyName() = default;
+  explicit TallyName(std::string_view text);
+  std::string_view view() const { return std::string_view(text_, length_); }
+  std::string str() const { return std::string(view()); }
+  bool operator==(std::string_view other) const { return view() == other.substr(0, kLongest); }
+
+ private:
+  char text_[kLongest + 1] = {};
+  size_t length_ = 0;
+};
+
+struct PlayTally {
+  struct WeaponShots {
+    TallyName weapon;
+    int shots = 0;
+  };
+  struct FootstepSound {
+    TallyName clip;
+    int plays = 0;
+  };
+
+  /// Shots per weapon (by its name), in the order each weapon first fired.
+  std::vector<WeaponShots> shots;
+  /// Weapons picked up (by name), in the order first picked up.
+  std::vector<TallyName> pickedUp;
+  int bulletsSpawned = 0;
+  /// Bullets that struck something, and the bullet holes they left.
+  int hits = 0, holes = 0;
+  /// Reloads that put rounds into a magazine.
+  int reloads = 0;
+  int objectsBroken = 0;
+  /// Rounds added to the reserve of a weapon the character already held.
+  int ammunitionCollected = 0;
+  int punchesLanded = 0;
+  /// Bullet holes left on the boards of sliding targets.
+  int targetHits = 0;
+  /// Footsteps by the clip that sounded.
+  std::vector<FootstepSound> footsteps;
+
+  /// Room for the kinds a run meets (weapons, clips), made once.
+  PlayTally();
+
+  /// The tally of the world that is running (null when none is).
+  static PlayTally* Current();
+
+  void CountShot(std::string_view weapon);
+  void CountPickUp(std::string_view weapon);
+  void CountFootstep(std::string_view clip);
+  int ShotsOf(std::string_view weapon) const;
+  bool WasPickedUp(std::string_view weapon) const;
+  int footstepCount() const;
+};
+
+}  // namespace vesk

@@ -1,0 +1,153 @@
+// The run summary and the play tally it reads, on the shipped range script played in-process:
+// what the tally counted where things happened, the summary's printed form, and the run's own
+// work each frame (script, summary, session) costing no allocation.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "app/run_summary.h"
+#include "app/script.h"
+#include "app/script_player.h"
+#include "app/session.h"
+#include "platform/audio/audio_subsystem.h"
+#include "platform/audio/null_audio_backend.h"
+#include "platform/core/play_tally.h"
+#include "platform/core/time.h"
+#include "platform/core/world.h"
+#include "platform/input/input_system.h"
+#include "platform/input/scripted_input_device.h"
+#include "support/counting_allocator.h"
+#include "support/temp_dir.h"
+
+namespace vesk::test {
+namespace {
+
+constexpr double kDt = 1.0 / 60.0;
+
+class RangeRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    options_.scene = "Playground";
+    options_.assets = VESK_SOURCE_DIR "/assets";
+    options_.prefs = (dir_.path() / "prefs.json").string();
+    options_.seed = 5;
+    ASSERT_EQ(session_.SetUpEngine(), 0);
+    std::string error;
+    ASSERT_TRUE(Script::Load(VESK_SOURCE_DIR "/assets/scripts/range.json", script_, error)) << error;
+    ASSERT_EQ(session_.ResolveScene(), 0);
+    World& world = session_.Begin();
+    auto owned = std::make_unique<ScriptedInputDevice>();
+    device_ = owned.get();
+    world.GetSubsystem<InputSystem>()->SetDevice(std::move(owned));
+    ASSERT_EQ(session_.LoadScene(), 0);
+    summary_ = std::make_unique<RunSummary>(world);
+    player_ = std::make_unique<ScriptPlayer>(script_, kDt, kFrames, *device_);
+  }
+
+  // Plays frames [from, to); with `counted`, the allocations of the run's own work in them.
+  long long Play(long from, long to, bool counted) {
+    long long own = 0;
+    World& world = session_.world();
+    for (long frame = from; frame < to; ++frame) {
+      long long before = g_allocations.load();
+      player_->ApplyDue(frame, world);
+      // A frame a step falls due in is no steady frame (a set step resolves its path).
+      const auto& due = player_->schedule();
+      const bool stepFrame =
+          std::any_of(due.begin(), due.end(), [frame](const DueStep& d) { return d.frame == frame; });
+      if (!stepFrame) own += g_allocations.load() - before;
+      const long frameNumber = Time::frameCount();
+      world.Tick(static_cast<float>(kDt));
+      before = g_allocations.load();
+      summary_->Sample();
+      session_.EndFrame(frameNumber);
+      own += g_allocations.load() - before;
+    }
+    return counted ? own : 0;
+  }
+
+  static constexpr long kFrames = 2100;  // the script's 35 s
+  TempDir dir_{"range-run"};
+  SessionOptions options_;
+  Session session_{"run", options_};
+  Script script_;
+  ScriptedInputDevice* device_ = nullptr;
+  std::unique_ptr<RunSummary> summary_;
+  std::unique_ptr<ScriptPlayer> player_;
+};
+
+// Four weapons picked up and each fired; the shotgun's one round sends six pellets; every hit
+// of a bullet leaves at most one hole; the magazines were reloaded.
+TEST_F(RangeRun, TheTallyCountsShotsBulletsHitsHolesReloadsAndPickUps) {
+  Play(0, kFrames, false);
+  const PlayTally& t = session_.world().tally();
+  ASSERT_EQ(t.pickedUp.size(), 4u);
+  ASSERT_EQ(t.shots.size(), 4u);
+  int shots = 0;
+  for (const auto& s : t.shots) {
+    EXPECT_GT(s.shots, 0) << s.weapon.str();
+    EXPECT_TRUE(t.WasPickedUp(s.weapon.view())) << s.weapon.str() << " fired without being picked up";
+    shots += s.shots;
+  }
+  const int shotgun = t.ShotsOf("Shotgun");
+  EXPECT_GT(shotgun, 0);
+  EXPECT_EQ(t.bulletsSpawned, shots + 5 * shotgun) << "one bullet a shot, six a shotgun shot";
+  EXPECT_GT(t.hits, t.bulletsSpawned / 2) << "the range's targets are hit";
+  EXPECT_LE(t.hits, t.bulletsSpawned);
+  EXPECT_LE(t.holes, t.hits);
+  EXPECT_GT(t.holes, 0);
+  EXPECT_GE(t.reloads, 1);
+  EXPECT_EQ(t.punchesLanded, 0) << "the range is shot, not punched";
+  EXPECT_EQ(t.footstepCount(), 0) << "the range is shot standing";
+  // The summary's sections read the same run.
+  EXPECT_EQ(summary_->weapons().names.size(), 4u);
+  EXPECT_TRUE(summary_->character().seen);
+  EXPECT_FALSE(summary_->driving().sawVehicles);
+}
+
+// The printed form of the weapons section, built from the tally.
+TEST_F(RangeRun, TheSummaryPrintsTheTallysFigures) {
+  Play(0, kFrames, false);
+  const PlayTally& t = session_.world().tally();
+  ::testing::internal::CaptureStdout();
+  summary_->Print();
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  std::string fired;
+  int total = 0;
+  for (const std::string& name : summary_->weapons().names) {
+    fired += (fired.empty() ? "" : ", ") + name + " " + std::to_string(t.ShotsOf(name));
+    total += t.ShotsOf(name);
+  }
+  EXPECT_NE(out.find("weapons picked up: 4 (Assault Rifle, Pistol, Bolt-Action Rifle, Shotgun)\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("shots fired: " + fired + " (" + std::to_string(total) + " in all)\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("bullets spawned: " + std::to_string(t.bulletsSpawned) +
+                     ", hits: " + std::to_string(t.hits) + ", bullet holes left: " + std::to_string(t.holes) +
+                     ", reloads: " + std::to_string(t.reloads) + "\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("objects broken: " + std::to_string(t.objectsBroken) + ", ammunition collected: " +
+                     std::to_string(t.ammunitionCollected) + ", punches landed: 0\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("states seen: IsAiming, IsReloading\n"), std::string::npos) << out;
+}
+
+// Once every weapon has been shown, the script player, the summary and the session's frame end
+// allocate nothing on frames without a script step, shots and reloads included (a name seen for the
+// first time is kept once).
+TEST_F(RangeRun, TheRunsOwnWorkEachFrameAllocatesNothing) {
+  Play(0, 1300, false);
+  const PlayTally& t = session_.world().tally();
+  const int shots = t.bulletsSpawned;
+  EXPECT_EQ(Play(1300, kFrames, true), 0);
+  EXPECT_GT(t.bulletsSpawned, shots) << "the stretch measured has shots in it";
+}
+
+}  // namespace
+}  // namespace vesk::test
