@@ -14,10 +14,6 @@ void VeskTPSAutoRotator::Reflect(TypeBuilder<VeskTPSAutoRotator>& t) {
       .Field(VESK_MEMBER(R, Speed))
       .Field(VESK_MEMBER(R, RotateAxis))
       .Unit("degrees per second")
-      .Unit("degrees per second")
-      .Unit("degrees per second")
-      .Unit("degrees per second")
-      .Unit("degrees per second")
       .Field(VESK_MEMBER(R, Space));
 }
 

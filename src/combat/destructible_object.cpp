@@ -38,10 +38,6 @@ void DestructibleObject::Reflect(TypeBuilder<DestructibleObject>& t) {
       .Field(VESK_MEMBER(C, PositionOffset))
       .Field(VESK_MEMBER(C, TimeToDestroy))
       .Unit("seconds")
-      .Unit("seconds")
-      .Unit("seconds")
-      .Unit("seconds")
-      .Unit("seconds")
       .Hidden(VESK_MEMBER(C, IsFractured))
       .Field(VESK_MEMBER(C, DoSlowmotionWhenDestroy))
       .Field(VESK_MEMBER(C, DoSlowmotionWhenPlayerIsJumping));

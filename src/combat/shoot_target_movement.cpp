@@ -20,10 +20,6 @@ void ShootTargetMovement::Reflect(TypeBuilder<ShootTargetMovement>& t) {
   t.Purpose("A shooting target that slides sideways and turns back at obstacles.");
   t.Field(VESK_MEMBER(ShootTargetMovement, Speed))
       .Unit("m/s")
-      .Unit("m/s")
-      .Unit("m/s")
-      .Unit("m/s")
-      .Unit("m/s")
       .Field(VESK_MEMBER(ShootTargetMovement, rightmovement));
 }
 

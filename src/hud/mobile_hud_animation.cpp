@@ -21,10 +21,6 @@ void MobileHUDAnimation::Reflect(TypeBuilder<MobileHUDAnimation>& t) {
   using M = MobileHUDAnimation;
   t.Field(VESK_MEMBER(M, SimulationSpeed))
       .Unit("per second of unscaled time")
-      .Unit("per second of unscaled time")
-      .Unit("per second of unscaled time")
-      .Unit("per second of unscaled time")
-      .Unit("per second of unscaled time")
       .Field(VESK_MEMBER(M, NormalColor))
       .Field(VESK_MEMBER(M, PressedColor))
       .Field(VESK_MEMBER(M, NormalScale))

@@ -19,10 +19,6 @@ void JoystickVirtual::Reflect(TypeBuilder<JoystickVirtual>& t) {
   t.Purpose("The on-screen movement stick of the phone panel.");
   t.Field(VESK_MEMBER(JoystickVirtual, JoystickMaxDistance))
       .Unit("fraction of the background's size")
-      .Unit("fraction of the background's size")
-      .Unit("fraction of the background's size")
-      .Unit("fraction of the background's size")
-      .Unit("fraction of the background's size")
       .Field(VESK_MEMBER(JoystickVirtual, BackgroundImage))
       .Field(VESK_MEMBER(JoystickVirtual, JoystickImage))
       .Hidden(VESK_MEMBER(JoystickVirtual, IsPressed))

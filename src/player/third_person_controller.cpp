@@ -56,10 +56,6 @@ void ThirdPersonController::Reflect(TypeBuilder<ThirdPersonController>& t) {
       .Hidden(VESK_MEMBER(C, DesiredCameraRotation))
       .Hidden(VESK_MEMBER(C, GroundAngle))
       .Unit("degrees")
-      .Unit("degrees")
-      .Unit("degrees")
-      .Unit("degrees")
-      .Unit("degrees")
       .Hidden(VESK_MEMBER(C, IsSliding))
       .Hidden(VESK_MEMBER(C, SlidingVelocity))
       .Hidden(VESK_MEMBER(C, Step_Hit))
@@ -83,10 +79,6 @@ void ThirdPersonController::Reflect(TypeBuilder<ThirdPersonController>& t) {
   t.Group("Footstep Settings")
       .Field(VESK_MEMBER(C, MaxFootstepTime))
       .Unit("seconds (weighted by speed)")
-      .Unit("seconds (weighted by speed)")
-      .Unit("seconds (weighted by speed)")
-      .Unit("seconds (weighted by speed)")
-      .Unit("seconds (weighted by speed)")
       .Hidden(VESK_MEMBER(C, currentFootstepTime))
       .Hidden(VESK_MEMBER(C, AudioS))
       .Field(VESK_MEMBER(C, FootstepAudioClips));
@@ -94,10 +86,6 @@ void ThirdPersonController::Reflect(TypeBuilder<ThirdPersonController>& t) {
   t.Group("Punch Attacks Settings")
       .Field(VESK_MEMBER(C, EnabledPunchAttacks))
       .Hidden(VESK_MEMBER(C, currenttimetodisable_isattacking))
-      .Unit("seconds")
-      .Unit("seconds")
-      .Unit("seconds")
-      .Unit("seconds")
       .Unit("seconds")
       .Field(VESK_MEMBER(C, PunchCollisionParticle));
 

@@ -12,10 +12,6 @@ void Touchfield::Reflect(TypeBuilder<Touchfield>& t) {
   t.ExecutionOrder(kExecutionOrder)
       .Hidden(VESK_MEMBER(Touchfield, TouchDistance))
       .Unit("screen pixels per frame")
-      .Unit("screen pixels per frame")
-      .Unit("screen pixels per frame")
-      .Unit("screen pixels per frame")
-      .Unit("screen pixels per frame")
       .Hidden(VESK_MEMBER(Touchfield, PointerOld))
       .Hidden(VESK_MEMBER(Touchfield, PointerId))
       .Hidden(VESK_MEMBER(Touchfield, Pressed));

@@ -21,10 +21,6 @@ void SceneController::Reflect(TypeBuilder<SceneController>& t) {
       .Field(VESK_MEMBER(C, ResetLevelWhenPlayerDie))
       .Field(VESK_MEMBER(C, SecondsToReset))
       .Unit("seconds of game time")
-      .Unit("seconds of game time")
-      .Unit("seconds of game time")
-      .Unit("seconds of game time")
-      .Unit("seconds of game time")
       .Field(VESK_MEMBER(C, ExitGameWhenPressEsc))
       .Field(VESK_MEMBER(C, ResetLevelWhenPressP));
   t.Method(VESK_MEMBER(C, ResetLevel));

@@ -15,21 +15,9 @@ void Camera::Reflect(TypeBuilder<Camera>& t) {
       "The point of view the scene is drawn from: field of view, near and far planes, depth among cameras.");
   t.Field(VESK_MEMBER(Camera, fieldOfView))
       .Unit("degrees")
-      .Unit("degrees")
-      .Unit("degrees")
-      .Unit("degrees")
-      .Unit("degrees")
       .Field(VESK_MEMBER(Camera, nearClipPlane))
       .Unit("metres")
-      .Unit("metres")
-      .Unit("metres")
-      .Unit("metres")
-      .Unit("metres")
       .Field(VESK_MEMBER(Camera, farClipPlane))
-      .Unit("metres")
-      .Unit("metres")
-      .Unit("metres")
-      .Unit("metres")
       .Unit("metres")
       .Field(VESK_MEMBER(Camera, depth));
 }

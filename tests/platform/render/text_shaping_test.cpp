@@ -16,7 +16,9 @@ namespace {
 
 TEST(TextShaping, OnlyLettersAsTypedAreShapedNotPresentationForms) {
   EXPECT_TRUE(NeedsShaping("رانندگی !"));
-  EXPECT_FALSE(NeedsShaping("ﯽﮔﺪﻧﺎﻧﺭ"));  // stored shaped and in visual order
+  EXPECT_FALSE(NeedsShaping("ﯽﮔﺪﻧﺎﻧﺭ"));      // stored shaped and in visual order
+  EXPECT_FALSE(NeedsShaping("۲۰۲۲ ﺍﺭﻮﯾﺭﺩ"));  // the Hub's title: shaped letters and Farsi digits
+  EXPECT_FALSE(NeedsShaping("۲۰۲۲"));
   EXPECT_FALSE(NeedsShaping("Drive !"));
 }
 

@@ -84,13 +84,19 @@ std::string Encode(const std::u32string& s, size_t from, size_t to) {
 }
 
 // Arabic-script letters as typed (logical order, unjoined): such a label is shaped and ordered when
-// drawn. The presentation forms (U+FB50..U+FDFF, U+FE70..U+FEFF) of labels stored already shaped are
-// not among them, so those keep drawing exactly as stored.
+// drawn. A label with any presentation form (U+FB50..U+FDFF, U+FE70..U+FEFF) was stored already
+// shaped and in visual order, digits and all ("۲۰۲۲ ﺍﺭﻮﯾﺭﺩ"), so it keeps drawing exactly as stored;
+// the Arabic-Indic digits alone are no reason to reorder a label either.
 bool NeedsShapingCodePoints(const std::u32string& text) {
-  for (char32_t c : text)
-    if ((c >= 0x0600 && c <= 0x06FF) || (c >= 0x0750 && c <= 0x077F) || (c >= 0x08A0 && c <= 0x08FF))
-      return true;
-  return false;
+  bool letters = false;
+  for (char32_t c : text) {
+    if ((c >= 0xFB50 && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF)) return false;
+    const bool digit = (c >= 0x0660 && c <= 0x0669) || (c >= 0x06F0 && c <= 0x06F9);
+    if (!digit &&
+        ((c >= 0x0600 && c <= 0x06FF) || (c >= 0x0750 && c <= 0x077F) || (c >= 0x08A0 && c <= 0x08FF)))
+      letters = true;
+  }
+  return letters;
 }
 
 // One stretch of a line in a single direction, in logical order.
