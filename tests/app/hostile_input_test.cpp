@@ -13,33 +13,19 @@
 #include "app/commands.h"
 #include "app/last_resort.h"
 #include "support/temp_dir.h"
+#include "support/vesk_process.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-  int code;
-  std::string err;
-};
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using Result = vesk::test::VeskResult;
+using vesk::test::Slurp;
 
 class HostileInput : public ::testing::Test {
  protected:
   // Runs the program in the test data folder (assets/ is there), output kept apart.
-  Result Vesk(const std::string& args) {
-    const std::string cmd = "cd '" + std::string(VESK_SOURCE_DIR) + "/tests/app/data' && '" +
-                            std::string(VESK_EXE) + "' " + args + " >'" + (tmp_ / "out").string() + "' 2>'" +
-                            (tmp_ / "err").string() + "'";
-    const int status = std::system(cmd.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(tmp_ / "err")};
-  }
+  Result Vesk(const std::string& args) { return vesk::test::RunVesk(args, tmp_.path()); }
   std::string Write(const std::string& name, const std::string& text) {
     const fs::path p = tmp_ / name;
     fs::create_directories(p.parent_path());

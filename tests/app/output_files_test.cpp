@@ -13,33 +13,21 @@
 
 #include "app/commands.h"
 #include "support/temp_dir.h"
+#include "support/vesk_process.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-  int code;
-  std::string err;
-};
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using Result = vesk::test::VeskResult;
+using vesk::test::Slurp;
 
 class OutputFiles : public ::testing::Test {
  protected:
   // `prefix` goes before the program (an environment, or a wrapper such as unshare).
   Result Vesk(const std::string& args, const std::string& prefix = "") {
-    const std::string cmd = "cd '" + std::string(VESK_SOURCE_DIR) + "/tests/app/data' && " + prefix + " '" +
-                            std::string(VESK_EXE) + "' " + args + " --prefs '" +
-                            (tmp_ / "prefs.json").string() + "' >'" + (tmp_ / "out").string() + "' 2>'" +
-                            (tmp_ / "err").string() + "'";
-    const int status = std::system(cmd.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(tmp_ / "err")};
+    return vesk::test::RunVesk(args + " --prefs '" + (tmp_ / "prefs.json").string() + "'", tmp_.path(),
+                               prefix);
   }
   // The names in the scratch folder other than the program's own output.
   std::vector<std::string> Litter(const fs::path& folder) {
