@@ -19,6 +19,8 @@ struct PlayOptions : SessionOptions {
   std::string record;
   long frames = -1;  // below 0: until the player quits
   bool benchmark = false;
+  /// Saved scenes, templates, input bindings, sounds and pictures are read again while playing.
+  bool hotReload = false;
 };
 
 /// Reads the command line; kExitOk, or kExitBadArguments after printing the message.

@@ -21,9 +21,8 @@ class FileWatcherTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!FileWatcher::Available()) GTEST_SKIP() << "no file watcher on this platform";
-    dir_ = fs::temp_directory_path() /
-           ("vesk-watch-" + std::to_string(getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = fs::temp_directory_path() / ("vesk-watch-" + std::to_string(getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_ / "scenes");
     Write("scenes/Yard.json", "{}");
@@ -83,7 +82,8 @@ TEST_F(FileWatcherTest, ATemporaryFileRenamedOverTheOldOneIsOneSaveOfTheRealFile
 TEST_F(FileWatcherTest, FilesInFoldersMadeWhileWatchingAreSeen) {
   fs::create_directories(dir_ / "prefabs/weapons");
   Write("prefabs/weapons/Rifle.json", "{}");
-  EXPECT_EQ(Collect(), Paths{"prefabs/weapons/Rifle.json"}) << "written before or after its folder's watch began";
+  EXPECT_EQ(Collect(), Paths{"prefabs/weapons/Rifle.json"})
+      << "written before or after its folder's watch began";
   // The new folder is watched from then on, and the old ones still are.
   Write("prefabs/weapons/Rifle.json", "{\"name\": \"Rifle\"}");
   Write("scenes/Yard.json", "{\"objects\": []}");
