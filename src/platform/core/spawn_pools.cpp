@@ -40,8 +40,8 @@ struct SpawnPools::Pool {
 
 namespace {
 
-void CollectPreorder(const GameObject* go, std::vector<const GameObject*>& out, std::vector<uint32_t>& parents,
-                     uint32_t parent) {
+void CollectPreorder(const GameObject* go, std::vector<const GameObject*>& out,
+                     std::vector<uint32_t>& parents, uint32_t parent) {
   const auto self = static_cast<uint32_t>(out.size());
   out.push_back(go);
   parents.push_back(parent);
