@@ -25,7 +25,6 @@
 #include "platform/ui/text.h"
 #include "player/third_person_controller.h"
 #include "player/touchfield.h"
-#include "shell/english_label.h"
 #include "shell/label_table.h"
 #include "shell/pixel_quality_scale.h"
 #include "shell/select_language_behavior.h"
@@ -252,12 +251,13 @@ void AuditLanguage(const Scene& scene, const Where& where, std::vector<std::stri
   if (!hasLanguage) return;
   for (const auto& owned : scene.objects())
     for (const auto* text : owned->GetComponents<Text>())
-      if (!covered.count(text) && !owned->GetComponent<EnglishLabel>() && HasLetters(*text))
-        where.Problem(text,
-                      Quoted(owned.get()) + " reads \"" + text->text +
-                          "\" in both languages: neither the SelectLanguageBehavior, a LabelTable nor an "
-                          "EnglishLabel gives it its text",
-                      problems);
+      if (!covered.count(text) && HasLetters(*text))
+        where.Problem(
+            text,
+            Quoted(owned.get()) + " reads \"" + text->text +
+                "\" in both languages: neither the SelectLanguageBehavior nor a LabelTable gives it "
+                "its text",
+            problems);
 }
 
 // The panel a label is drawn on: the nearest image at or above it. Its colour
