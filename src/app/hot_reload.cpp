@@ -64,7 +64,8 @@ void RepointAssets(const TypeDesc& d, void* value, const Asset* old, const std::
       break;
     case TypeDesc::Kind::List: {
       const TypeDesc& e = *d.element();
-      if (e.kind != TypeDesc::Kind::Asset && e.kind != TypeDesc::Kind::List && e.kind != TypeDesc::Kind::Record)
+      if (e.kind != TypeDesc::Kind::Asset && e.kind != TypeDesc::Kind::List &&
+          e.kind != TypeDesc::Kind::Record)
         break;
       const size_t n = d.size(value);
       for (size_t i = 0; i < n; ++i) RepointAssets(e, d.at(value, i), old, fresh);
@@ -418,7 +419,8 @@ bool HotReload::ReloadAsset(const std::string& relative, std::string& error) {
     }
     // Every holder gets the new one; a sound playing now plays to its end.
     const Asset* old = a.asset.get();
-    if (a.type == &Sprite::StaticAssetType() && onSpriteReplaced) onSpriteReplaced(*static_cast<const Sprite*>(old));
+    if (a.type == &Sprite::StaticAssetType() && onSpriteReplaced)
+      onSpriteReplaced(*static_cast<const Sprite*>(old));
     Assets::Put(*a.type, relative, fresh);
     ForEachHolder(world_, [&](Component& c) {
       for (const FieldInfo* f : c.GetType().AllFields()) RepointAssets(*f->type, f->access(&c), old, fresh);

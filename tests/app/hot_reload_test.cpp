@@ -8,9 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "app/setup.h"
@@ -29,8 +29,8 @@
 #include "platform/input/input_system.h"
 #include "platform/input/scripted_input_device.h"
 #include "platform/io/project_file.h"
-#include "platform/physics/rigidbody.h"
 #include "platform/io/scene_file.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/ui/image.h"
 #include "platform/ui/sprite.h"
 #include "player/third_person_controller.h"
@@ -135,7 +135,8 @@ TEST_F(HotReloadTest, ASavedSceneReloadsAroundThePlayerAndTheCamera) {
   ASSERT_GT(Vector3::Distance(stood, Vector3(0, 0, 0)), 1.0f) << "the walk went somewhere";
   ASSERT_GT(std::fabs(yaw), 10.0f) << "the camera turned";
 
-  Edit("scenes/Yard.json", R"("name": "Crate", "position": [0, 0.5, 0])", R"("name": "Crate", "position": [0, 0.5, -4])");
+  Edit("scenes/Yard.json", R"("name": "Crate", "position": [0, 0.5, 0])",
+       R"("name": "Crate", "position": [0, 0.5, -4])");
   const Scene* before = &world_->activeScene();
   ASSERT_TRUE(hot_->Reload("scenes/Yard.json"));
   EXPECT_NE(&world_->activeScene(), before) << "built anew through the scene loader";
@@ -153,7 +154,8 @@ TEST_F(HotReloadTest, ASavedSceneReloadsAroundThePlayerAndTheCamera) {
   EXPECT_FLOAT_EQ(rig->rotX, pitch);
   // The body went with the transform: standing still, the player stays where it was.
   Frames(20);
-  EXPECT_LT(Vector3::Distance(FindObjectOfType<ThirdPersonController>()->transform()->position(), stood), 0.2f);
+  EXPECT_LT(Vector3::Distance(FindObjectOfType<ThirdPersonController>()->transform()->position(), stood),
+            0.2f);
   EXPECT_LT(std::fabs(FindObjectOfType<CamPivotController>()->rotY - yaw), 0.5f) << "the camera looks on";
 }
 
@@ -243,7 +245,8 @@ TEST_F(HotReloadTest, SavedBindingsSoundsAndPicturesReachWhatUsesThem) {
   ASSERT_TRUE(oldClip);
   Image* crosshair = nullptr;
   for (const auto& go : world_->activeScene().objects())
-    if (auto* img = go->GetComponent<Image>(); img && img->sprite && img->sprite->name() == "ui/crosshair.png")
+    if (auto* img = go->GetComponent<Image>();
+        img && img->sprite && img->sprite->name() == "ui/crosshair.png")
       crosshair = img;
   ASSERT_TRUE(crosshair);
   const Sprite* oldSprite = crosshair->sprite.get();
