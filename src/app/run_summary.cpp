@@ -10,8 +10,6 @@
 #include "combat/vesk_foot_placement.h"
 #include "combat/weapon.h"
 #include "platform/animation/animator.h"
-#include "platform/audio/audio_subsystem.h"
-#include "platform/audio/null_audio_backend.h"
 #include "platform/carkit/carkit_car.h"
 #include "platform/carkit/carkit_customisation.h"
 #include "platform/carkit/carkit_settings.h"
@@ -331,36 +329,34 @@ void StairsSection::Print() const {
 
 // Every other sound played, by clip, with how often it started and, for the loops, the pitch range
 // and the highest volume it went through ("engine_loop.wav 1 (pitch 0.35-1.62, loudest 0.90)").
-void PrintSounds(World& world) {
-  auto* audio = world.GetSubsystem<AudioSubsystem>();
-  NullAudioBackend* backend = audio ? audio->nullBackend() : nullptr;
-  if (!backend) return;
-  struct Tally {
+void PrintSounds(const PlayTally& tally) {
+  struct Heard {
     int plays = 0;
     bool loop = false;
     float lowest = 0, highest = 0, loudest = 0;
   };
-  std::map<std::string, Tally> sounds;
-  for (const auto& play : backend->plays()) {
-    if (play.oneShot && play.clip.find("step") != std::string::npos) continue;
-    std::string name = play.clip;
+  // By the clip's file name, in name order.
+  std::map<std::string, Heard> sounds;
+  for (const PlayTally::SoundPlays& s : tally.sounds) {
+    std::string name = s.clip.str();
     if (const size_t slash = name.rfind('/'); slash != std::string::npos) name = name.substr(slash + 1);
-    Tally& t = sounds[name];
-    if (t.plays++ == 0) t.lowest = play.lowestPitch, t.highest = play.highestPitch;
-    t.loop = t.loop || play.loop;
-    t.lowest = std::min(t.lowest, play.lowestPitch);
-    t.highest = std::max(t.highest, play.highestPitch);
-    t.loudest = std::max(t.loudest, play.loudest);
+    Heard& h = sounds[name];
+    if (h.plays == 0) h.lowest = s.lowestPitch, h.highest = s.highestPitch;
+    h.plays += s.plays;
+    h.loop = h.loop || s.loop;
+    h.lowest = std::min(h.lowest, s.lowestPitch);
+    h.highest = std::max(h.highest, s.highestPitch);
+    h.loudest = std::max(h.loudest, s.loudest);
   }
   std::string line;
-  for (const auto& [name, t] : sounds) {
+  for (const auto& [name, h] : sounds) {
     char entry[160];
-    if (t.loop)
-      std::snprintf(entry, sizeof entry, "%s %d (pitch %.2f-%.2f, loudest %.2f)", name.c_str(), t.plays,
-                    static_cast<double>(t.lowest), static_cast<double>(t.highest),
-                    static_cast<double>(t.loudest));
+    if (h.loop)
+      std::snprintf(entry, sizeof entry, "%s %d (pitch %.2f-%.2f, loudest %.2f)", name.c_str(), h.plays,
+                    static_cast<double>(h.lowest), static_cast<double>(h.highest),
+                    static_cast<double>(h.loudest));
     else
-      std::snprintf(entry, sizeof entry, "%s %d", name.c_str(), t.plays);
+      std::snprintf(entry, sizeof entry, "%s %d", name.c_str(), h.plays);
     line += std::string(line.empty() ? "" : ", ") + entry;
   }
   std::printf("sounds played: %s\n", line.empty() ? "none" : line.c_str());
@@ -405,7 +401,7 @@ void RunSummary::Print() const {
   if (character_.seen) {
     const PlayTally& tally = world_.tally();
     character_.Print(tally);
-    summary::PrintSounds(world_);
+    summary::PrintSounds(tally);
     driving_.Print();
     helicopter_.Print();
     car_.Print();

@@ -120,9 +120,9 @@ struct StairsSection {
   void Print() const;
 };
 
-/// Every other sound played, by clip, with how often it started and, for loops, their pitch range
-/// and loudest volume.
-void PrintSounds(World& world);
+/// Every sound played other than footsteps, by clip, with how often it started and, for loops,
+/// their pitch range and loudest volume.
+void PrintSounds(const PlayTally& tally);
 
 }  // namespace summary
 

@@ -71,7 +71,8 @@ class NamedValues {
 
  private:
   const Entry* LowerBound(std::string_view name) const {
-    return std::lower_bound(begin(), end(), name, [](const Entry& e, std::string_view n) { return e.name < n; });
+    return std::lower_bound(begin(), end(), name,
+                            [](const Entry& e, std::string_view n) { return e.name < n; });
   }
 
   std::vector<Entry> slots_;  // the live entries first, in name order, then spare room
