@@ -73,6 +73,44 @@ struct PlayTally {
   /// The other sounds by clip, in the order each first played.
   std::vector<SoundPlays> sounds;
 
+  /// The game's own cars and motorcycles, as they count themselves at the end of each frame.
+  struct Driving {
+    /// Vehicles that started in the run.
+    int vehicles = 0;
+    /// Metres covered while somebody drove, and the top speed then, m/s.
+    double metres = 0;
+    float topSpeed = 0;
+    /// Seconds spent being righted after overturning, driven or not.
+    double overturnedSeconds = 0;
+    /// Frames in which a driven vehicle lost more speed than the hardest brake takes off.
+    int crashes = 0;
+  } driving;
+
+  /// The helicopter.
+  struct Helicopter {
+    /// Helicopters that were in a scene of the run.
+    int helicopters = 0;
+    /// Times its controls were taken.
+    int boardings = 0;
+    /// The most it rose above where its scene put it, metres.
+    float climbed = 0;
+    /// Seconds flown with no contact with anything.
+    double airborneSeconds = 0;
+  } helicopter;
+
+  /// The car package's car.
+  struct Car {
+    /// Cars that were in a scene of the run.
+    int cars = 0;
+    /// Metres it rolled (a jump of several metres in a frame is a teleport, not a drive), its
+    /// top speed, m/s, and its teleports.
+    double metres = 0;
+    float topSpeed = 0;
+    int teleports = 0;
+    /// The package's drift behaviour switched on and off.
+    int driftOn = 0, driftOff = 0;
+  } car;
+
   /// Room for the kinds a run meets (weapons, clips), made once.
   PlayTally();
 
