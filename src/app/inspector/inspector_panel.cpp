@@ -18,7 +18,8 @@ const ImVec4 kHeading(0.95f, 0.8f, 0.45f, 1.0f);
 const ImVec4 kEdited(0.5f, 0.8f, 1.0f, 1.0f);
 
 float Number(const Value& v, size_t i) {
-  return v.isArray() && i < v.size() && v[i].isNumber() ? static_cast<float>(v[i].asNumber()) : 0.0f;
+  // + 0: a value read back as -0 shows as 0.
+  return v.isArray() && i < v.size() && v[i].isNumber() ? static_cast<float>(v[i].asNumber()) + 0.0f : 0.0f;
 }
 
 // A text field that starts from `text` and hands back what was typed when Enter is pressed.
