@@ -25,7 +25,6 @@
 #include "platform/ui/text.h"
 #include "player/third_person_controller.h"
 #include "player/touchfield.h"
-#include "shell/english_label.h"
 #include "shell/label_table.h"
 #include "shell/pixel_quality_scale.h"
 #include "shell/select_language_behavior.h"
@@ -252,12 +251,13 @@ void AuditLanguage(const Scene& scene, const Where& where, std::vector<std::stri
   if (!hasLanguage) return;
   for (const auto& owned : scene.objects())
     for (const auto* text : owned->GetComponents<Text>())
-      if (!covered.count(text) && !owned->GetComponent<EnglishLabel>() && HasLetters(*text))
-        where.Problem(text,
-                      Quoted(owned.get()) + " reads \"" + text->text +
-                          "\" in both languages: neither the SelectLanguageBehavior, a LabelTable nor an "
-                          "EnglishLabel gives it its text",
-                      problems);
+      if (!covered.count(text) && HasLetters(*text))
+        where.Problem(
+            text,
+            Quoted(owned.get()) + " reads \"" + text->text +
+                "\" in both languages: neither the SelectLanguageBehavior nor a LabelTable gives it "
+                "its text",
+            problems);
 }
 
 // The panel a label is drawn on: the nearest image at or above it. Its colour
@@ -320,6 +320,15 @@ bool IsButton(const GameObject* go) {
     drag = drag || dynamic_cast<const IDragHandler*>(c.get()) != nullptr;
   }
   return down && !drag;
+}
+
+// A picture over the whole screen that takes no pointer (a fade, a scope's black surround): its
+// rectangle may run past the edges on purpose, and nothing of it can be cut off that matters.
+bool IsScreenOverlay(const GameObject* go, const Rect& r, float width, float height) {
+  if (IsButton(go) || go->GetComponent<Text>()) return false;
+  for (const auto* g : go->GetComponents<Graphic>())
+    if (g->raycastTarget) return false;
+  return r.xMin() <= 0 && r.yMin() <= 0 && r.xMax() >= width && r.yMax() >= height;
 }
 
 bool IsDrawnElement(const GameObject* go) {
@@ -397,6 +406,9 @@ void AuditLayout(const Scene& scene, const Where& where, std::vector<std::string
       const Rect& r = rects[i];
       if (r.xMin() >= -slack && r.yMin() >= -slack && r.xMax() <= shape.width + slack &&
           r.yMax() <= shape.height + slack)
+        continue;
+      if (IsScreenOverlay(elements[i].go, r, static_cast<float>(shape.width),
+                          static_cast<float>(shape.height)))
         continue;
       std::string& at = offScreen[elements[i].go];
       if (at.empty()) offOrder.push_back(elements[i].go);

@@ -1,10 +1,12 @@
 #pragma once
 // The labels the fixed English set of the language behaviour leaves out (the
-// helicopter's and the car panel's buttons, the help panel, the language
-// chooser's own buttons, the grip label before its first toggle...), each with
-// its text in both languages. When the scene loads every listed label takes
-// the text of the stored language ("Lang": 0 or absent is Farsi), so a scene
-// reads in one language from its first frame.
+// touch controls', the helicopter's and the car panel's buttons, the help hint,
+// the language chooser's own buttons, the grip label before its first
+// toggle...), each with its text in both languages. A scene keeps one beside
+// its language behaviour and a template one of its own for its labels. When
+// the scene loads every listed label takes the text of the stored language
+// ("Lang": 0 or absent is Farsi), so a scene reads in one language from its
+// first frame; a scene whose chooser is answered in play calls UpdateLabels.
 #include <string>
 #include <vector>
 

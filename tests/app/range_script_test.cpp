@@ -2,7 +2,7 @@
 // character picks up the four weapons from the table, switches through them,
 // aims, fires each fire mode into the targets, empties a magazine and
 // reloads, and ends unarmed; the summary tells the shots, bullets, hits,
-// holes and reloads.
+// holes, crates broken and reloads.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -81,6 +81,8 @@ TEST(RangeScript, TheShippedRangePlayedWholeFiresEveryModeAndReloads) {
   const int holes = Number(out, "bullet holes left: ");
   EXPECT_GT(holes, 0) << out;
   EXPECT_LE(holes, hits - 5) << out;
+  // The shotgun's pellets break the stack of crates at 15 m, as the yard's crates break.
+  EXPECT_EQ(Number(out, "objects broken: "), 3) << out;
   // The emptied rifle magazine and the shotgun's reload button.
   EXPECT_EQ(Number(out, "reloads: "), 2) << out;
   EXPECT_NE(out.find("warnings: 0, errors: 0"), std::string::npos) << out;

@@ -4,8 +4,9 @@
 // bottom centre, as the pause button does), at its thumb's side, big enough for a thumb, clear
 // of every other control and gauge shown with it, and pressed by a finger on its centre. The
 // states are those in which the most controls show at once: on foot with a weapon in hand, a
-// weapon to pick up and a vehicle near; driving; flying the helicopter. Then every control
-// says what it does in the chosen language, and three thumbs play at once.
+// weapon to pick up and a vehicle near, at the helicopter's door (where its Board button shows);
+// driving; flying the helicopter. Then every control says what it does in the chosen language,
+// and three thumbs play at once.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,6 +23,7 @@
 #include "platform/core/screen.h"
 #include "platform/heli/heli_control_button.h"
 #include "platform/io/prefs.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
@@ -35,6 +37,7 @@
 #include "player/vesk_input.h"
 #include "support/game_fixture.h"
 #include "support/shipped_assets.h"
+#include "vehicles/helicopter_trigger_enter.h"
 
 namespace vesk::test {
 namespace {
@@ -127,6 +130,26 @@ class PhoneScene : public GameFixture {
     Simulate(2);  // past the panels' first tenth of a second and the Hub's loading screen
     ASSERT_EQ(Screen::width(), a.width);
     hud_ = FindObjectsOfType<GameManagerAndUI>(true).front();
+    StandAtTheHelicoptersDoor();
+  }
+
+  /// Where the helicopter's Board button shows, if the scene has a helicopter: at its door (the
+  /// exit spot lies in the boarding area).
+  void StandAtTheHelicoptersDoor() {
+    auto* door = FindObjectOfType<HelicopterTriggerEnter>();
+    if (!door) return;
+    ASSERT_NE(door->ExitHeliPos.get(), nullptr);
+    EXPECT_EQ(GameObject::Find("Board Button"), nullptr)
+        << "shown where the scene starts, away from the door";
+    ASSERT_NE(hud_->PlayerCharacter.get(), nullptr);
+    GameObject* character = hud_->PlayerCharacter->gameObject();
+    const Vector3 at = door->ExitHeliPos->position();
+    character->transform()->SetPosition(at);
+    if (auto* rb = character->GetComponent<Rigidbody>()) rb->SetPosition(at);
+    Simulate(0.1f);
+    ASSERT_TRUE(door->isStayTrigger);
+    boardButton_ = GameObject::Find("Board Button");
+    ASSERT_NE(boardButton_, nullptr) << "no Board button at the door";
   }
 
   /// Shows the vehicle gauge of that name, as driving or flying does.
@@ -227,6 +250,7 @@ class PhoneScene : public GameFixture {
   ShippedProject project;
   LogCapture log;
   GameManagerAndUI* hud_ = nullptr;
+  GameObject* boardButton_ = nullptr;  // the helicopter's, shown at its door
 };
 
 // In either language: some panels lay out by the reading side.
@@ -240,6 +264,12 @@ TEST_P(TouchLayoutTest, EveryControlIsOnScreenAtItsSideClearOfTheMiddleAndOfTheO
   ASSERT_NE(hud_, nullptr);
   ShowHudPanel(false);
   CheckLayout("on foot");
+  if (boardButton_) {
+    const auto shown = Shown();
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const Control& c) {
+      return c.object == boardButton_;
+    })) << "the Board button is laid out with the on-foot controls";
+  }
   ShowHudPanel(true);
   ShowGauge("Speedometer");
   CheckLayout("driving");

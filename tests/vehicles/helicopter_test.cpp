@@ -20,6 +20,7 @@
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
 #include "player/third_person_controller.h"
+#include "vehicles/helicopter_board_button.h"
 #include "vehicles/helicopter_trigger_enter.h"
 
 namespace vesk::test {
@@ -186,6 +187,7 @@ class BoardingTest : public HelicopterTest {
     exitSpot = Make("Exit Spot", heliObject->transform());
     exitSpot->transform()->SetLocalPosition({-2.5f, -0.6f, 0});
     hud = Make("HUD");
+    boardButton = Make("Board Button", Make("Board", hud->transform())->transform());
     rig = Make("Camera Rig");
     heliUi = Make("Helicopter UI");
     heliUi->SetActive(false);
@@ -198,6 +200,9 @@ class BoardingTest : public HelicopterTest {
     trigger->HelicopterCamera = heliCam;
     trigger->HeliCon = heli;
     trigger->ExitHeliPos = exitSpot->transform();
+    auto* shows = boardButton->transform()->parent()->gameObject()->AddComponent<HelicopterBoardButton>();
+    shows->Trigger = trigger;
+    shows->Button = boardButton;
     player = MakeCharacter("Player", true, true);
     player->transform()->SetPosition({0, 0, 30});
     Step(30);
@@ -223,6 +228,7 @@ class BoardingTest : public HelicopterTest {
   GameObject* door = nullptr;
   GameObject* exitSpot = nullptr;
   GameObject* hud = nullptr;
+  GameObject* boardButton = nullptr;
   GameObject* rig = nullptr;
   GameObject* heliUi = nullptr;
   GameObject* heliCam = nullptr;
@@ -250,6 +256,26 @@ TEST_F(BoardingTest, OnlyATaggedCharacterIsSeenAtTheDoor) {
   WalkTo(player, {0, 0, 30});
   EXPECT_FALSE(trigger->isStayTrigger);
   EXPECT_EQ(trigger->player(), player);  // kept after walking away
+}
+
+// The Board button is there only while pressing it would board: it comes with the step that sees
+// the character at the door and goes when it walks away; after leaving the helicopter it is back
+// with the next step at the door.
+TEST_F(BoardingTest, TheBoardButtonShowsOnlyWhileTheCharacterStandsAtTheDoor) {
+  EXPECT_FALSE(boardButton->activeSelf()) << "far from the helicopter";
+  WalkTo(player, {8, 0, -0.8f});
+  EXPECT_TRUE(boardButton->activeSelf());
+  WalkTo(player, {8, 0, 6});
+  EXPECT_FALSE(boardButton->activeSelf()) << "a few steps past the door";
+  WalkTo(player, {8, 0, -0.8f});
+  trigger->ToEnterHeli();
+  Step(30);
+  EXPECT_FALSE(boardButton->activeInHierarchy()) << "hidden with the HUD in flight";
+  ASSERT_TRUE(heli->IsOnGround());
+  trigger->ExitHeli();
+  EXPECT_FALSE(trigger->isStayTrigger);
+  Step(2);  // one physics step
+  EXPECT_TRUE(boardButton->activeInHierarchy()) << "the exit lies beside the door";
 }
 
 TEST_F(BoardingTest, BoardingHidesTheCharacterInTheHelicoptersPoseAndSwapsHudAndCamera) {
