@@ -58,20 +58,22 @@ void InspectorPanel::Draw(int width, int height) {
   const size_t pending = model_.pending().size();
 #if defined(__EMSCRIPTEN__)
   // The page's files live in its memory only: there is no file to save into.
-  ImGui::TextDisabled("%zu %s (saving needs the desktop game)", pending, pending == 1 ? "edit" : "edits");
+  constexpr bool kFiles = false;
 #else
-  ImGui::BeginDisabled(pending == 0);
+  constexpr bool kFiles = true;
+#endif
+  ImGui::BeginDisabled(pending == 0 || !kFiles);
   if (ImGui::Button("Save")) {
     std::string text;
     const bool ok = model_.Save(applyToTemplate_, text);
     Report(ok, text);
   }
-  ImGui::EndDisabled();
   ImGui::SameLine();
   ImGui::Checkbox("apply to template", &applyToTemplate_);
+  ImGui::EndDisabled();
   ImGui::SameLine();
-  ImGui::TextDisabled("%zu %s", pending, pending == 1 ? "edit" : "edits");
-#endif
+  ImGui::TextDisabled("%zu %s%s", pending, pending == 1 ? "edit" : "edits",
+                      kFiles ? "" : " (saving needs the desktop game)");
   if (!message_.empty()) ImGui::TextColored(messageOk_ ? kSaved : kRefused, "%s", message_.c_str());
   ImGui::End();
 }

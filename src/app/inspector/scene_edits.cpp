@@ -478,7 +478,10 @@ bool RewriteSceneFiles(const std::string& scenePath, const std::vector<FieldEdit
   // Edits bound for templates, one file at a time.
   std::map<std::string, std::vector<const TemplateEdit*>> byTemplate;
   for (const TemplateEdit& t : toTemplates) byTemplate[t.file].push_back(&t);
-  for (const auto& [file, list] : byTemplate) {
+  for (const auto& entry : byTemplate) {
+    // Named, not bound: the reading below captures them.
+    const std::string& file = entry.first;
+    const std::vector<const TemplateEdit*>& list = entry.second;
     std::map<std::string, std::string> inner;
     if (!textOf(file, inner)) return false;
     located = false;
