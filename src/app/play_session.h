@@ -21,6 +21,8 @@ struct PlayOptions : SessionOptions {
   bool benchmark = false;
   /// Saved scenes, templates, input bindings, sounds and pictures are read again while playing.
   bool hotReload = false;
+  /// An object path: F3's inspector is open from the start with that object picked.
+  std::string inspect;
 };
 
 /// Reads the command line; kExitOk, or kExitBadArguments after printing the message.

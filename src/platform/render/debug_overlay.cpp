@@ -65,6 +65,16 @@ void DrawProblems(const std::vector<std::string>& problems) {
 }
 }  // namespace
 
+bool DebugOverlay::wantsMouse() const {
+  ImGui::SetCurrentContext(impl_->context);
+  return visible && ImGui::GetIO().WantCaptureMouse;
+}
+
+bool DebugOverlay::wantsKeyboard() const {
+  ImGui::SetCurrentContext(impl_->context);
+  return visible && ImGui::GetIO().WantCaptureKeyboard;
+}
+
 void DebugOverlay::Draw(const OverlayFigures& f) {
   if (!visible && f.problems.empty()) return;
   ImGui::SetCurrentContext(impl_->context);
@@ -95,6 +105,7 @@ void DebugOverlay::Draw(const OverlayFigures& f) {
                      nullptr, FLT_MAX, FLT_MAX, ImVec2(260, 48));
   }
   ImGui::End();
+  if (panels) panels();
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
