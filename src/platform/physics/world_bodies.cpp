@@ -388,7 +388,8 @@ void PhysicsWorldImpl::RebuildBody(BodyState& b) {
     // triggers, stays simulated.
     b.swept = !b.kinematic && b.single && b.single->desc.kind == ShapeDesc::Kind::Sphere &&
               b.triggers.empty() && b.wheels.empty();
-    if (!b.swept && !b.sweptRefusedReported) {
+    // A body without colliders (its sphere not yet added, or already gone) has nothing to sweep.
+    if (!b.swept && !used.empty() && !b.sweptRefusedReported) {
       b.sweptRefusedReported = true;
       Log::Error(Describe(rb) +
                  ": a projectile needs one sphere collider as its whole shape (and no wheels, triggers or "
