@@ -19,9 +19,9 @@ TEST_F(PhysicsTest, ABodyOfManyCollidersIsBuiltInLinearTime) {
       part->transform()->SetLocalPosition(Vector3(0, 0, 0.001f * static_cast<float>(i)));
       part->AddComponent<BoxCollider>()->SetSize(Vector3(0.5f, 0.5f, 0.5f));
     }
-    const long long before = world->GetSubsystem<PhysicsWorld>()->stats().shapesVisited;
+    const long long before = world.GetSubsystem<PhysicsWorld>()->stats().shapesVisited;
     root->SetActive(true);
-    const long long visited = world->GetSubsystem<PhysicsWorld>()->stats().shapesVisited - before;
+    const long long visited = world.GetSubsystem<PhysicsWorld>()->stats().shapesVisited - before;
     EXPECT_LE(visited, 2LL * count) << count << " colliders";
     EXPECT_GE(visited, count);
     // Past the limit the body is told once, and still falls and rests on what it keeps.
