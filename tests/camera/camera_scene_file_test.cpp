@@ -24,6 +24,7 @@
 #include "platform/io/scene_file.h"
 #include "player/third_person_controller.h"
 #include "support/field_table.h"
+#include "support/world_fixture.h"
 #include "vehicles/vehicle.h"
 
 namespace vesk::test {
@@ -36,10 +37,10 @@ void ExpectPivotNear(Vector3 actual, Vector3 expected) {
 }
 }  // namespace
 
-TEST(CameraRigTemplate, PlacedInASceneFollowsThePlayerAndKeepsOutOfTheWall) {
+class CameraRigTemplate : public WorldFixture {};
+
+TEST_F(CameraRigTemplate, PlacedInASceneFollowsThePlayerAndKeepsOutOfTheWall) {
   LogCapture log{true};
-  EngineContext context;  // the rig locks the cursor of this run only
-  World world;
   InputBindings bindings;
   std::vector<std::string> problems;
   ASSERT_TRUE(InputBindings::Load(VESK_SOURCE_DIR "/assets/input.json", bindings, problems));
