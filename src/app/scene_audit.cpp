@@ -322,6 +322,15 @@ bool IsButton(const GameObject* go) {
   return down && !drag;
 }
 
+// A picture over the whole screen that takes no pointer (a fade, a scope's black surround): its
+// rectangle may run past the edges on purpose, and nothing of it can be cut off that matters.
+bool IsScreenOverlay(const GameObject* go, const Rect& r, float width, float height) {
+  if (IsButton(go) || go->GetComponent<Text>()) return false;
+  for (const auto* g : go->GetComponents<Graphic>())
+    if (g->raycastTarget) return false;
+  return r.xMin() <= 0 && r.yMin() <= 0 && r.xMax() >= width && r.yMax() >= height;
+}
+
 bool IsDrawnElement(const GameObject* go) {
   if (IsButton(go)) return true;
   for (const auto* g : go->GetComponents<Graphic>())
@@ -397,6 +406,9 @@ void AuditLayout(const Scene& scene, const Where& where, std::vector<std::string
       const Rect& r = rects[i];
       if (r.xMin() >= -slack && r.yMin() >= -slack && r.xMax() <= shape.width + slack &&
           r.yMax() <= shape.height + slack)
+        continue;
+      if (IsScreenOverlay(elements[i].go, r, static_cast<float>(shape.width),
+                          static_cast<float>(shape.height)))
         continue;
       std::string& at = offScreen[elements[i].go];
       if (at.empty()) offOrder.push_back(elements[i].go);

@@ -112,6 +112,8 @@ void CamPivotController::OnDisable() {
   // the time back, and its scheduled end would be lost with it: end the slow
   // motion now rather than leave the game slowed or on a 10× finer physics step.
   if (slowMotionActive_) DisableSlowmotion();
+  // Nor can it bring back what it hid for the scope.
+  ShowHiddenWhileScoped();
 }
 
 void CamPivotController::Start() {

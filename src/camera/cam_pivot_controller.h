@@ -8,15 +8,19 @@
 // the dead body, or at a driving distance) and pulled in front of walls.
 // The rig also owns the game's slow motion and the camera kick of shots and
 // punches. There is one rig per scene; others find it by type.
+#include <vector>
+
 #include "platform/core/component.h"
 #include "platform/core/layer_mask.h"
 
 namespace vesk {
 
 class Camera;
+class MeshRenderer;
 class ThirdPersonController;
 class Touchfield;
 class Transform;
+class Weapon;
 
 class CamPivotController : public Behaviour {
   VESK_COMPONENT(CamPivotController, Behaviour)
@@ -165,8 +169,15 @@ class CamPivotController : public Behaviour {
   // Moves the camera off every surface of `mask` it is closer to than the near plane's reach.
   void KeepClearOfSurfaces(Camera& cam, Vector3 from, int mask);
 
+  // Hides the held weapon (with its muzzle flash) and the character's arms while the view is
+  // through `scoped`'s scope; null shows again whatever it hid.
+  void HideHeldWhileScoped(const ThirdPersonController& player, const Weapon* scoped);
+  void ShowHiddenWhileScoped();
+
   // Whether the last late pass put the camera at the weapon's aim position.
   bool aimPlaced_ = false;
+  // The renderers hidden while the scope is up, to be shown again when it comes down.
+  std::vector<Ref<MeshRenderer>> hiddenWhileScoped_;
   // A slow motion this rig started is still in force (its end has not run).
   bool slowMotionActive_ = false;
 };

@@ -5,8 +5,10 @@
 #include <cmath>
 
 #include "combat/weapon.h"
+#include "platform/animation/animator.h"
 #include "platform/core/camera.h"
 #include "platform/core/game_object.h"
+#include "platform/core/renderer.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
 #include "platform/math/mathf.h"
@@ -84,6 +86,7 @@ void CamPivotController::LateUpdate() {
     targetFov = aimed->CameraFOV;
     fovRate = 15;
   }
+  HideHeldWhileScoped(*player, aimed && aimed->LooksThroughScope() ? aimed : nullptr);
   cam->fieldOfView = Mathf::Lerp(cam->fieldOfView, targetFov, dt * fovRate);
 
   // 5. Death view: the pivot stops following, so it jumps onto the body and
@@ -134,6 +137,43 @@ void CamPivotController::LateUpdate() {
     KeepClearOfSurfaces(*cam, start, mask);
     if (player->IsDead) camera->LookAt(UpperBody(*player));
   }
+}
+
+namespace {
+
+// Every enabled renderer at and under `t` that `hide` has not seen yet goes to `hide`.
+template <class Fn>
+void ForEachShownRenderer(Transform* t, Fn& hide) {
+  if (!t) return;
+  if (auto* r = t->gameObject()->GetComponent<MeshRenderer>(); r && r->enabled()) hide(r);
+  for (Transform* child : t->children()) ForEachShownRenderer(child, hide);
+}
+
+}  // namespace
+
+void CamPivotController::HideHeldWhileScoped(const ThirdPersonController& player, const Weapon* scoped) {
+  if (!scoped) {
+    ShowHiddenWhileScoped();
+    return;
+  }
+  // The eye sits at the scope's eyepiece: the rifle's own barrel, its muzzle flash and the arms
+  // holding it would fill the lens. Looked over each frame, so a flash fired through the scope
+  // is hidden in the frame it appears.
+  auto hide = [this](MeshRenderer* r) {
+    r->SetEnabled(false);
+    hiddenWhileScoped_.emplace_back(r);
+  };
+  ForEachShownRenderer(scoped->transform(), hide);
+  if (const Animator* body = player.anim) {
+    ForEachShownRenderer(body->GetBoneTransform(HumanBodyBones::LeftUpperArm), hide);
+    ForEachShownRenderer(body->GetBoneTransform(HumanBodyBones::RightUpperArm), hide);
+  }
+}
+
+void CamPivotController::ShowHiddenWhileScoped() {
+  for (const Ref<MeshRenderer>& r : hiddenWhileScoped_)
+    if (MeshRenderer* shown = r.get()) shown->SetEnabled(true);
+  hiddenWhileScoped_.clear();
 }
 
 float CamPivotController::NearPlaneReach(const Camera& camera) {

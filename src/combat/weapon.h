@@ -139,6 +139,8 @@ class Weapon : public Behaviour {
   std::shared_ptr<Sprite> ScopeTexture;
   /// Camera field of view while aiming, degrees; scene data.
   float CameraFOV = 30;
+  /// Aiming this weapon looks through its scope: the Scope aim mode with a scope picture.
+  bool LooksThroughScope() const { return AimMode == WeaponAimMode::Scope && ScopeTexture != nullptr; }
   /// The fire-rate gate is open; written each frame and by shots.
   bool CanShoot = false;
   /// A shot was fired and the gate has not reopened since; written by shots and the gate.

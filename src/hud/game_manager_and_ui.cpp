@@ -110,7 +110,7 @@ void GameManagerAndUI::ControllCrosshair() {
   if (weapon) {
     // Grown after the scale is written: a shot shows on the crosshair next frame.
     CurrentSize += weapon->ShotErrorProbability * 3.0f * CrosshairSensibility;
-    scoped = player->IsAiming && weapon->AimMode == WeaponAimMode::Scope && weapon->ScopeTexture;
+    scoped = player->IsAiming && weapon->LooksThroughScope();
   }
   if (Image* scope = Scope) {
     if (scoped) scope->sprite = weapon->ScopeTexture;

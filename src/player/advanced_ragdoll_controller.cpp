@@ -188,13 +188,6 @@ void AdvancedRagdollController::Update() {
         FollowBody();
         break;
       }
-      Hips->SetParent(HipsParent, true);
-      for (BoneTransformInfo& info : bones) {
-        Transform* bone = info.bone;
-        if (!bone) continue;
-        info.StoredPosition = bone->localPosition();
-        info.StoredRotation = bone->localRotation();
-      }
       GetUp();
       State = RagdollState::BlendToAnim;
       break;
@@ -229,7 +222,10 @@ void AdvancedRagdollController::KnockDown() {
 }
 
 void AdvancedRagdollController::FollowBody() {
-  if (!Hips->parent()) TurnToBodyDirection();
+  // Lying, the character turns toward the body direction at a bounded rate: a body that rolls
+  // from its back onto its belly reverses that direction in one frame, and the character comes
+  // round over a moment instead of swinging round at once.
+  if (!Hips->parent()) TurnToBodyDirection(kLyingTurnRate * Time::deltaTime());
   transform()->SetPosition(Hips->position());
 }
 
@@ -247,7 +243,16 @@ bool AdvancedRagdollController::BodyAtRest() const {
 }
 
 void AdvancedRagdollController::GetUp() {
-  TurnToBodyDirection();
+  // The character takes the body's direction in full before the lying pose is stored, so that
+  // the pose, kept relative to the character, blends from exactly where the body lies.
+  Hips->SetParent(HipsParent, true);
+  TurnToBodyDirection(180);
+  for (BoneTransformInfo& info : bones) {
+    Transform* bone = info.bone;
+    if (!bone) continue;
+    info.StoredPosition = bone->localPosition();
+    info.StoredRotation = bone->localRotation();
+  }
   SetActiveRagdoll(false, false);
   BlendAmount = 1;
   animator->Play(GetUpFromBelly ? kGetUpFromBelly : kGetUpFromBack, 0, 0.0f);
@@ -264,19 +269,21 @@ Vector3 AdvancedRagdollController::BodyDirection() const {
   return GetUpFromBelly ? -d : d;
 }
 
-void AdvancedRagdollController::TurnToBodyDirection() {
+void AdvancedRagdollController::TurnToBodyDirection(float maxDegrees) {
   const Vector3 direction = BodyDirection();
   if (direction == Vector3::zero) return;
   Transform* t = transform();
-  t->SetRotation(Quaternion::FromToRotation(t->forward(), direction) * t->rotation());
-
-  // The hips turned with the character when attached; turn them back so the
-  // body stays where it lies.
-  const Vector3 turned = BodyDirection();
-  if (turned != Vector3::zero) {
-    const Quaternion undo = Quaternion::FromToRotation(turned, t->forward());
-    if (Quaternion::Angle(undo, Quaternion::identity()) > kNegligibleTurnDegrees)
-      Hips->SetRotation(undo * Hips->rotation());
+  Vector3 facing = t->forward();
+  facing.y = 0;
+  // About the vertical: a turn of half a round never tips the character over.
+  const float degrees =
+      Mathf::Clamp(Vector3::SignedAngle(facing, direction, Vector3::up), -maxDegrees, maxDegrees);
+  if (std::fabs(degrees) > kNegligibleTurnDegrees) {
+    const Quaternion turn = Quaternion::AngleAxis(degrees, Vector3::up);
+    t->SetRotation(turn * t->rotation());
+    // The hips turned with the character when attached; turn them back so the
+    // body stays where it lies.
+    if (Hips->IsChildOf(t)) Hips->SetRotation(Quaternion::Inverse(turn) * Hips->rotation());
   }
 
   const Quaternion upright = Quaternion::FromToRotation(t->up(), Vector3::up);

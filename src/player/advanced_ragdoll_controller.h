@@ -38,6 +38,9 @@ class AdvancedRagdollController : public Behaviour {
   /// Shortest horizontal run from head to hips that gives the body a direction, metres. A body still
   /// upright (the first frames of a fall) has its hips under its head: the character keeps its facing.
   static constexpr float kMinBodyDirectionLength = 0.05f;
+  /// Fastest the lying character turns toward the body direction, degrees per second (a roll from
+  /// the back onto the belly brings it round in half a second).
+  static constexpr float kLyingTurnRate = 360;
 
   /// Current state; other components write Ragdolled to knock the character down (acted on next frame).
   RagdollState State = RagdollState::Animated;
@@ -107,7 +110,9 @@ class AdvancedRagdollController : public Behaviour {
   void FollowBody();
   void TrackRest();
   void GetUp();
-  void TurnToBodyDirection();
+  /// Turns the character toward BodyDirection about the vertical by at most `maxDegrees`, keeping
+  /// attached hips where they lie, and stands it upright.
+  void TurnToBodyDirection(float maxDegrees);
   void ProbeBelly();
 
   // Game time the hips have stayed under the rest limits, seconds.

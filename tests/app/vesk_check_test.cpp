@@ -273,16 +273,21 @@ INSTANTIATE_TEST_SUITE_P(
         SeenCase{"Layout",
                  // A button near the right edge fits the wide screens only; two buttons on top of
                  // one another; a button of a hidden sibling panel shows instead, never with them.
+                 // A picture over the whole screen may run past its sides (a scope's black surround)
+                 // unless it takes the pointer.
                  R"({"name": "Menu", "components": [)" VESK_CANVAS R"(], "children": [
                       {"name": "Edge", "components": [{"type": "RectTransform", "anchoredPosition": [520, 0], "sizeDelta": [100, 50]}, {"type": "Image"}, {"type": "Button"}]},
+                      {"name": "Surround", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [20000, 0]}, {"type": "Image", "raycastTarget": false, "preserveAspect": true}]},
+                      {"name": "Blocker", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [20000, 0]}, {"type": "Image"}]},
                       {"name": "Shown", "components": [{"type": "RectTransform"}], "children": [
                         {"name": "Fire", "components": [{"type": "RectTransform", "anchoredPosition": [0, -200], "sizeDelta": [100, 100]}, {"type": "Image"}, {"type": "Button"}]},
                         {"name": "Jump", "components": [{"type": "RectTransform", "anchoredPosition": [60, -200], "sizeDelta": [100, 100]}, {"type": "Image"}, {"type": "Button"}]}]},
                       {"name": "Hidden", "active": false, "components": [{"type": "RectTransform"}], "children": [
                         {"name": "Brake", "components": [{"type": "RectTransform", "anchoredPosition": [0, -200], "sizeDelta": [100, 100]}, {"type": "Image"}, {"type": "Button"}]}]}]})",
                  {"/objects/0/children/0/components/0: \"Edge\" leaves the screen at 4:3",
-                  "/objects/0/children/1/children/0/components/0: the buttons \"Fire\" and \"Jump\" "
-                  "(/objects/0/children/1/children/1) overlap at 16:9, 19.5:9, 4:3"}},
+                  "/objects/0/children/2/components/0: \"Blocker\" leaves the screen at 16:9, 19.5:9, 4:3",
+                  "/objects/0/children/3/children/0/components/0: the buttons \"Fire\" and \"Jump\" "
+                  "(/objects/0/children/3/children/1) overlap at 16:9, 19.5:9, 4:3"}},
         SeenCase{"Character",
                  R"({"name": "Player", "tag": "Player", "components": [{"type": "ThirdPersonController"}]})",
                  {"/objects: the scene has the player character but no HUD (a GameManagerAndUI)",

@@ -2,6 +2,7 @@
 // down by key G, lying until the body rests, the get-up facing the body's
 // direction with the belly or back clip, the blend back into animation and the
 // lock released by the clip.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -209,6 +210,34 @@ TEST_F(RagdollTest, KnockedDownStandingStillTheCharacterKeepsItsFacingUntilTheBo
   EXPECT_GT(upright, 5);
   EXPECT_GT(lying, 60);
   EXPECT_GT(Vector3::Dot(playerObject->transform()->forward(), ragdoll->BodyDirection()), 0.999f);
+}
+
+// Lying on its back, the body is rolled over onto its belly: the direction the character would get
+// up facing reverses at once, and the character comes round at the lying turn rate, never in a jump.
+TEST_F(RagdollTest, ABodyRolledOntoItsBellyBringsTheCharacterRoundGradually) {
+  body->SetVelocity({0, 0, -2.5f});
+  script.SetKey(KeyCode::G, true);
+  Simulate(2);
+  ASSERT_EQ(ragdoll->State, RagdollState::Ragdolled);
+  ASSERT_FALSE(ragdoll->GetUpFromBelly);
+  const Vector3 before = ragdoll->BodyDirection();
+  ASSERT_GT(Vector3::Dot(playerObject->transform()->forward(), before), 0.999f);
+
+  // Half a roll about the spine turns the belly to the ground.
+  hips->SetRotation(Quaternion::AngleAxis(180, hips->up()) * hips->rotation());
+  float yaw = playerObject->transform()->eulerAngles().y, worst = 0;
+  for (int frame = 0; frame < 60; ++frame) {
+    Step();
+    const float now = playerObject->transform()->eulerAngles().y;
+    worst = std::max(worst, std::fabs(Mathf::DeltaAngle(yaw, now)));
+    yaw = now;
+  }
+  EXPECT_TRUE(ragdoll->GetUpFromBelly);
+  EXPECT_LT(Vector3::Dot(ragdoll->BodyDirection(), before), -0.9f);
+  EXPECT_LE(worst, AdvancedRagdollController::kLyingTurnRate * dt + 0.5f);
+  EXPECT_GT(worst, 1.0f) << "the character turned";
+  EXPECT_GT(Vector3::Dot(playerObject->transform()->forward(), ragdoll->BodyDirection()), 0.999f)
+      << "a second later it faces the new direction";
 }
 
 TEST_F(RagdollTest, AGetUpDueWhileTheBodyMovesWaitsUntilItRestsAgain) {

@@ -142,8 +142,10 @@ std::string Describe(const Component& c) {
   return c.GetType().name + " on '" + object + "'";
 }
 
-// Pairs pass the broadphase when each side's layer is in the other's collision row, and never
-// between the parts (body and attached triggers) of one rigid body.
+// Pairs pass the broadphase when each side's layer is in the other's collision row, never
+// between the parts (body and attached triggers) of one rigid body, and never between two static
+// colliders: neither can move, no trigger or collision is reported between them, and a level's
+// heaps of overlapping walls and crates would otherwise fill the pair cache with every pair.
 struct LayerFilter : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
     if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
@@ -151,8 +153,10 @@ struct LayerFilter : btOverlapFilterCallback {
       return false;
     auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
     auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
-    return OwnerOf(o0) == nullptr || OwnerOf(o0) != OwnerOf(o1);
+    // A static collider has no body (null): two of them share that owner as parts of one body do.
+    return OwnerOf(o0) != OwnerOf(o1);
   }
+  /// The body an object moves with; null for a static collider.
   static const void* OwnerOf(const btCollisionObject* o) {
     if (o->getUserIndex() == kBodyObject) return o->getUserPointer();
     auto* s = static_cast<const ColliderState*>(o->getUserPointer());

@@ -20,6 +20,7 @@
 #include "platform/ui/pointer_exit_handler.h"
 #include "platform/ui/pointer_up_handler.h"
 #include "platform/ui/rect_frame.h"
+#include "platform/ui/sprite.h"
 #include "platform/ui/text.h"
 
 namespace vesk {
@@ -91,6 +92,19 @@ void Walk(const Transform& t, const RectFrame& frame, Fn& fn) {
     }
   }
   for (const Transform* child : t.children()) Walk(*child, RectFrame::Child(frame, *child), fn);
+}
+
+// The largest rectangle of the sprite's aspect inside `r`, centred in it (an image that keeps
+// its picture's proportions, such as a round scope on a wide screen). `r` itself for no sprite.
+Rect FitSpriteAspect(const Rect& r, const Sprite* sprite) {
+  if (!sprite || sprite->width() <= 0 || sprite->height() <= 0 || !(r.width > 0) || !(r.height > 0)) return r;
+  const float aspect = static_cast<float>(sprite->width()) / static_cast<float>(sprite->height());
+  float w = r.width, h = r.height;
+  if (w > h * aspect)
+    w = h * aspect;
+  else
+    h = w / aspect;
+  return Rect(r.x + (r.width - w) * 0.5f, r.y + (r.height - h) * 0.5f, w, h);
 }
 
 }  // namespace
@@ -316,7 +330,9 @@ void UISystem::BuildDrawList(std::vector<UIDrawItem>& out) const {
       item.graphic = &g;
       item.color = g.color;
       item.sortingOrder = order;
-      const Rect& r = f.rect;
+      Rect r = f.rect;
+      if (const auto* img = dynamic_cast<const Image*>(&g); img && img->preserveAspect)
+        r = FitSpriteAspect(r, img->sprite.get());
       item.corners[0] = f.Point(Vector3(r.xMin(), r.yMin(), 0));
       item.corners[1] = f.Point(Vector3(r.xMin(), r.yMax(), 0));
       item.corners[2] = f.Point(Vector3(r.xMax(), r.yMax(), 0));

@@ -72,6 +72,35 @@ TEST_F(UIFixture, FilledImageDrawsItsClampedFraction) {
   EXPECT_EQ(items[0].corners[2], Vector3(210, 30, 0));
 }
 
+// An image that keeps its picture's proportions is drawn as the largest rectangle of the
+// sprite's aspect inside its own, centred; without the flag or a sprite it fills the rectangle.
+TEST_F(UIFixture, PreserveAspectFitsTheSpriteCentredInsideTheRectangle) {
+  struct Case {
+    int spriteW, spriteH;
+    bool preserve, withSprite;
+    Vector3 lowerLeft, upperRight;
+  };
+  // The rectangle: 400×200 pixels at (100, 50).
+  const Case cases[] = {
+      {256, 256, true, true, {200, 50, 0}, {400, 250, 0}},   // square on a wide rectangle: side bars
+      {800, 100, true, true, {100, 125, 0}, {500, 175, 0}},  // wider: bands above and below
+      {400, 200, true, true, {100, 50, 0}, {500, 250, 0}},   // the same aspect: the whole rectangle
+      {256, 256, false, true, {100, 50, 0}, {500, 250, 0}},  // stretched when the flag is off
+      {256, 256, true, false, {100, 50, 0}, {500, 250, 0}},  // a plain colour has no aspect to keep
+  };
+  Image* image = MakeImage("Scope", {100, 50}, {400, 200});
+  std::vector<UIDrawItem> items;
+  for (const Case& c : cases) {
+    image->preserveAspect = c.preserve;
+    image->sprite = c.withSprite ? Sprite::Create(c.spriteW, c.spriteH) : nullptr;
+    items.clear();
+    ui().BuildDrawList(items);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].corners[0], c.lowerLeft) << c.spriteW << "x" << c.spriteH << " " << c.preserve;
+    EXPECT_EQ(items[0].corners[2], c.upperRight) << c.spriteW << "x" << c.spriteH << " " << c.preserve;
+  }
+}
+
 TEST_F(UIFixture, DrawListIsBackToFrontAndSkipsHiddenElements) {
   Canvas* hud = MakeCanvas("Hud", 1);
   MakeImage("Front", {0, 0}, {10, 10}, hud->transform());
