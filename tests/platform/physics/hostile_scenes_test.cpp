@@ -38,7 +38,7 @@ TEST_F(PhysicsTest, OverlappingStaticCollidersAreNeverPaired) {
   for (int i = 0; i < 4000; ++i)
     Make("Rubble", Vector3(0.001f * static_cast<float>(i), 0, 0))->AddComponent<BoxCollider>();
   Step(2);
-  auto pairs = [&] { return world->GetSubsystem<PhysicsWorld>()->stats().broadphasePairs; };
+  auto pairs = [&] { return world.GetSubsystem<PhysicsWorld>()->stats().broadphasePairs; };
   EXPECT_EQ(0, pairs());
 
   // Reaching into the heap from x = 2 .. 3, z = 0.4 ..: it overlaps the boxes centred at x = 1.5 .. 3.5
