@@ -76,21 +76,14 @@ TEST(RangeScript, TheShippedRangePlayedWholeFiresEveryModeAndReloads) {
   EXPECT_EQ(bullets, rifle + 6 + 2 + 2 * 6) << out;
   // Most shots hit the targets, the crates or the backstop; the pistol's physics bullets leave no
   // holes.
-  // Every bullet aimed at something leaves an impact (the frame-rate test below holds that for
-  // every shot before the last); the shotgun's second volley is fired into the planks of the crates
-  // the first broke, and a pellet aimed at a plank (or at the last crate) that a pellet before it
-  // knocks away finds nothing at its aimed point.
   const int hits = Number(out, "hits: ");
-  EXPECT_LE(hits, bullets) << out;
-  EXPECT_GE(hits, bullets - 6) << out;
+  EXPECT_EQ(hits, bullets) << "every bullet aimed at something leaves an impact\n" << out;
   const int holes = Number(out, "bullet holes left: ");
   EXPECT_GT(holes, 0) << out;
   EXPECT_LE(holes, hits - 5) << out;
-  // The shotgun's pellets break the stack of crates at 15 m, as the yard's crates break: the first
-  // volley the two it is aimed at, the second the last one unless the planks shield it.
-  const int broken = Number(out, "objects broken: ");
-  EXPECT_GE(broken, 2) << out;
-  EXPECT_LE(broken, 3) << out;
+  // The shotgun's first volley breaks the two crates at 15 m it is aimed at, as the yard's crates
+  // break; the second goes to the 25 m target, away from their flying planks.
+  EXPECT_EQ(Number(out, "objects broken: "), 2) << out;
   // The emptied rifle magazine and the shotgun's reload button.
   EXPECT_EQ(Number(out, "reloads: "), 2) << out;
   EXPECT_NE(out.find("warnings: 0, errors: 0"), std::string::npos) << out;
@@ -111,15 +104,14 @@ class RangeScriptFrameRate : public ::testing::TestWithParam<FrameRateCase> {};
 
 TEST_P(RangeScriptFrameRate, BulletsAimedAtTheTargetsHitThemAtAnyFrameRate) {
   // Bullets aimed at a crate's edge reach the point, then are put back on it each step and
-  // pushed into the surface there until they find it. The run ends before the shotgun's second
-  // volley, which is fired into the flying planks of the first (what it hits is chance), and just
-  // after the first has broken the two crates it is aimed at.
+  // pushed into the surface there until they find it; the shotgun's first volley breaks the two
+  // crates it is aimed at.
   const FrameRateCase& c = GetParam();
   const fs::path tmp = fs::temp_directory_path() / ("vesk-range-rate-" + std::to_string(getpid()) + c.name);
   fs::remove_all(tmp);
   fs::create_directories(tmp);
   const std::string cmd = "cd '" + std::string(VESK_SOURCE_DIR) + "' && '" + VESK_EXE +
-                          "' run Playground --script assets/scripts/range.json --seconds 27 --seed 7 --dt " +
+                          "' run Playground --script assets/scripts/range.json --seconds 35 --seed 7 --dt " +
                           c.dt + " --prefs '" + (tmp / "prefs.json").string() + "' >'" +
                           (tmp / "out").string() + "' 2>/dev/null";
   const int status = std::system(cmd.c_str());
