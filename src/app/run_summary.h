@@ -68,12 +68,7 @@ struct WeaponsSection {
 };
 
 /// The standing foot's gap to the stairs beneath it, with the foot placement on and off.
-struct StairsSection {
-  std::vector<float> gapsOn, gapsOff;
-
-  void Sample(ThirdPersonController& c);
-  void Print() const;
-};
+void PrintStairs(const PlayTally& tally);
 
 /// Every sound played other than footsteps, by clip, with how often it started and, for loops,
 /// their pitch range and loudest volume.
@@ -106,7 +101,6 @@ class RunSummary {
   summary::CharacterSection character_;
   summary::CustomisationSection customisation_;
   summary::WeaponsSection weapons_;
-  summary::StairsSection stairs_;
   HudReport hud_;
 };
 
