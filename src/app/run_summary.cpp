@@ -74,6 +74,16 @@ void CharacterSection::Sample(ThirdPersonController& c) {
     if (ragdoll->State != RagdollState::Animated) states |= kRagdolled;
 }
 
+bool CharacterSection::Saw(bool ThirdPersonController::*flag) const {
+  for (size_t i = 0; i < kStateCount; ++i)
+    if (kStates[i].flag == flag) return (states & (1u << i)) != 0;
+  return false;
+}
+
+bool CharacterSection::sawRagdolled() const {
+  return (states & kRagdolled) != 0;
+}
+
 void CharacterSection::Print(const PlayTally& tally) const {
   std::printf("the character covered %.1f m over %d scene visit%s\n", distance, scenesVisited,
               Plural(scenesVisited));

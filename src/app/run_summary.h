@@ -34,6 +34,9 @@ struct CharacterSection {
   void Find(Scene& scene);
   void Sample(ThirdPersonController& c);
   void Print(const PlayTally& tally) const;
+  /// Whether the character was seen in state `flag` (&ThirdPersonController::IsRolling), and ragdolled.
+  bool Saw(bool ThirdPersonController::*flag) const;
+  bool sawRagdolled() const;
 };
 
 /// Driving the game's vehicles: distance, top speed, time overturned, crashes.
@@ -91,6 +94,8 @@ class RunSummary {
 
   const summary::CharacterSection& character() const { return character_; }
   const summary::WeaponsSection& weapons() const { return weapons_; }
+  const summary::CustomisationSection& customisation() const { return customisation_; }
+  const HudReport& hud() const { return hud_; }
 
  private:
   void Find();
