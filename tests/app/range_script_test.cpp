@@ -57,18 +57,12 @@ TEST(RangeScript, TheShippedRangePlayedWholeFiresEveryModeAndReloads) {
   EXPECT_EQ(t.bulletsSpawned, rifle + 6 + 2 + 2 * 6);
   // Most shots hit the targets, the crates or the backstop; the pistol's physics bullets leave no
   // holes.
-  // Every bullet aimed at something leaves an impact (the frame-rate test below holds that for
-  // every shot before the last); the shotgun's second volley is fired into the planks of the crates
-  // the first broke, and a pellet aimed at a plank (or at the last crate) that a pellet before it
-  // knocks away finds nothing at its aimed point.
-  EXPECT_LE(t.hits, t.bulletsSpawned);
-  EXPECT_GE(t.hits, t.bulletsSpawned - 6);
+  EXPECT_EQ(t.hits, t.bulletsSpawned) << "every bullet aimed at something leaves an impact";
   EXPECT_GT(t.holes, 0);
   EXPECT_LE(t.holes, t.hits - 5);
-  // The shotgun's pellets break the stack of crates at 15 m, as the yard's crates break: the first
-  // volley the two it is aimed at, the second the last one unless the planks shield it.
-  EXPECT_GE(t.objectsBroken, 2);
-  EXPECT_LE(t.objectsBroken, 3);
+  // The shotgun's first volley breaks the two crates at 15 m it is aimed at, as the yard's crates
+  // break; the second goes to the 25 m target, away from their flying planks.
+  EXPECT_EQ(t.objectsBroken, 2);
   // The emptied rifle magazine and the shotgun's reload button.
   EXPECT_EQ(t.reloads, 2);
   EXPECT_EQ(run.session().log().warnings(), 0);
@@ -96,11 +90,10 @@ class RangeScriptFrameRate : public ::testing::TestWithParam<FrameRateCase> {};
 
 TEST_P(RangeScriptFrameRate, BulletsAimedAtTheTargetsHitThemAtAnyFrameRate) {
   // Bullets aimed at a crate's edge reach the point, then are put back on it each step and
-  // pushed into the surface there until they find it. The run ends before the shotgun's second
-  // volley, which is fired into the flying planks of the first (what it hits is chance), and just
-  // after the first has broken the two crates it is aimed at.
+  // pushed into the surface there until they find it; the shotgun's first volley breaks the two
+  // crates it is aimed at.
   const FrameRateCase& c = GetParam();
-  ScriptRun run("Playground", "range.json", 27, 7, c.dt);
+  ScriptRun run("Playground", "range.json", 35, 7, c.dt);
   ASSERT_TRUE(run.Play());
   const PlayTally& t = run.tally();
   EXPECT_GT(t.bulletsSpawned, 50);
