@@ -104,7 +104,7 @@ TEST_F(RangeRun, TheTallyCountsShotsBulletsHitsHolesReloadsAndPickUps) {
   // The summary's sections read the same run.
   EXPECT_EQ(summary_->weapons().names.size(), 4u);
   EXPECT_TRUE(summary_->character().seen);
-  EXPECT_FALSE(summary_->driving().sawVehicles);
+  EXPECT_EQ(t.driving.vehicles, 0) << "the Playground has no vehicles";
 }
 
 // The printed form of the weapons section, built from the tally.

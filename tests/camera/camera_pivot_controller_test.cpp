@@ -9,9 +9,11 @@
 #include "camera/camera_fixture.h"
 #include "platform/core/log.h"
 #include "platform/core/register.h"
+#include "platform/core/renderer.h"
 #include "platform/core/time.h"
 #include "platform/input/cursor.h"
 #include "platform/math/mathf.h"
+#include "platform/ui/sprite.h"
 
 namespace vesk::test {
 
@@ -384,6 +386,65 @@ TEST_F(CameraFixture, AimingPlacesTheCameraAtTheWeaponAndHoldsItOneFrameAfter) {
   Step();
   ExpectNear(cameraPosition(), OnFootPosition(distance));
 }
+
+struct ScopeCase {
+  const char* name;
+  WeaponAimMode mode;
+  bool picture;
+  bool hides;
+};
+void PrintTo(const ScopeCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class CameraScopeTest : public CameraFixture, public ::testing::WithParamInterface<ScopeCase> {};
+
+// Through a scope the eye sits at the eyepiece: the held weapon (a flash fired from it too) and the
+// arms are not drawn while the scope is up, and come back when it comes down or the rig goes off.
+TEST_P(CameraScopeTest, TheScopeHidesTheHeldWeaponAndTheArmsWhileItIsUp) {
+  BuildRig(false, 0,
+           {"Hips", "Spine", "Chest", "UpperChest", "RightShoulder", "RightUpperArm", "RightLowerArm"});
+  auto shape = [&](const char* name, Transform* parent) {
+    GameObject* go = scene().CreateGameObject(name, parent);
+    go->AddComponent<MeshFilter>()->sharedMesh = Mesh::Primitive("box");
+    return go->AddComponent<MeshRenderer>();
+  };
+  Transform* arm = playerObject->transform()->Find("Hips/Spine/Chest/UpperChest/RightShoulder/RightUpperArm");
+  ASSERT_EQ(animator->GetBoneTransform(HumanBodyBones::RightUpperArm), arm);
+  MeshRenderer* forearm = shape("RightLowerArmShape", arm->Find("RightLowerArm"));
+  MeshRenderer* chest = shape("ChestShape", spine);
+  Weapon* weapon = GiveWeapon(GetParam().mode);
+  if (GetParam().picture) weapon->ScopeTexture = Sprite::Create(512, 512, "scope");
+  MeshRenderer* barrel = shape("Barrel", weapon->transform());
+  Settle();
+  const bool hides = GetParam().hides;
+
+  player->IsAiming = true;
+  Step();
+  EXPECT_EQ(barrel->enabled(), !hides);
+  EXPECT_EQ(forearm->enabled(), !hides);
+  EXPECT_TRUE(chest->enabled()) << "only the weapon and the arms stand before the eye";
+  MeshRenderer* flash = shape("Muzzle Flash", weapon->transform());  // a shot through the scope
+  Step();
+  EXPECT_EQ(flash->enabled(), !hides);
+
+  player->IsAiming = false;
+  Step();
+  for (MeshRenderer* r : {barrel, forearm, chest, flash}) EXPECT_TRUE(r->enabled()) << r->name();
+
+  player->IsAiming = true;
+  Step();
+  EXPECT_EQ(barrel->enabled(), !hides);
+  rig->SetEnabled(false);  // boarding the helicopter switches the rig off
+  for (MeshRenderer* r : {barrel, forearm, flash}) EXPECT_TRUE(r->enabled()) << r->name();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Weapons, CameraScopeTest,
+    ::testing::Values(ScopeCase{"ScopeWithItsPicture", WeaponAimMode::Scope, true, true},
+                      ScopeCase{"ScopeWithoutAPicture", WeaponAimMode::Scope, false, false},
+                      ScopeCase{"OverTheShoulder", WeaponAimMode::CameraApproach, true, false}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 struct NoAimCase {
   const char* name;

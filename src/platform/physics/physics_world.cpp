@@ -345,6 +345,7 @@ void PhysicsWorldImpl::Step(float dt) {
     if (!b->wheels.empty() && b->inWorld) StepWheels(*b, dt);
   for (JointState* j : joints)
     if (j->dirty && !j->broken) BuildJoint(*j);
+  StepProjectiles(dt);
   dynamics_->stepSimulation(dt, 1, dt);
   ++steps;
   PostStep();
