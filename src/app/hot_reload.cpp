@@ -323,7 +323,8 @@ bool HotReload::ReloadTemplate(const std::string& relative, std::string& error) 
     // name the new one's.
     std::unordered_map<const Object*, Object*> map;
     if (old->root() && freshPrefab->root()) Pair(old->root(), freshPrefab->root(), map);
-    if (onTemplateReplaced && old->root()) onTemplateReplaced(*old->root());
+    // Copies of the old template waiting in its spawn pool go; the next spawn copies the new one.
+    if (old->root()) world_.spawnPools().Flush(old->root());
     Assets::Put(Prefab::StaticAssetType(), path, fresh);
     Remap(world_, map);
     replaced.push_back(path);

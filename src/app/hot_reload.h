@@ -58,9 +58,6 @@ class HotReload {
 
   /// Called with a picture about to be replaced, before it goes: the window lets go of its texture.
   std::function<void(const Sprite&)> onSpriteReplaced;
-  /// Called with the root of a template about to be replaced: spawn pools holding copies of it let
-  /// them go, so the next spawn is a copy of the new template.
-  std::function<void(const GameObject& oldRoot)> onTemplateReplaced;
 
  private:
   // Where the running scene's objects came from in its file.

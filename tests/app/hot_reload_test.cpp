@@ -198,16 +198,17 @@ TEST_F(HotReloadTest, ASavedTemplateRebuildsThePlacedCopiesAndWhatNamesIt) {
   const GameObject* tmpl = FindObjectOfType<DestructibleObject>()->FracturedObject;
   ASSERT_TRUE(tmpl);
   GameObject* spawned = Instantiate(tmpl, Vector3(10, 0.5f, 10), Quaternion::identity());
+  // And one spawned and destroyed: it waits in the template's spawn pool.
+  Destroy(Instantiate(tmpl, Vector3(12, 0.5f, 10), Quaternion::identity()));
   Frames(2);
+  ASSERT_EQ(world_->spawnPools().waiting(tmpl), 1u);
   GameObject* old = Find("Crates/Crate");
-  int replacedRoots = 0;
-  hot_->onTemplateReplaced = [&](const GameObject& root) { replacedRoots += &root == tmpl; };
 
   Edit("prefabs/Crate.json", R"("color": [0.55, 0.38, 0.2])", R"("color": [0.1, 0.2, 0.9])");
   Edit("prefabs/Crate.json", R"("size": [1, 1, 1])", R"("size": [1, 2, 1])");
   ASSERT_TRUE(hot_->Reload("prefabs/Crate.json"));
   EXPECT_TRUE(hot_->problems().empty());
-  EXPECT_EQ(replacedRoots, 1) << "the spawn pools hear of it";
+  EXPECT_EQ(world_->spawnPools().waiting(tmpl), 0u) << "the pooled copy of the old template is let go";
 
   GameObject* crate = Find("Crates/Crate");
   ASSERT_TRUE(crate);
@@ -226,6 +227,8 @@ TEST_F(HotReloadTest, ASavedTemplateRebuildsThePlacedCopiesAndWhatNamesIt) {
   ASSERT_TRUE(now);
   EXPECT_NE(now, tmpl);
   EXPECT_EQ(ColorOf(const_cast<GameObject*>(now)), Color(0.1f, 0.2f, 0.9f));
+  EXPECT_EQ(ColorOf(Instantiate(now, Vector3(14, 0.5f, 10), Quaternion::identity())), Color(0.1f, 0.2f, 0.9f))
+      << "the next spawn is a copy of the new template";
   Frames(30);
   EXPECT_LT(Vector3::Distance(Find("Crates/Crate")->transform()->position(), Vector3(-3, 1.0f, 3)), 0.1f)
       << "the taller crate settles on the ground";
