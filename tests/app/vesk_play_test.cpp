@@ -156,6 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadPlay{"", "play --height 10", 2, "--height needs"},
                       BadPlay{"", "play --bogus", 2, "unknown option \"--bogus\""},
                       BadPlay{"", "play --benchmark", 2, "--benchmark needs --frames"},
+                      BadPlay{"", "play --hot-reload --record s.json", 2, "cannot go with --record"},
                       BadPlay{"", "play --screenshot x.png", 2, "--screenshot needs --frames"},
                       BadPlay{"", "play --frames 0", 2, "--frames needs"},
                       BadPlay{"", "play Playground Hub", 2, "only one scene"},
