@@ -252,7 +252,8 @@ TEST_F(HotReloadTest, SavedBindingsSoundsAndPicturesReachWhatUsesThem) {
         img && img->sprite && img->sprite->name() == "ui/crosshair.png")
       crosshair = img;
   ASSERT_TRUE(crosshair);
-  const Sprite* oldSprite = crosshair->sprite.get();
+  const Sprite* oldSprite = crosshair->sprite.get();  // freed by the reload: compared, never read
+  const int oldWidth = oldSprite->width();
   const Sprite* released = nullptr;
   hot_->onSpriteReplaced = [&](const Sprite& s) { released = &s; };
 
@@ -268,14 +269,14 @@ TEST_F(HotReloadTest, SavedBindingsSoundsAndPicturesReachWhatUsesThem) {
   std::string png;
   for (const auto& e : fs::directory_iterator(assets_ / "ui"))
     if (e.path().extension() == ".png" && e.path().filename() != "crosshair.png" &&
-        Sprite::Load(e.path().string(), error)->width() != oldSprite->width())
+        Sprite::Load(e.path().string(), error)->width() != oldWidth)
       png = e.path().string();
   ASSERT_FALSE(png.empty());
   fs::copy_file(png, assets_ / "ui/crosshair.png", fs::copy_options::overwrite_existing);
   ASSERT_TRUE(hot_->Reload("ui/crosshair.png"));
   EXPECT_EQ(released, oldSprite) << "the window lets go of the old texture";
   EXPECT_NE(crosshair->sprite.get(), oldSprite);
-  EXPECT_NE(crosshair->sprite->width(), oldSprite->width());
+  EXPECT_NE(crosshair->sprite->width(), oldWidth);
 
   // A binding changed: Jump on J instead of the space bar.
   Edit("input.json", R"("name": "Jump", "positive": ["Space")", R"("name": "Jump", "positive": ["J")");
