@@ -7,21 +7,10 @@
 
 #include "combat/combat_fixture.h"
 #include "combat/shoot_target_movement.h"
+#include "support/math_expect.h"
 
 namespace vesk::test {
 namespace {
-
-void ExpectNear(Vector3 actual, Vector3 expected, float tolerance) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
-  EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
-
-// Two rotations are the same turn when they carry every axis to the same place.
-void ExpectNear(Quaternion actual, Quaternion expected, float tolerance) {
-  for (Vector3 axis : {Vector3::right, Vector3::up, Vector3::forward})
-    ExpectNear(actual * axis, expected * axis, tolerance);
-}
 
 class BulletTest : public CombatFixture {
  protected:
@@ -179,7 +168,8 @@ TEST_P(BulletImpactTest, ContactLeavesEffectAndHoleTurnedToTheSurface) {
   ExpectNear(effect->rotation() * Vector3::forward, normal, 1e-3f);
   // The turn onto the surface comes after the bullet's own rotation (a physics bullet may spin at impact).
   if (c.type != BulletMovementType::Physics)
-    ExpectNear(effect->rotation(), Quaternion::FromToRotation(own * Vector3::forward, normal) * own, 1e-3f);
+    ExpectSameTurn(effect->rotation(), Quaternion::FromToRotation(own * Vector3::forward, normal) * own,
+                   1e-3f);
 
   ASSERT_EQ(Count("Hole"), c.hole ? 1 : 0);
   if (!c.hole) return;
