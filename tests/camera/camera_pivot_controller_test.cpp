@@ -14,18 +14,9 @@
 #include "platform/input/cursor.h"
 #include "platform/math/mathf.h"
 #include "platform/ui/sprite.h"
+#include "support/math_expect.h"
 
 namespace vesk::test {
-
-namespace {
-
-void ExpectNear(Vector3 actual, Vector3 expected, float tolerance = 1e-3f) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
-  EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
-
-}  // namespace
 
 // ---- start-up ----
 
@@ -317,9 +308,9 @@ TEST_P(CameraFollowTest, PivotCoversHalfTheWayEachFixedStep) {
   pivot()->SetPosition(start);
   Step();
   ASSERT_EQ(world.lastFrame().fixedSteps, 1);
-  ExpectNear(pivot()->position(), Vector3::Lerp(start, target, 0.5f));
+  ExpectNear(pivot()->position(), Vector3::Lerp(start, target, 0.5f), 1e-3f);
   Step();
-  ExpectNear(pivot()->position(), Vector3::Lerp(start, target, 0.75f));
+  ExpectNear(pivot()->position(), Vector3::Lerp(start, target, 0.75f), 1e-3f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CameraFollowTest,
@@ -334,7 +325,7 @@ TEST_F(CameraFixture, ArmedDistanceEasesAndTheCameraUsesLastFramesDistance) {
   BuildRig();
   Settle();
   ASSERT_NEAR(rig->ActualDistance, 3, 1e-3);
-  ExpectNear(cameraPosition(), OnFootPosition(3));
+  ExpectNear(cameraPosition(), OnFootPosition(3), 1e-3f);
 
   player->IsArmed = true;
   float expected = rig->ActualDistance;
@@ -343,7 +334,7 @@ TEST_F(CameraFixture, ArmedDistanceEasesAndTheCameraUsesLastFramesDistance) {
     Step();
     expected = Mathf::Lerp(expected, 1, dt * 5);
     ASSERT_NEAR(rig->ActualDistance, expected, 1e-4) << "frame " << frame;
-    ExpectNear(cameraPosition(), OnFootPosition(used));
+    ExpectNear(cameraPosition(), OnFootPosition(used), 1e-3f);
   }
   player->IsArmed = false;
   Step();
@@ -367,7 +358,7 @@ TEST_F(CameraFixture, AimingPlacesTheCameraAtTheWeaponAndHoldsItOneFrameAfter) {
 
   player->IsAiming = true;
   Step();
-  ExpectNear(cameraPosition(), aimPosition());
+  ExpectNear(cameraPosition(), aimPosition(), 1e-3f);
   float fov = Mathf::Lerp(60, 30, dt * 15);
   EXPECT_NEAR(camera->fieldOfView, fov, 1e-3);
   for (int i = 0; i < 30; ++i) {
@@ -375,16 +366,16 @@ TEST_F(CameraFixture, AimingPlacesTheCameraAtTheWeaponAndHoldsItOneFrameAfter) {
     fov = Mathf::Lerp(fov, 30, dt * 15);
   }
   EXPECT_NEAR(camera->fieldOfView, fov, 1e-3);
-  ExpectNear(cameraPosition(), aimPosition());
+  ExpectNear(cameraPosition(), aimPosition(), 1e-3f);
 
   player->IsAiming = false;
   Step();
-  ExpectNear(cameraPosition(), aimPosition());  // the first frame after aiming
+  ExpectNear(cameraPosition(), aimPosition(), 1e-3f);  // the first frame after aiming
   EXPECT_NEAR(camera->fieldOfView, Mathf::Lerp(fov, 60, dt * 10), 1e-3);
 
   const float distance = rig->ActualDistance;
   Step();
-  ExpectNear(cameraPosition(), OnFootPosition(distance));
+  ExpectNear(cameraPosition(), OnFootPosition(distance), 1e-3f);
 }
 
 struct ScopeCase {
@@ -464,7 +455,7 @@ TEST_P(CameraNoAimTest, AimingWithoutAnAimCapableWeaponKeepsTheCameraBehind) {
   for (int i = 0; i < 3; ++i) {
     const float distance = rig->ActualDistance;
     Step();
-    ExpectNear(cameraPosition(), OnFootPosition(distance));
+    ExpectNear(cameraPosition(), OnFootPosition(distance), 1e-3f);
     EXPECT_NEAR(camera->fieldOfView, 60, 1e-3);
   }
 }
@@ -483,9 +474,9 @@ TEST_F(CameraFixture, DeathViewCircleTheBodyFromOneMetreAside) {
   ASSERT_NE(spine, nullptr);
   const Vector3 spineAt = spine->position();
   Transform* p = pivot();
-  ExpectNear(p->position(), spineAt);
-  ExpectNear(cameraPosition(), spineAt - p->forward() * rig->Distance + p->right() * 1.0f);
-  ExpectNear(camera->transform()->forward(), (spineAt - cameraPosition()).normalized());
+  ExpectNear(p->position(), spineAt, 1e-3f);
+  ExpectNear(cameraPosition(), spineAt - p->forward() * rig->Distance + p->right() * 1.0f, 1e-3f);
+  ExpectNear(camera->transform()->forward(), (spineAt - cameraPosition()).normalized(), 1e-3f);
   EXPECT_FLOAT_EQ(rig->rotxtarget, pitchTarget) << "the dead do not look around";
 }
 
@@ -508,7 +499,7 @@ TEST_P(CameraDrivingTest, CameraSitsAtTheVehiclesDistance) {
   Settle(1);
   Transform* p = pivot();
   ExpectNear(cameraPosition(),
-             p->position() - p->forward() * GetParam().distance + p->right() * 0.5f + p->up() * 1.2f);
+             p->position() - p->forward() * GetParam().distance + p->right() * 0.5f + p->up() * 1.2f, 1e-3f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Vehicles, CameraDrivingTest,
@@ -542,7 +533,7 @@ TEST_P(CameraWallTest, WallBetweenPivotAndCameraPullsTheCameraInFront) {
   Step();
 
   if (!c.blocks) {
-    ExpectNear(cameraPosition(), free);
+    ExpectNear(cameraPosition(), free, 1e-3f);
     return;
   }
   const Vector3 start = p->position() + p->right() * (rig->X_adjust / 2) + p->up() * (rig->Y_adjust / 2);
