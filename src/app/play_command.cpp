@@ -2,6 +2,7 @@
 #include "app/arguments.h"
 #include "app/commands.h"
 #include "app/play_session.h"
+#include "platform/io/file_watcher.h"
 
 namespace vesk {
 
@@ -25,11 +26,21 @@ int ParsePlayOptions(const std::vector<std::string>& args, PlayOptions& o) {
         return r.Refuse("--inspect needs an object path (\"Crates/Crate1\")");
     } else if (a == "--benchmark") {
       o.benchmark = true;
+    } else if (a == "--hot-reload") {
+      if (!FileWatcher::Available())
+        return r.Refuse(
+            "--hot-reload needs a file watcher, which this build has none of (the browser's "
+            "files cannot be edited while it plays); run the desktop build to reload saved files");
+      o.hotReload = true;
     } else if (int rc = r.Shared(a, o); rc != kExitOk) {
       return rc;
     }
   }
   if (o.benchmark && o.frames < 0) return r.Refuse("--benchmark needs --frames N");
+  // A replay reads the scene's files as they are then, not as they were saved while recording.
+  if (o.hotReload && !o.record.empty())
+    return r.Refuse(
+        "--hot-reload cannot go with --record: the recording's replay would not see the saved files");
   if (!o.screenshot.empty() && o.frames < 0)
     return r.Refuse("--screenshot needs --frames N (F12 saves one while playing)");
   return kExitOk;
