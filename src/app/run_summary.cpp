@@ -7,9 +7,7 @@
 #include <string>
 
 #include "combat/shoot_target_movement.h"
-#include "combat/vesk_foot_placement.h"
 #include "combat/weapon.h"
-#include "platform/animation/animator.h"
 #include "platform/carkit/carkit_car.h"
 #include "platform/carkit/carkit_customisation.h"
 #include "platform/carkit/carkit_tyre_smoke.h"
@@ -18,8 +16,6 @@
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
-#include "platform/physics/collider.h"
-#include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
 #include "player/advanced_ragdoll_controller.h"
 #include "player/third_person_controller.h"
@@ -76,6 +72,16 @@ void CharacterSection::Sample(ThirdPersonController& c) {
     if (c.*kStates[i].flag) states |= 1u << i;
   if (auto* ragdoll = c.GetComponent<AdvancedRagdollController>())
     if (ragdoll->State != RagdollState::Animated) states |= kRagdolled;
+}
+
+bool CharacterSection::Saw(bool ThirdPersonController::*flag) const {
+  for (size_t i = 0; i < kStateCount; ++i)
+    if (kStates[i].flag == flag) return (states & (1u << i)) != 0;
+  return false;
+}
+
+bool CharacterSection::sawRagdolled() const {
+  return (states & kRagdolled) != 0;
 }
 
 void CharacterSection::Print(const PlayTally& tally) const {
@@ -197,31 +203,9 @@ void WeaponsSection::Print(const PlayTally& tally) const {
 
 // ---- the stairs ----
 
-void StairsSection::Sample(ThirdPersonController& c) {
-  // On the stairs: the standing foot's sole against the step straight beneath it, on the posed skeleton.
-  auto* feet = c.GetComponent<VeskFootPlacement>();
-  auto* animator = c.GetComponent<Animator>();
-  if (!feet || !animator || !c.IsGrounded) return;
-  const struct {
-    HumanBodyBones bone;
-    float lift;
-  } sides[] = {{HumanBodyBones::LeftFoot, feet->LeftFootHeightFromGround},
-               {HumanBodyBones::RightFoot, feet->RightFootHeightFromGround}};
-  for (const auto& side : sides) {
-    Transform* foot = animator->GetBoneTransform(side.bone);
-    if (!foot || side.lift >= 0.3f) continue;
-    RaycastHit hit;
-    const Vector3 at = foot->position();
-    if (!Physics::Raycast(at + Vector3(0, 0.5f, 0), Vector3::down, hit, 1.5f, feet->GroundLayers.value))
-      continue;
-    Collider* ground = hit.collider.get();
-    if (!ground || ground->gameObject()->name().rfind("Stair", 0) != 0) continue;
-    const float gap = std::fabs(at.y - feet->FootHeight - hit.point.y);
-    (feet->EnableFootPlacement && feet->enabled() ? gapsOn : gapsOff).push_back(gap);
-  }
-}
-
-void StairsSection::Print() const {
+void PrintStairs(const PlayTally& tally) {
+  const std::vector<float>& gapsOn = tally.stairs.gapsOn;
+  const std::vector<float>& gapsOff = tally.stairs.gapsOff;
   if (gapsOn.empty() && gapsOff.empty()) return;
   auto gap = [](float g) {
     return g < 0 ? std::string("not walked") : std::to_string(g * 100).substr(0, 4) + " cm";
@@ -302,7 +286,6 @@ void RunSummary::Sample() {
   if (!c) return;
   character_.Sample(*c);
   weapons_.Sample(*c);
-  stairs_.Sample(*c);
 }
 
 void RunSummary::Print() const {
@@ -316,7 +299,7 @@ void RunSummary::Print() const {
     customisation_.Print();
     if (!weapons_.names.empty()) {
       weapons_.Print(tally);
-      stairs_.Print();
+      summary::PrintStairs(tally);
     }
   }
   hud_.Print();

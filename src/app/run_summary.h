@@ -34,6 +34,9 @@ struct CharacterSection {
   void Find(Scene& scene);
   void Sample(ThirdPersonController& c);
   void Print(const PlayTally& tally) const;
+  /// Whether the character was seen in state `flag` (&ThirdPersonController::IsRolling), and ragdolled.
+  bool Saw(bool ThirdPersonController::*flag) const;
+  bool sawRagdolled() const;
 };
 
 /// Driving the game's vehicles: distance, top speed, time overturned, crashes.
@@ -68,12 +71,7 @@ struct WeaponsSection {
 };
 
 /// The standing foot's gap to the stairs beneath it, with the foot placement on and off.
-struct StairsSection {
-  std::vector<float> gapsOn, gapsOff;
-
-  void Sample(ThirdPersonController& c);
-  void Print() const;
-};
+void PrintStairs(const PlayTally& tally);
 
 /// Every sound played other than footsteps, by clip, with how often it started and, for loops,
 /// their pitch range and loudest volume.
@@ -96,6 +94,8 @@ class RunSummary {
 
   const summary::CharacterSection& character() const { return character_; }
   const summary::WeaponsSection& weapons() const { return weapons_; }
+  const summary::CustomisationSection& customisation() const { return customisation_; }
+  const HudReport& hud() const { return hud_; }
 
  private:
   void Find();
@@ -106,7 +106,6 @@ class RunSummary {
   summary::CharacterSection character_;
   summary::CustomisationSection customisation_;
   summary::WeaponsSection weapons_;
-  summary::StairsSection stairs_;
   HudReport hud_;
 };
 

@@ -30,7 +30,7 @@ namespace fs = std::filesystem;
 constexpr const char* kScene = R"({
   "comment": "A yard to try the inspector on.",
   "objects": [
-    {"name": "Lamp", "position": [0, 2, 0], "components": [{"type": "Light", "intensity": 1.1}]},
+    {"name": "Lamp", "position": [0, 2, 0], "rotation": [0, -20, 0], "components": [{"type": "Light", "intensity": 1.1}]},
     {"name": "Cart", "position": {"x": 4, "z": 1},
      "components": [
        {"type": "Rigidbody", "mass": 20, "collisionDetectionMode": 0},
@@ -174,6 +174,9 @@ const EditCase kEditCases[] = {
      R"("position": [0, 3.5, 0])", "", "", "Lamp:Transform.localPosition", "[0,3.5,0]"},
     {"APartAVectorWrittenByNameLeavesOut", "Cart", "Transform", "position", "y", "1", false,
      R"({"x": 4, "z": 1})", R"({"x": 4, "z": 1, "y": 1})", "", "", "Cart:Transform.localPosition", "[4,1,1]"},
+    {"AnAngleTheGameReadsBackATurnAway", "Lamp", "Transform", "rotation", "", "[10, 340, 0]", false,
+     R"("rotation": [0, -20, 0])", R"("rotation": [10, -20, 0])", "", "", "Lamp:Transform.localEulerAngles.x",
+     "10"},
     {"AnEnumTheFileGaveByIndex", "Cart", "Rigidbody", "collisionDetectionMode", "", R"("Continuous")", false,
      R"("collisionDetectionMode": 0)", R"("collisionDetectionMode": "Continuous")", "", "",
      "Cart:Rigidbody.collisionDetectionMode", R"("Continuous")"},

@@ -145,8 +145,8 @@ std::vector<InspectorSection> Inspector::Sections() const {
   std::vector<InspectorSection> out;
   GameObject* go = picked_.get();
   if (!go) return out;
+  const ObjectAddress at = ObjectAddress::Of(*go);
   auto edited = [&](const std::string& component, int ordinal, const std::string& key) {
-    const ObjectAddress at = ObjectAddress::Of(*go);
     for (const FieldEdit& e : pending_)
       if (e.object == at && e.component == component && e.ordinal == ordinal && e.key == key) return true;
     return false;

@@ -16,6 +16,9 @@ PlayTally::PlayTally() {
   pickedUp.reserve(16);
   footsteps.reserve(32);
   sounds.reserve(64);
+  // Half a minute of both feet on the stairs, each way.
+  stairs.gapsOn.reserve(4096);
+  stairs.gapsOff.reserve(4096);
 }
 
 PlayTally* PlayTally::Current() {

@@ -73,6 +73,12 @@ struct PlayTally {
   /// The other sounds by clip, in the order each first played.
   std::vector<SoundPlays> sounds;
 
+  /// How the character's standing feet met the stairs: each frame's gap between a sole and the
+  /// step straight beneath it, metres, with the foot placement on and with it off.
+  struct StairsStance {
+    std::vector<float> gapsOn, gapsOff;
+  } stairs;
+
   /// The game's own cars and motorcycles, as they count themselves at the end of each frame.
   struct Driving {
     /// Vehicles that started in the run.
