@@ -3,7 +3,6 @@
 // included).
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
 #include "platform/core/game_object.h"
 #include "platform/physics/detail/exact_queries.h"
@@ -691,14 +690,10 @@ struct ProjectileWalk : btBroadphaseRayCallback {
   }
 
   void General(btCollisionObject* object, bool trigger) {
-    if (!probe) {
-      probe = std::make_unique<btCollisionObject>();
-      probe->setCollisionShape(&sphere);
-      probe->setWorldTransform(fromPose);
-    }
-    TouchCollector touch(world, probe.get());
+    btCollisionObject& probe = world.ProjectileProbe(from, radius);
+    TouchCollector touch(world, &probe);
     touch.m_closestDistanceThreshold = trigger ? 0.0f : reach;
-    world.dynamics().contactPairTest(probe.get(), object, touch);
+    world.dynamics().contactPairTest(&probe, object, touch);
     const bool overlapping = touch.found && touch.touch.distance <= 0;
     if (touch.found && (!trigger || overlapping)) Touch(touch.touch);
     if (trigger || !moving || overlapping) return;
@@ -748,12 +743,20 @@ struct ProjectileWalk : btBroadphaseRayCallback {
   bool moving = false;
   btTransform fromPose, toPose;
   btSphereShape sphere;
-  std::unique_ptr<btCollisionObject> probe;
   ClosestSweep general;
   QueryHit best;
 };
 
 }  // namespace
+
+btCollisionObject& PhysicsWorldImpl::ProjectileProbe(const btVector3& centre, float radius) const {
+  probeSphere_.setUnscaledRadius(radius);
+  probe_.setCollisionShape(&probeSphere_);
+  btTransform pose = btTransform::getIdentity();
+  pose.setOrigin(centre);
+  probe_.setWorldTransform(pose);
+  return probe_;
+}
 
 bool PhysicsWorldImpl::ProjectileSweep(const btVector3& from, const btVector3& to, float radius, float reach,
                                        int group, int mask, const btCollisionObject& self,
