@@ -217,8 +217,19 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
 };
 }  // namespace
 
+namespace {
+constexpr int kContactPoolSize = 1024;
+}  // namespace
+
 PhysicsWorldImpl::PhysicsWorldImpl(World& world) : world_(world) {
-  config_ = std::make_unique<btDefaultCollisionConfiguration>();
+  // Bullet's pools of contact records and pair algorithms are laid out (every entry written) when
+  // the world is made: its default of 4,096 each is some 5 MB touched before the first frame. A
+  // thousand covers a busy scene (bullets, casings and crates in flight); past them Bullet takes
+  // more from the heap.
+  btDefaultCollisionConstructionInfo pools;
+  pools.m_defaultMaxPersistentManifoldPoolSize = kContactPoolSize;
+  pools.m_defaultMaxCollisionAlgorithmPoolSize = kContactPoolSize;
+  config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
   dispatcher_->setNearCallback(NearCallback);
   broadphase_ = std::make_unique<btDbvtBroadphase>();
