@@ -1,11 +1,14 @@
-// What shooting costs in the shipped Playground: a frame with 0, 50 and 500
-// bullets in flight (each bullet's share is the difference over the empty
-// frame, divided by the count), and one shot of the assault rifle (aim ray,
+// What shooting costs in the shipped Playground: a frame with 0, 50, 500 and
+// 1,000 bullets in flight (each bullet's share is the difference over the
+// empty frame, divided by the count; the row stops unless every bullet is
+// still there and still flying at its speed afterwards), the same flight as
+// bodies Bullet simulates itself, and one shot of the assault rifle (aim ray,
 // bullet, muzzle flash, casing and sound).
 #include <benchmark/benchmark.h>
 
 #include "game/shipped_playground.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -16,9 +19,11 @@
 #include "platform/core/game_object.h"
 #include "platform/core/layer_mask.h"
 #include "platform/core/log.h"
+#include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/io/project_file.h"
 #include "platform/physics/collision_detection_mode.h"
+#include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/sphere_collider.h"
 #include "player/third_person_controller.h"
@@ -81,12 +86,34 @@ void BM_FrameWithBulletsInFlight(benchmark::State& state) {
     }
   }
   state.counters["bullets"] = flying();
-  if (flying() != count) state.SkipWithError("bullets were lost during the timing");
+  if (flying() != count) {
+    state.SkipWithError("bullets were lost during the timing");
+    return;
+  }
+  // And they still fly: three frames (at least two physics steps) carry each one on along +x at
+  // its speed, none stopped, slowed or turned.
+  PlaceInFlight(bullets);
+  std::vector<Vector3> before;
+  for (GameObject* b : bullets) before.push_back(b->transform()->position());
+  const long long steps = p.world.GetSubsystem<PhysicsWorld>()->stats().steps;
+  for (int i = 0; i < 3; ++i) p.world.Tick(kDt);
+  const float stepped = static_cast<float>(p.world.GetSubsystem<PhysicsWorld>()->stats().steps - steps);
+  const float speed = rifle->BulletPrefab->GetComponent<Bullet>()->BulletVelocity;
+  for (size_t i = 0; i < bullets.size(); ++i) {
+    const Vector3 moved = bullets[i]->transform()->position() - before[i];
+    const float expected = speed * Time::fixedDeltaTime() * stepped;
+    if (stepped < 2 || std::fabs(moved.x - expected) > 0.01f * expected || std::fabs(moved.y) > 1e-3f ||
+        std::fabs(moved.z) > 1e-3f) {
+      state.SkipWithError(("bullet " + std::to_string(i) + " is not flying at its speed").c_str());
+      return;
+    }
+  }
 }
 BENCHMARK(BM_FrameWithBulletsInFlight)->Arg(0)->Arg(50)->Arg(500)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
-// The same flight as bare swept bodies (a rigid body with continuous collision
-// and a sphere, no Bullet): what the physics step alone charges per body here.
+// The same flight as bare bodies simulated by Bullet with its continuous
+// collision (a rigid body and a sphere, no Bullet component): what a bullet
+// cost when Bullet's own swept test moved it, for comparison.
 void BM_FrameWithBareSweptBodies(benchmark::State& state) {
   Playground p;
   const int count = static_cast<int>(state.range(0));

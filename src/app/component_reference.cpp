@@ -14,6 +14,8 @@ namespace {
 // Defaults longer than this are cut: the reference is read in a table.
 constexpr size_t kMaxDefaultLength = 60;
 
+}  // namespace
+
 std::string DescribeType(const TypeDesc& d) {
   switch (d.kind) {
     case TypeDesc::Kind::ObjectRef: {
@@ -41,11 +43,15 @@ std::string DescribeType(const TypeDesc& d) {
   }
 }
 
+namespace {
+
 std::string Number(double v) {
   std::ostringstream out;
   out << v;
   return out.str();
 }
+
+}  // namespace
 
 std::string DescribeLimits(const FieldInfo& f) {
   const FieldLimits& l = f.limits;
@@ -60,6 +66,8 @@ std::string DescribeLimits(const FieldInfo& f) {
   if (l.sceneName) out += (out.empty() ? "" : "; ") + std::string("a scene name");
   return out;
 }
+
+namespace {
 
 // A table cell: pipes escaped, line breaks folded, long values cut.
 std::string Cell(std::string text, size_t max = std::string::npos) {
@@ -88,10 +96,14 @@ std::string DescribeDefault(const FieldInfo& f, Component* fresh) {
   return out;
 }
 
+}  // namespace
+
 std::string DescribeEditable(const FieldInfo& f) {
   if (f.editableWhen.empty()) return "";
   return "only while `" + f.editableWhen.field + "` is `" + f.editableWhen.value + "`";
 }
+
+namespace {
 
 void WriteFieldTable(std::ostringstream& out, const std::vector<const FieldInfo*>& fields, Component* fresh) {
   out << "| Field | Type | Default | Unit | Limits | Editor |\n|---|---|---|---|---|---|\n";

@@ -20,6 +20,28 @@ class HudReport {
   /// Prints the report; nothing when no HUD was ever seen.
   void Print() const;
 
+  // What was seen, as the report prints it.
+  bool seen() const { return seen_; }
+  /// The crosshair's size at the first frame, its widest and its last.
+  float startSize() const { return startSize_; }
+  float largestSize() const { return largestSize_; }
+  float lastSize() const { return lastSize_; }
+  /// Weapons the scope was shown for, and the weapon names shown, in order first seen.
+  const std::vector<std::string>& scopedWeapons() const { return scopedWeapons_; }
+  const std::vector<std::string>& weaponNames() const { return weaponNames_; }
+  /// Bullet counts shown (changes of the text), and whether "No ammo" was shown in red.
+  int countsShown() const { return countsShown_; }
+  bool noAmmoInRed() const { return noAmmoInRed_; }
+  const std::vector<std::string>& prompts() const { return prompts_; }
+  /// The health bar's fill levels (percent) it came to rest at, its lowest and last fill (0..1).
+  const std::vector<int>& healthSettled() const { return healthSettled_; }
+  float lowestHealthBar() const { return lowestHealthBar_; }
+  float lastHealthBar() const { return lastHealthBar_; }
+  /// The HUD was hidden while the character was dead; F2 hid and showed it so many times.
+  bool hiddenWhileDead() const { return hiddenWhileDead_; }
+  int hiddenByKey() const { return hiddenByKey_; }
+  int shownByKey() const { return shownByKey_; }
+
  private:
   static void Remember(std::vector<std::string>& list, std::string_view text);
 

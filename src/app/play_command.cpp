@@ -20,6 +20,9 @@ int ParsePlayOptions(const std::vector<std::string>& args, PlayOptions& o) {
     } else if (a == "--frames") {
       if (!r.Whole(1, 1e9, d)) return r.Refuse("--frames needs a whole number of frames (1 or more)");
       o.frames = static_cast<long>(d);
+    } else if (a == "--inspect") {
+      if (!r.Value(o.inspect) || o.inspect.empty())
+        return r.Refuse("--inspect needs an object path (\"Crates/Crate1\")");
     } else if (a == "--benchmark") {
       o.benchmark = true;
     } else if (int rc = r.Shared(a, o); rc != kExitOk) {

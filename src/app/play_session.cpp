@@ -22,16 +22,21 @@
 #include "app/frame_schedule.h"
 #include "app/frame_stats.h"
 #include "app/input_recorder.h"
+#include "app/inspector/inspector.h"
+#include "app/inspector/inspector_panel.h"
 #include "app/phone_mode.h"
 #include "app/session.h"
+#include "app/watch.h"
 #include "platform/audio/audio_subsystem.h"
 #include "platform/audio/sdl_audio_backend.h"
 #include "platform/core/asset.h"
+#include "platform/core/camera.h"
 #include "platform/core/log.h"
 #include "platform/core/output_file.h"
 #include "platform/core/screen.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
+#include "platform/input/cursor.h"
 #include "platform/input/input_system.h"
 #include "platform/input/sdl_input_device.h"
 #include "platform/io/prefs.h"
@@ -110,6 +115,8 @@ class PlaySession {
   int OpenWindow();
   void AttachDevices(World& world);
   void HandleEvents();
+  void ShowOverlay(bool show);
+  bool InspectorTakes(const SDL_Event& e);
   void DrawOverlay(World& world, Clock::time_point start, Clock::time_point simulated,
                    const FrameSplit& split);
   void TakeScreenshots(World& world);
@@ -122,6 +129,11 @@ class PlaySession {
   std::unique_ptr<RenderWindow> window_;
   std::unique_ptr<Renderer> renderer_;
   std::unique_ptr<DebugOverlay> overlay_;
+  Inspector inspector_;
+  std::unique_ptr<InspectorPanel> panel_;
+  // The cursor as the game had it before the overlay freed it for the inspector.
+  CursorLockMode gameLock_ = CursorLockMode::None;
+  bool gameCursorVisible_ = true;
   std::optional<SessionSwitches> switches_;
   InputRecorder recorder_;
   SdlInputDevice* device_ = nullptr;
@@ -155,6 +167,10 @@ int PlaySession::OpenWindow() {
   renderer_->SetDebugView(o_.debugView);
   overlay_ = DebugOverlay::Create(*window_, error_);
   if (!overlay_) std::fprintf(stderr, "vesk play: %s (F3 shows nothing)\n", error_.c_str());
+  if (overlay_) {
+    panel_ = std::make_unique<InspectorPanel>(inspector_);
+    overlay_->panels = [this] { panel_->Draw(window_->width(), window_->height()); };
+  }
   // The window is the display the game draws to: a resolution the game takes as a fraction of
   // the display is a fraction of the window.
   Screen::SetDisplaySize(window_->width(), window_->height());
@@ -200,7 +216,62 @@ int PlaySession::Open() {
     window_->Swap();
   });
   plots_.resize(session_.watches().size());
+  if (!o_.inspect.empty() && overlay_) {
+    inspector_.Follow(world.activeScene());
+    GameObject* go = FindObjectByPath(o_.inspect);
+    if (!go) std::fprintf(stderr, "vesk play: --inspect: no object at \"%s\"\n", o_.inspect.c_str());
+    inspector_.Pick(go);
+    ShowOverlay(true);
+  }
   return kExitOk;
+}
+
+// The overlay's inspector needs the pointer: while it shows, the cursor is free and visible, and
+// the game's own cursor comes back when it closes.
+void PlaySession::ShowOverlay(bool show) {
+  if (!overlay_ || overlay_->visible == show) return;
+  overlay_->visible = show;
+  if (show) {
+    gameLock_ = Cursor::lockState();
+    gameCursorVisible_ = Cursor::visible();
+    Cursor::SetLockState(CursorLockMode::None);
+    Cursor::SetVisible(true);
+  } else {
+    Cursor::SetLockState(gameLock_);
+    Cursor::SetVisible(gameCursorVisible_);
+  }
+}
+
+// While the overlay shows, the mouse is the inspector's (a click in the view picks what it shows),
+// and so are the keys typed into one of its fields. Releases still reach the game, so nothing held
+// before the overlay opened stays held.
+bool PlaySession::InspectorTakes(const SDL_Event& e) {
+  if (!overlay_ || !overlay_->visible) return false;
+  switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.button == SDL_BUTTON_LEFT && !overlay_->wantsMouse()) {
+        World& world = session_.world();
+        inspector_.Follow(world.activeScene());
+        if (Camera* camera = Camera::main()) {
+          // Window pixels (from the top) to screen pixels (from the bottom), which may be fewer.
+          const float x = static_cast<float>(e.button.x) * static_cast<float>(Screen::width()) /
+                          static_cast<float>(std::max(window_->width(), 1));
+          const float y = static_cast<float>(window_->height() - e.button.y) *
+                          static_cast<float>(Screen::height()) /
+                          static_cast<float>(std::max(window_->height(), 1));
+          inspector_.Pick(Inspector::ObjectAt(*camera, x, y, world.activeScene()));
+        }
+      }
+      return true;
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEWHEEL:
+      return true;
+    case SDL_KEYDOWN:
+    case SDL_TEXTINPUT:
+      return overlay_->wantsKeyboard();
+    default:
+      return false;
+  }
 }
 
 void PlaySession::HandleEvents() {
@@ -214,10 +285,11 @@ void PlaySession::HandleEvents() {
     }
     if (e.type == SDL_KEYDOWN && !e.key.repeat) {
       if (e.key.keysym.scancode == SDL_SCANCODE_F12) shotPending_ = true;
-      if (e.key.keysym.scancode == SDL_SCANCODE_F3 && overlay_) overlay_->visible = !overlay_->visible;
+      if (e.key.keysym.scancode == SDL_SCANCODE_F3 && overlay_) ShowOverlay(!overlay_->visible);
       // The debug view belongs to the window, not the game: a recording never carries it.
       if (e.key.keysym.scancode == SDL_SCANCODE_F4) renderer_->SetDebugView(!renderer_->debugView());
     }
+    if (InspectorTakes(e)) continue;
     if (device_) device_->HandleEvent(&e);
   }
 }
@@ -231,6 +303,7 @@ void PlaySession::DrawOverlay(World& world, Clock::time_point start, Clock::time
     if (plots_[i].size() > 240) plots_[i].pop_front();
   }
   if (!overlay_ || !overlay_->visible) return;
+  inspector_.Follow(world.activeScene());
   figures_.frameMs = static_cast<float>(stats_.lastFrameMs());
   figures_.simulationMs = static_cast<float>(Ms(simulated - start));
   figures_.physicsMs = static_cast<float>(split.physicsMs);

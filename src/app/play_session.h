@@ -19,6 +19,8 @@ struct PlayOptions : SessionOptions {
   std::string record;
   long frames = -1;  // below 0: until the player quits
   bool benchmark = false;
+  /// An object path: F3's inspector is open from the start with that object picked.
+  std::string inspect;
 };
 
 /// Reads the command line; kExitOk, or kExitBadArguments after printing the message.

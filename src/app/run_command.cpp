@@ -14,6 +14,8 @@
 #include "app/script.h"
 #include "app/script_player.h"
 #include "app/session.h"
+#include "platform/audio/audio_subsystem.h"
+#include "platform/audio/null_audio_backend.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/input/input_system.h"
@@ -122,6 +124,10 @@ int RunCommand(const std::vector<std::string>& args) {
   auto ownedDevice = std::make_unique<ScriptedInputDevice>();
   ScriptedInputDevice& device = *ownedDevice;
   if (auto* input = world.GetSubsystem<InputSystem>()) input->SetDevice(std::move(ownedDevice));
+  // The run's sounds are told from the play tally; the silent backend's record of every play
+  // would only grow as the run goes on.
+  if (auto* audio = world.GetSubsystem<AudioSubsystem>())
+    if (NullAudioBackend* silent = audio->nullBackend()) silent->SetRecording(false);
   if (int rc = session.LoadScene(); rc != kExitOk) return rc;
 
   RunSummary summary(world);

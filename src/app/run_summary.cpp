@@ -7,28 +7,19 @@
 #include <string>
 
 #include "combat/shoot_target_movement.h"
-#include "combat/vesk_foot_placement.h"
 #include "combat/weapon.h"
-#include "platform/animation/animator.h"
-#include "platform/audio/audio_subsystem.h"
-#include "platform/audio/null_audio_backend.h"
 #include "platform/carkit/carkit_car.h"
 #include "platform/carkit/carkit_customisation.h"
-#include "platform/carkit/carkit_settings.h"
 #include "platform/carkit/carkit_tyre_smoke.h"
 #include "platform/core/play_tally.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
-#include "platform/heli/helicopter_controller.h"
-#include "platform/physics/collider.h"
-#include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
 #include "player/advanced_ragdoll_controller.h"
 #include "player/third_person_controller.h"
 #include "vehicles/car_customise_screen.h"
-#include "vehicles/vehicle.h"
 
 namespace vesk {
 namespace summary {
@@ -52,9 +43,6 @@ const StateFlag kStates[] = {{"IsMoving", &ThirdPersonController::IsMoving},
                              {"IsDead", &ThirdPersonController::IsDead}};
 constexpr size_t kStateCount = sizeof kStates / sizeof kStates[0];
 constexpr uint32_t kRagdolled = 1u << kStateCount;
-// A driven vehicle that loses this much speed in one frame hit something (the hardest brake
-// takes off about 0.2 m/s a frame).
-constexpr float kCrashSpeedLoss = 4.0f;
 
 const char* Plural(int n, const char* many = "s") {
   return n == 1 ? "" : many;
@@ -86,6 +74,16 @@ void CharacterSection::Sample(ThirdPersonController& c) {
     if (ragdoll->State != RagdollState::Animated) states |= kRagdolled;
 }
 
+bool CharacterSection::Saw(bool ThirdPersonController::*flag) const {
+  for (size_t i = 0; i < kStateCount; ++i)
+    if (kStates[i].flag == flag) return (states & (1u << i)) != 0;
+  return false;
+}
+
+bool CharacterSection::sawRagdolled() const {
+  return (states & kRagdolled) != 0;
+}
+
 void CharacterSection::Print(const PlayTally& tally) const {
   std::printf("the character covered %.1f m over %d scene visit%s\n", distance, scenesVisited,
               Plural(scenesVisited));
@@ -97,110 +95,30 @@ void CharacterSection::Print(const PlayTally& tally) const {
   std::printf("footsteps played: %d (%zu different sounds)\n", tally.footstepCount(), tally.footsteps.size());
 }
 
-// ---- the game's vehicles ----
+// ---- the game's vehicles, the helicopter, the car package's car ----
 
-void DrivingSection::Find(Scene&) {
-  std::erase_if(vehicles, [](const Track& t) { return !t.vehicle.get(); });
-  for (Vehicle* v : FindObjectsOfType<Vehicle>()) {
-    if (std::any_of(vehicles.begin(), vehicles.end(), [v](const Track& t) { return t.vehicle.get() == v; }))
-      continue;
-    Track t;
-    t.vehicle = v;
-    vehicles.push_back(t);
-  }
+void PrintDriving(const PlayTally& tally) {
+  const PlayTally::Driving& d = tally.driving;
+  if (d.vehicles == 0) return;
+  std::printf("driving: %.1f m driven, top speed %.1f m/s, %.1f s overturned, %d crash%s\n", d.metres,
+              static_cast<double>(d.topSpeed), d.overturnedSeconds, d.crashes, Plural(d.crashes, "es"));
 }
 
-void DrivingSection::Sample(float dt) {
-  for (Track& track : vehicles) {
-    Vehicle* v = track.vehicle.get();
-    if (!v || v->IsDestroyPending() || !v->isActiveAndEnabled()) continue;
-    sawVehicles = true;
-    const Rigidbody* body = v->GetComponent<Rigidbody>();
-    const float speed = body ? body->speed() : 0.0f;
-    const Vector3 p = v->transform()->position();
-    if (!track.fresh && v->IsOn) {
-      const float step = (p - track.lastPosition).magnitude();
-      if (step < 10.0f) driven += static_cast<double>(step);  // more is a teleport, not a drive
-      if (speed > topSpeed) topSpeed = speed;
-      if (track.lastSpeed - speed > kCrashSpeedLoss) ++crashes;
-    }
-    if (v->IsOverturned) overturned += static_cast<double>(dt);
-    track.fresh = false;
-    track.lastPosition = p;
-    track.lastSpeed = speed;
-  }
+void PrintHelicopter(const PlayTally& tally) {
+  const PlayTally::Helicopter& h = tally.helicopter;
+  if (h.helicopters == 0 && h.boardings == 0) return;
+  std::printf("helicopter: boarded %d time%s, climbed %.1f m, %.1f s in the air\n", h.boardings,
+              Plural(h.boardings), static_cast<double>(h.climbed), h.airborneSeconds);
 }
 
-void DrivingSection::Print() const {
-  if (!sawVehicles) return;
-  std::printf("driving: %.1f m driven, top speed %.1f m/s, %.1f s overturned, %d crash%s\n", driven,
-              static_cast<double>(topSpeed), overturned, crashes, Plural(crashes, "es"));
-}
-
-// ---- the helicopter ----
-
-void HelicopterSection::Find(Scene&) {
-  if (helicopter.get()) return;
-  HelicopterController* heli = FindObjectOfType<HelicopterController>(true);
-  helicopter = heli;
-  if (heli) startY = highest = heli->transform()->position().y;
-}
-
-void HelicopterSection::Sample() {
-  HelicopterController* heli = helicopter.get();
-  if (!heli) return;
-  if (heli->enabled() && !wasOn) ++flights;
-  wasOn = heli->enabled();
-  highest = std::max(highest, heli->transform()->position().y);
-  if (heli->enabled() && !heli->IsOnGround()) airborne += static_cast<double>(Time::deltaTime());
-}
-
-void HelicopterSection::Print() const {
-  if (!helicopter && flights == 0) return;
-  std::printf("helicopter: boarded %d time%s, climbed %.1f m, %.1f s in the air\n", flights, Plural(flights),
-              static_cast<double>(highest - startY), airborne);
-}
-
-// ---- the car package's car ----
-
-void CarSection::Find(Scene&) {
-  if (car.get()) return;
-  CarkitCar* found = FindObjectOfType<CarkitCar>();
-  car = found;
-  if (!found) return;
-  last = found->transform()->position();
-  seen = true;
-  // A new scene's settings start where that scene has them.
-  const CarkitSettings* settings = CarkitSettings::Instance();
-  driftWasOn = settings && settings->behaviorType == CarkitBehaviorType::Drift;
-}
-
-void CarSection::Sample() {
-  CarkitCar* c = car.get();
-  if (!c) return;
-  const Vector3 p = c->transform()->position();
-  const float step = (p - last).magnitude();
-  // More than a few metres in one frame is a teleport, not a drive.
-  if (step < 3.0f)
-    distance += static_cast<double>(step);
-  else
-    ++teleports;
-  last = p;
-  if (const Rigidbody* body = c->rigid()) topSpeed = std::max(topSpeed, body->speed());
-  const CarkitSettings* settings = CarkitSettings::Instance();
-  const bool drift = settings && settings->behaviorType == CarkitBehaviorType::Drift;
-  if (drift && !driftWasOn) ++driftOn;
-  if (!drift && driftWasOn) ++driftOff;
-  driftWasOn = drift;
-}
-
-void CarSection::Print() const {
-  if (!seen) return;
+void PrintCar(const PlayTally& tally) {
+  const PlayTally::Car& c = tally.car;
+  if (c.cars == 0) return;
   std::printf(
       "car: drove %.1f m, top speed %.1f m/s, drift switched on %d time%s and off %d time%s, teleported %d "
       "time%s\n",
-      distance, static_cast<double>(topSpeed), driftOn, Plural(driftOn), driftOff, Plural(driftOff),
-      teleports, Plural(teleports));
+      c.metres, static_cast<double>(c.topSpeed), c.driftOn, Plural(c.driftOn), c.driftOff, Plural(c.driftOff),
+      c.teleports, Plural(c.teleports));
 }
 
 // ---- the garage's customisation ----
@@ -285,31 +203,9 @@ void WeaponsSection::Print(const PlayTally& tally) const {
 
 // ---- the stairs ----
 
-void StairsSection::Sample(ThirdPersonController& c) {
-  // On the stairs: the standing foot's sole against the step straight beneath it, on the posed skeleton.
-  auto* feet = c.GetComponent<VeskFootPlacement>();
-  auto* animator = c.GetComponent<Animator>();
-  if (!feet || !animator || !c.IsGrounded) return;
-  const struct {
-    HumanBodyBones bone;
-    float lift;
-  } sides[] = {{HumanBodyBones::LeftFoot, feet->LeftFootHeightFromGround},
-               {HumanBodyBones::RightFoot, feet->RightFootHeightFromGround}};
-  for (const auto& side : sides) {
-    Transform* foot = animator->GetBoneTransform(side.bone);
-    if (!foot || side.lift >= 0.3f) continue;
-    RaycastHit hit;
-    const Vector3 at = foot->position();
-    if (!Physics::Raycast(at + Vector3(0, 0.5f, 0), Vector3::down, hit, 1.5f, feet->GroundLayers.value))
-      continue;
-    Collider* ground = hit.collider.get();
-    if (!ground || ground->gameObject()->name().rfind("Stair", 0) != 0) continue;
-    const float gap = std::fabs(at.y - feet->FootHeight - hit.point.y);
-    (feet->EnableFootPlacement && feet->enabled() ? gapsOn : gapsOff).push_back(gap);
-  }
-}
-
-void StairsSection::Print() const {
+void PrintStairs(const PlayTally& tally) {
+  const std::vector<float>& gapsOn = tally.stairs.gapsOn;
+  const std::vector<float>& gapsOff = tally.stairs.gapsOff;
   if (gapsOn.empty() && gapsOff.empty()) return;
   auto gap = [](float g) {
     return g < 0 ? std::string("not walked") : std::to_string(g * 100).substr(0, 4) + " cm";
@@ -331,36 +227,34 @@ void StairsSection::Print() const {
 
 // Every other sound played, by clip, with how often it started and, for the loops, the pitch range
 // and the highest volume it went through ("engine_loop.wav 1 (pitch 0.35-1.62, loudest 0.90)").
-void PrintSounds(World& world) {
-  auto* audio = world.GetSubsystem<AudioSubsystem>();
-  NullAudioBackend* backend = audio ? audio->nullBackend() : nullptr;
-  if (!backend) return;
-  struct Tally {
+void PrintSounds(const PlayTally& tally) {
+  struct Heard {
     int plays = 0;
     bool loop = false;
     float lowest = 0, highest = 0, loudest = 0;
   };
-  std::map<std::string, Tally> sounds;
-  for (const auto& play : backend->plays()) {
-    if (play.oneShot && play.clip.find("step") != std::string::npos) continue;
-    std::string name = play.clip;
+  // By the clip's file name, in name order.
+  std::map<std::string, Heard> sounds;
+  for (const PlayTally::SoundPlays& s : tally.sounds) {
+    std::string name = s.clip.str();
     if (const size_t slash = name.rfind('/'); slash != std::string::npos) name = name.substr(slash + 1);
-    Tally& t = sounds[name];
-    if (t.plays++ == 0) t.lowest = play.lowestPitch, t.highest = play.highestPitch;
-    t.loop = t.loop || play.loop;
-    t.lowest = std::min(t.lowest, play.lowestPitch);
-    t.highest = std::max(t.highest, play.highestPitch);
-    t.loudest = std::max(t.loudest, play.loudest);
+    Heard& h = sounds[name];
+    if (h.plays == 0) h.lowest = s.lowestPitch, h.highest = s.highestPitch;
+    h.plays += s.plays;
+    h.loop = h.loop || s.loop;
+    h.lowest = std::min(h.lowest, s.lowestPitch);
+    h.highest = std::max(h.highest, s.highestPitch);
+    h.loudest = std::max(h.loudest, s.loudest);
   }
   std::string line;
-  for (const auto& [name, t] : sounds) {
+  for (const auto& [name, h] : sounds) {
     char entry[160];
-    if (t.loop)
-      std::snprintf(entry, sizeof entry, "%s %d (pitch %.2f-%.2f, loudest %.2f)", name.c_str(), t.plays,
-                    static_cast<double>(t.lowest), static_cast<double>(t.highest),
-                    static_cast<double>(t.loudest));
+    if (h.loop)
+      std::snprintf(entry, sizeof entry, "%s %d (pitch %.2f-%.2f, loudest %.2f)", name.c_str(), h.plays,
+                    static_cast<double>(h.lowest), static_cast<double>(h.highest),
+                    static_cast<double>(h.loudest));
     else
-      std::snprintf(entry, sizeof entry, "%s %d", name.c_str(), t.plays);
+      std::snprintf(entry, sizeof entry, "%s %d", name.c_str(), h.plays);
     line += std::string(line.empty() ? "" : ", ") + entry;
   }
   std::printf("sounds played: %s\n", line.empty() ? "none" : line.c_str());
@@ -379,40 +273,33 @@ RunSummary::~RunSummary() {
 void RunSummary::Find() {
   sceneChanged_ = false;
   Scene& scene = world_.activeScene();
-  helicopter_.Find(scene);
-  car_.Find(scene);
   customisation_.Find(scene);
   character_.Find(scene);
-  driving_.Find(scene);
   if (character_.character.get() && FindObjectOfType<ShootTargetMovement>()) weapons_.sawTargets = true;
 }
 
 void RunSummary::Sample() {
   if (sceneChanged_) Find();
-  helicopter_.Sample();
-  car_.Sample();
   customisation_.Sample();
   hud_.Sample();
   ThirdPersonController* c = character_.character.get();
   if (!c) return;
   character_.Sample(*c);
   weapons_.Sample(*c);
-  stairs_.Sample(*c);
-  driving_.Sample(Time::deltaTime());
 }
 
 void RunSummary::Print() const {
   if (character_.seen) {
     const PlayTally& tally = world_.tally();
     character_.Print(tally);
-    summary::PrintSounds(world_);
-    driving_.Print();
-    helicopter_.Print();
-    car_.Print();
+    summary::PrintSounds(tally);
+    summary::PrintDriving(tally);
+    summary::PrintHelicopter(tally);
+    summary::PrintCar(tally);
     customisation_.Print();
     if (!weapons_.names.empty()) {
       weapons_.Print(tally);
-      stairs_.Print();
+      summary::PrintStairs(tally);
     }
   }
   hud_.Print();

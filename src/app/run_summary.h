@@ -14,11 +14,8 @@
 namespace vesk {
 
 class CarCustomiseScreen;
-class CarkitCar;
-class HelicopterController;
 class Scene;
 class ThirdPersonController;
-class Vehicle;
 class World;
 struct PlayTally;
 
@@ -37,56 +34,17 @@ struct CharacterSection {
   void Find(Scene& scene);
   void Sample(ThirdPersonController& c);
   void Print(const PlayTally& tally) const;
+  /// Whether the character was seen in state `flag` (&ThirdPersonController::IsRolling), and ragdolled.
+  bool Saw(bool ThirdPersonController::*flag) const;
+  bool sawRagdolled() const;
 };
 
 /// Driving the game's vehicles: distance, top speed, time overturned, crashes.
-struct DrivingSection {
-  struct Track {
-    Ref<Vehicle> vehicle;
-    Vector3 lastPosition;
-    float lastSpeed = 0;
-    bool fresh = true;
-  };
-  std::vector<Track> vehicles;
-  bool sawVehicles = false;
-  double driven = 0;
-  float topSpeed = 0;
-  double overturned = 0;
-  int crashes = 0;
-
-  void Find(Scene& scene);
-  void Sample(float dt);
-  void Print() const;
-};
-
+void PrintDriving(const PlayTally& tally);
 /// The helicopter: boardings, height climbed, time in the air.
-struct HelicopterSection {
-  Ref<HelicopterController> helicopter;
-  bool wasOn = false;
-  int flights = 0;
-  float startY = 0, highest = 0;
-  double airborne = 0;
-
-  void Find(Scene& scene);
-  void Sample();
-  void Print() const;
-};
-
+void PrintHelicopter(const PlayTally& tally);
 /// The car package's car: distance, top speed, drift switched on and off, teleports.
-struct CarSection {
-  Ref<CarkitCar> car;
-  bool seen = false;
-  Vector3 last;
-  double distance = 0;
-  float topSpeed = 0;
-  int teleports = 0;
-  bool driftWasOn = false;
-  int driftOn = 0, driftOff = 0;
-
-  void Find(Scene& scene);
-  void Sample();
-  void Print() const;
-};
+void PrintCar(const PlayTally& tally);
 
 /// The garage's customisation screen: what was changed, the ride height, the tyre smoke.
 struct CustomisationSection {
@@ -113,16 +71,11 @@ struct WeaponsSection {
 };
 
 /// The standing foot's gap to the stairs beneath it, with the foot placement on and off.
-struct StairsSection {
-  std::vector<float> gapsOn, gapsOff;
+void PrintStairs(const PlayTally& tally);
 
-  void Sample(ThirdPersonController& c);
-  void Print() const;
-};
-
-/// Every other sound played, by clip, with how often it started and, for loops, their pitch range
-/// and loudest volume.
-void PrintSounds(World& world);
+/// Every sound played other than footsteps, by clip, with how often it started and, for loops,
+/// their pitch range and loudest volume.
+void PrintSounds(const PlayTally& tally);
 
 }  // namespace summary
 
@@ -140,10 +93,9 @@ class RunSummary {
   void Print() const;
 
   const summary::CharacterSection& character() const { return character_; }
-  const summary::DrivingSection& driving() const { return driving_; }
-  const summary::HelicopterSection& helicopter() const { return helicopter_; }
-  const summary::CarSection& car() const { return car_; }
   const summary::WeaponsSection& weapons() const { return weapons_; }
+  const summary::CustomisationSection& customisation() const { return customisation_; }
+  const HudReport& hud() const { return hud_; }
 
  private:
   void Find();
@@ -152,12 +104,8 @@ class RunSummary {
   int listener_ = 0;
   bool sceneChanged_ = true;
   summary::CharacterSection character_;
-  summary::DrivingSection driving_;
-  summary::HelicopterSection helicopter_;
-  summary::CarSection car_;
   summary::CustomisationSection customisation_;
   summary::WeaponsSection weapons_;
-  summary::StairsSection stairs_;
   HudReport hud_;
 };
 

@@ -228,24 +228,33 @@ bool WriteWatch(const WatchPath& p, const Value& value, std::string& error) {
     error = p.text + " resolves to nothing in scene \"" + World::Current()->activeScene().name() + "\"";
     return false;
   }
+  return WriteMember(r, p.subPath, value, p.text, error);
+}
+
+Value ReadMember(const ResolvedMember& r) {
+  return ReadWhole(r);
+}
+
+bool WriteMember(const ResolvedMember& r, const std::vector<std::string>& subPath, const Value& value,
+                 const std::string& label, std::string& error) {
   Value whole = ReadWhole(r);
   Value next = value;
-  if (!p.subPath.empty()) {
+  if (!subPath.empty()) {
     Value* cur = &whole;
-    for (const auto& seg : p.subPath) {
+    for (const auto& seg : subPath) {
       cur = Step(*cur, seg);
       if (!cur) {
-        error = p.text + ": no such part of the value";
+        error = label + ": no such part of the value";
         return false;
       }
     }
     *cur = value;
     next = whole;
   }
-  RunReadContext ctx(p.text);
+  RunReadContext ctx(label);
   if (r.activeSelf) {
     if (!next.isBool()) {
-      error = p.text + ": expected true or false, got " + next.Describe();
+      error = label + ": expected true or false, got " + next.Describe();
       return false;
     }
     r.object->SetActive(next.asBool());
@@ -253,7 +262,7 @@ bool WriteWatch(const WatchPath& p, const Value& value, std::string& error) {
   }
   bool ok;
   if (r.field && r.field->setOnlyInFiles) {
-    error = p.text + " is read when the scene builds the component and cannot be set on a running one";
+    error = label + " is read when the scene builds the component and cannot be set on a running one";
     return false;
   } else if (r.field && r.field->set) {
     // Through the component's setter, so what it drives takes the value now.
@@ -265,13 +274,13 @@ bool WriteWatch(const WatchPath& p, const Value& value, std::string& error) {
     const Value before = d.toValue(d, at);
     ok = d.fromValue(d, at, next, ctx) && CheckFieldLimits(*r.field, at, ctx);
     if (!ok) {
-      RunReadContext restore(p.text);
+      RunReadContext restore(label);
       d.fromValue(d, at, before, restore);
     }
   } else if (r.property->set) {
     ok = r.property->set(*r.component, next, ctx);
   } else {
-    error = p.text + " is read-only";
+    error = label + " is read-only";
     return false;
   }
   if (!ok) {

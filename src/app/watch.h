@@ -51,6 +51,13 @@ bool ResolveMember(const WatchPath& p, ResolvedMember& out);
 Value ReadWatch(const WatchPath& p);
 /// Writes `value` at the path; false with `error` when it cannot.
 bool WriteWatch(const WatchPath& p, const Value& value, std::string& error);
+/// The whole value of a resolved member.
+Value ReadMember(const ResolvedMember& r);
+/// Writes `value` into a resolved member (at `subPath` inside it: ".x", "[2]"), as `set` does:
+/// through the component's setter where it has one, within the field's limits; false with
+/// `error` (starting with `label`) when it is refused, the member then keeping what it held.
+bool WriteMember(const ResolvedMember& r, const std::vector<std::string>& subPath, const Value& value,
+                 const std::string& label, std::string& error);
 
 /// One line of a `--trace` file for the frame just run: its number, times,
 /// scene, the watched values and the log lines written during it. `vesk run`

@@ -51,6 +51,9 @@ void Bullet::Start() {
   Rigidbody* body = rb;
   if (body) {
     body->SetCollisionDetectionMode(CollisionDetectionMode::Continuous);
+    // Swept by the physics layer's own exact test of its sphere, step by step, rather than
+    // simulated: a fast bullet stops on the first surface in its way, however thin.
+    body->SetProjectile(true);
     if (MovementType == BulletMovementType::Physics) {
       body->SetVelocity(transform()->forward() * BulletVelocity);
     } else {

@@ -42,11 +42,7 @@ void ThirdPersonController::FootstepsTimer() {
     if (entry.AudioClips.empty()) continue;
     const auto& clip =
         entry.AudioClips[static_cast<size_t>(Random::Range(0, static_cast<int>(entry.AudioClips.size())))];
-    if (AudioSource* source = AudioS; source && clip) {
-      source->PlayOneShot(clip);
-      if (source->isActiveAndEnabled())
-        if (PlayTally* tally = PlayTally::Current()) tally->CountFootstep(clip->name());
-    }
+    if (AudioSource* source = AudioS; source && clip) source->PlayOneShot(clip, 1.0f, SoundKind::Footstep);
   }
   if (matched) currentFootstepTime = 0;
 }

@@ -282,6 +282,8 @@ class ThirdPersonController : public Behaviour {
   void OnAnimatorMove() override;
   /// IK pass of the animator.
   void OnAnimatorIK(int layerIndex) override;
+  /// After the frame's pose: how the standing feet meet the stairs, for the play tally (stairs_stance.cpp).
+  void LateUpdate() override;
   /// Vehicle entry areas, dead zones and ragdoll zones the character walks into (hazard_zones.cpp).
   void OnTriggerEnter(Collider* other) override;
   /// Leaving a vehicle's entry area (hazard_zones.cpp).

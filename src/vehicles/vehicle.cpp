@@ -3,6 +3,7 @@
 #include "vehicles/vehicle.h"
 
 #include "platform/core/game_object.h"
+#include "platform/core/play_tally.h"
 #include "platform/core/register.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
@@ -22,6 +23,14 @@
 #include "vehicles/mesh_collider_correct.h"
 
 namespace vesk {
+
+namespace {
+// A driven vehicle that loses this much speed in one frame hit something (the hardest brake takes
+// off about 0.2 m/s a frame).
+constexpr float kCrashSpeedLoss = 4.0f;
+// More than this in one frame is a teleport (a script, a reset), not a drive.
+constexpr float kTeleportStep = 10.0f;
+}  // namespace
 
 VESK_REGISTER(Vehicle)
 
@@ -96,6 +105,26 @@ void Vehicle::Start() {
   if (TypeOfVehicle == VehicleType::Motorcycle)
     if (Transform* pivot = MotorcycleBodyPivot) pivot->SetParent(nullptr, true);
   if (GenerateOnStart) GenerateMeshColliderCorrection();
+  talliedPosition_ = transform()->position();
+  talliedSpeed_ = rb ? rb->speed() : 0.0f;
+  if (PlayTally* tally = PlayTally::Current()) ++tally->driving.vehicles;
+}
+
+void Vehicle::LateUpdate() {
+  PlayTally* tally = PlayTally::Current();
+  if (!tally) return;
+  PlayTally::Driving& d = tally->driving;
+  const float speed = rb ? rb->speed() : 0.0f;
+  const Vector3 p = transform()->position();
+  if (IsOn) {
+    const float step = (p - talliedPosition_).magnitude();
+    if (step < kTeleportStep) d.metres += static_cast<double>(step);
+    if (speed > d.topSpeed) d.topSpeed = speed;
+    if (talliedSpeed_ - speed > kCrashSpeedLoss) ++d.crashes;
+  }
+  if (IsOverturned) d.overturnedSeconds += static_cast<double>(Time::deltaTime());
+  talliedPosition_ = p;
+  talliedSpeed_ = speed;
 }
 
 void Vehicle::Update() {

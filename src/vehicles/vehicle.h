@@ -159,6 +159,8 @@ class Vehicle : public Behaviour {
   void Update() override;
   /// Correction pose, then the motorcycle control or anti-roll bar, then the driving control.
   void FixedUpdate() override;
+  /// What the frame did, for the play tally: the distance driven, the speed, a crash, the time overturned.
+  void LateUpdate() override;
   /// A hard frontal crash kills the driver.
   void OnCollisionEnter(const Collision& collision) override;
 
@@ -177,6 +179,9 @@ class Vehicle : public Behaviour {
   // Velocity of the body before this step's contacts: a crash is judged by the speed the
   // vehicle hit with, not the speed the impact left it.
   Vector3 velocityBeforeStep_;
+  // Where the last frame left the vehicle, and how fast: the play tally counts what changed.
+  Vector3 talliedPosition_;
+  float talliedSpeed_ = 0;
 };
 
 }  // namespace vesk

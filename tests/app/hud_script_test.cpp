@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "app/hud_report.h"
 #include "platform/io/json_file.h"
+#include "support/script_run.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -146,20 +148,26 @@ TEST_F(HudScript, ShowsHidesAndEasesAsThePlayerWouldSee) {
   EXPECT_FLOAT_EQ(frames.back().bar, 1.0f);
 }
 
-TEST_F(HudScript, SummaryNamesWhatTheHudShowed) {
-  ASSERT_EQ(Play(""), 0) << Slurp(tmp_ / "err");
-  const std::string out = Slurp(tmp_ / "out");
-  EXPECT_NE(out.find("HUD hidden while the character was dead: yes; F2 hid it 1 time and showed it 1 time"),
-            std::string::npos)
-      << out;
-  EXPECT_NE(out.find("HUD health bar: came to rest at 100 %, 35 %, 0 %, 100 %; lowest 0 %, last 100 %"),
-            std::string::npos)
-      << out;
-  for (const char* line : {"(widened and settled back)", "HUD scope shown for: Bolt-Action Rifle",
-                           "HUD weapons named: Assault Rifle, Bolt-Action Rifle", "\"No ammo\" shown in red",
-                           "HUD prompts: \"Press [F] to pick up weapon\"\n"})
-    EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
-  EXPECT_NE(out.find("warnings: 0, errors: 0"), std::string::npos) << out;
+TEST(HudScriptReport, TellsWhatTheHudShowed) {
+  vesk::test::ScriptRun run("Playground", "hud.json", 29);
+  ASSERT_TRUE(run.Play());
+  const vesk::HudReport& hud = run.summary().hud();
+  ASSERT_TRUE(hud.seen());
+  EXPECT_TRUE(hud.hiddenWhileDead());
+  EXPECT_EQ(hud.hiddenByKey(), 1);
+  EXPECT_EQ(hud.shownByKey(), 1);
+  EXPECT_EQ(hud.healthSettled(), (std::vector<int>{100, 35, 0, 100}));
+  EXPECT_NEAR(hud.lowestHealthBar(), 0.0f, 0.005f);
+  EXPECT_FLOAT_EQ(hud.lastHealthBar(), 1.0f);
+  // The crosshair widened under fire and settled back.
+  EXPECT_GT(hud.largestSize(), hud.startSize() + 0.01f);
+  EXPECT_LT(hud.lastSize(), hud.startSize() + 0.01f);
+  EXPECT_EQ(hud.scopedWeapons(), (std::vector<std::string>{"Bolt-Action Rifle"}));
+  EXPECT_EQ(hud.weaponNames(), (std::vector<std::string>{"Assault Rifle", "Bolt-Action Rifle"}));
+  EXPECT_TRUE(hud.noAmmoInRed());
+  EXPECT_EQ(hud.prompts(), (std::vector<std::string>{"Press [F] to pick up weapon"}));
+  EXPECT_EQ(run.session().log().warnings(), 0);
+  EXPECT_EQ(run.session().log().errors(), 0);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The shipped shooting-range script played whole by the vesk program: the
 // character picks up the four weapons from the table, switches through them,
 // aims, fires each fire mode into the targets, empties a magazine and
-// reloads, and ends unarmed; the summary tells the shots, bullets, hits,
+// reloads, and ends unarmed; the play tally counts the shots, bullets, hits,
 // holes, crates broken and reloads.
 #include <gtest/gtest.h>
 
@@ -17,7 +17,14 @@
 
 #include <unistd.h>
 
+#include "combat/weapon.h"
+#include "player/third_person_controller.h"
+#include "support/script_run.h"
+
 namespace {
+
+using namespace vesk;
+using vesk::test::ScriptRun;
 
 namespace fs = std::filesystem;
 
@@ -28,82 +35,54 @@ std::string Slurp(const fs::path& p) {
   return ss.str();
 }
 
-// The whole number written right after `label` in `text`, or -1.
-int Number(const std::string& text, const std::string& label) {
-  const size_t at = text.find(label);
-  if (at == std::string::npos) return -1;
-  size_t i = at + label.size();
-  if (i >= text.size() || text[i] < '0' || text[i] > '9') return -1;
-  int n = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) n = n * 10 + (text[i] - '0');
-  return n;
-}
-
 TEST(RangeScript, TheShippedRangePlayedWholeFiresEveryModeAndReloads) {
-  const fs::path tmp = fs::temp_directory_path() / ("vesk-range-script-" + std::to_string(getpid()));
-  fs::remove_all(tmp);
-  fs::create_directories(tmp);
-  const std::string repo = VESK_SOURCE_DIR;
-  const std::string weapon = "Player/PivotWeapons/";
-  std::string cmd = "cd '" + repo + "' && '" + VESK_EXE +
-                    "' run Playground --script assets/scripts/range.json --seconds 35 --seed 7 --prefs '" +
-                    (tmp / "prefs.json").string() + "' --watch Player:ThirdPersonController.WeaponID" +
-                    " --watch 'Player:ThirdPersonController.IsReloading'" + " --watch '" + weapon +
-                    "Rifle Grip/Assault Rifle:Weapon.BulletsAmounts'" + " --watch '" + weapon +
-                    "Rifle Grip/Shotgun:Weapon.BulletsAmounts'" + " --watch '" + weapon +
-                    "Rifle Grip/Shotgun:Weapon.TotalBullets' >'" + (tmp / "out").string() + "' 2>'" +
-                    (tmp / "err").string() + "'";
-  const int status = std::system(cmd.c_str());
-  const std::string out = Slurp(tmp / "out");
-  fs::remove_all(tmp);
-  ASSERT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << out;
-
-  EXPECT_NE(out.find("2100 frames"), std::string::npos) << "the script was not played to its end\n" << out;
-  EXPECT_NE(out.find("weapons picked up: 4 (Assault Rifle, Pistol, Bolt-Action Rifle, Shotgun)"),
-            std::string::npos)
-      << out;
-  EXPECT_NE(out.find("IsAiming"), std::string::npos) << out;
-  EXPECT_NE(out.find("IsReloading"), std::string::npos) << out;
+  ScriptRun run("Playground", "range.json", 35, 7);
+  ASSERT_TRUE(run.Play());
+  ASSERT_EQ(run.frame(), 2100) << "the script was not played to its end";
+  const PlayTally& t = run.tally();
+  ASSERT_EQ(t.pickedUp.size(), 4u);
+  const char* table[] = {"Assault Rifle", "Pistol", "Bolt-Action Rifle", "Shotgun"};
+  for (size_t i = 0; i < 4; ++i) EXPECT_EQ(t.pickedUp[i].view(), table[i]) << "picked up in table order";
+  const summary::CharacterSection& character = run.summary().character();
+  EXPECT_TRUE(character.Saw(&ThirdPersonController::IsAiming));
+  EXPECT_TRUE(character.Saw(&ThirdPersonController::IsReloading));
 
   // The rifle's trigger was held through a whole magazine, its reload and more.
-  const int rifle = Number(out, "Assault Rifle ");
-  EXPECT_GT(rifle, 30) << out;
-  EXPECT_EQ(Number(out, "Pistol "), 6) << "one shot per press\n" << out;
-  EXPECT_EQ(Number(out, "Bolt-Action Rifle "), 2) << out;
-  EXPECT_EQ(Number(out, "Shotgun "), 2) << out;
+  const int rifle = t.ShotsOf("Assault Rifle");
+  EXPECT_GT(rifle, 30);
+  EXPECT_EQ(t.ShotsOf("Pistol"), 6) << "one shot per press";
+  EXPECT_EQ(t.ShotsOf("Bolt-Action Rifle"), 2);
+  EXPECT_EQ(t.ShotsOf("Shotgun"), 2);
   // Six pellets per shotgun shot.
-  const int bullets = Number(out, "bullets spawned: ");
-  EXPECT_EQ(bullets, rifle + 6 + 2 + 2 * 6) << out;
+  EXPECT_EQ(t.bulletsSpawned, rifle + 6 + 2 + 2 * 6);
   // Most shots hit the targets, the crates or the backstop; the pistol's physics bullets leave no
   // holes.
-  // Every bullet aimed at something leaves an impact (the frame-rate test below holds that for
-  // every shot before the last); the shotgun's second volley is fired into the planks of the crates
-  // the first broke, and a pellet aimed at a plank (or at the last crate) that a pellet before it
-  // knocks away finds nothing at its aimed point.
-  const int hits = Number(out, "hits: ");
-  EXPECT_LE(hits, bullets) << out;
-  EXPECT_GE(hits, bullets - 6) << out;
-  const int holes = Number(out, "bullet holes left: ");
-  EXPECT_GT(holes, 0) << out;
-  EXPECT_LE(holes, hits - 5) << out;
-  // The shotgun's pellets break the stack of crates at 15 m, as the yard's crates break: the first
-  // volley the two it is aimed at, the second the last one unless the planks shield it.
-  const int broken = Number(out, "objects broken: ");
-  EXPECT_GE(broken, 2) << out;
-  EXPECT_LE(broken, 3) << out;
+  EXPECT_EQ(t.hits, t.bulletsSpawned) << "every bullet aimed at something leaves an impact";
+  EXPECT_GT(t.holes, 0);
+  EXPECT_LE(t.holes, t.hits - 5);
+  // The shotgun's first volley breaks the two crates at 15 m it is aimed at, as the yard's crates
+  // break; the second goes to the 25 m target, away from their flying planks.
+  EXPECT_EQ(t.objectsBroken, 2);
   // The emptied rifle magazine and the shotgun's reload button.
-  EXPECT_EQ(Number(out, "reloads: "), 2) << out;
-  EXPECT_NE(out.find("warnings: 0, errors: 0"), std::string::npos) << out;
+  EXPECT_EQ(t.reloads, 2);
+  EXPECT_EQ(run.session().log().warnings(), 0);
+  EXPECT_EQ(run.session().log().errors(), 0);
 
   // It ends unarmed, not reloading, the shotgun's magazine full again from its reserve.
-  EXPECT_NE(out.find("WeaponID = -1"), std::string::npos) << out;
-  EXPECT_NE(out.find("IsReloading = false"), std::string::npos) << out;
-  EXPECT_NE(out.find("Shotgun:Weapon.BulletsAmounts = 6"), std::string::npos) << out;
+  ThirdPersonController* c = character.character.get();
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->WeaponID, -1);
+  EXPECT_FALSE(c->IsReloading);
+  const Weapon* shotgun = nullptr;
+  for (const Ref<Weapon>& w : c->Weapons)
+    if (w && w->WeaponName == "Shotgun") shotgun = w.get();
+  ASSERT_NE(shotgun, nullptr);
+  EXPECT_EQ(shotgun->BulletsAmounts, 6);
 }
 
 struct FrameRateCase {
   const char* name;
-  const char* dt;
+  double dt;
   int misses;  // bullets that may leave no impact (a pellet grazing an edge between two long steps)
 };
 
@@ -111,33 +90,22 @@ class RangeScriptFrameRate : public ::testing::TestWithParam<FrameRateCase> {};
 
 TEST_P(RangeScriptFrameRate, BulletsAimedAtTheTargetsHitThemAtAnyFrameRate) {
   // Bullets aimed at a crate's edge reach the point, then are put back on it each step and
-  // pushed into the surface there until they find it. The run ends before the shotgun's second
-  // volley, which is fired into the flying planks of the first (what it hits is chance), and just
-  // after the first has broken the two crates it is aimed at.
+  // pushed into the surface there until they find it; the shotgun's first volley breaks the two
+  // crates it is aimed at.
   const FrameRateCase& c = GetParam();
-  const fs::path tmp = fs::temp_directory_path() / ("vesk-range-rate-" + std::to_string(getpid()) + c.name);
-  fs::remove_all(tmp);
-  fs::create_directories(tmp);
-  const std::string cmd = "cd '" + std::string(VESK_SOURCE_DIR) + "' && '" + VESK_EXE +
-                          "' run Playground --script assets/scripts/range.json --seconds 27 --seed 7 --dt " +
-                          c.dt + " --prefs '" + (tmp / "prefs.json").string() + "' >'" +
-                          (tmp / "out").string() + "' 2>/dev/null";
-  const int status = std::system(cmd.c_str());
-  const std::string out = Slurp(tmp / "out");
-  fs::remove_all(tmp);
-  ASSERT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << out;
-  const int bullets = Number(out, "bullets spawned: ");
-  const int hits = Number(out, "hits: ");
-  EXPECT_GT(bullets, 50) << out;
-  EXPECT_LE(hits, bullets) << out;
-  EXPECT_GE(hits, bullets - c.misses) << out;
-  EXPECT_EQ(Number(out, "objects broken: "), 2) << out;
+  ScriptRun run("Playground", "range.json", 35, 7, c.dt);
+  ASSERT_TRUE(run.Play());
+  const PlayTally& t = run.tally();
+  EXPECT_GT(t.bulletsSpawned, 50);
+  EXPECT_LE(t.hits, t.bulletsSpawned);
+  EXPECT_GE(t.hits, t.bulletsSpawned - c.misses);
+  EXPECT_EQ(t.objectsBroken, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, RangeScriptFrameRate,
-                         ::testing::Values(FrameRateCase{"At144Hz", "0.0069444444", 0},
-                                           FrameRateCase{"At60Hz", "0.0166667", 0},
-                                           FrameRateCase{"At30Hz", "0.0333333", 1}),
+                         ::testing::Values(FrameRateCase{"At144Hz", 0.0069444444, 0},
+                                           FrameRateCase{"At60Hz", 0.0166667, 0},
+                                           FrameRateCase{"At30Hz", 0.0333333, 1}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 // The bolt-action rifle's shot leaves its bolt open; the pull-bolt clip works it back and home

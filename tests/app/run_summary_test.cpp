@@ -101,13 +101,15 @@ TEST_F(RangeRun, TheTallyCountsShotsBulletsHitsHolesReloadsAndPickUps) {
   EXPECT_GE(t.reloads, 1);
   EXPECT_EQ(t.punchesLanded, 0) << "the range is shot, not punched";
   EXPECT_EQ(t.footstepCount(), 0) << "the range is shot standing";
+  EXPECT_TRUE(t.stairs.gapsOn.empty() && t.stairs.gapsOff.empty()) << "the shooting spot is no stairs";
   // The summary's sections read the same run.
   EXPECT_EQ(summary_->weapons().names.size(), 4u);
   EXPECT_TRUE(summary_->character().seen);
-  EXPECT_FALSE(summary_->driving().sawVehicles);
+  EXPECT_EQ(t.driving.vehicles, 0) << "the Playground has no vehicles";
 }
 
-// The printed form of the weapons section, built from the tally.
+// The printed form of the summary: the range run's weapons and states lines, then every section
+// that reads the tally alone.
 TEST_F(RangeRun, TheSummaryPrintsTheTallysFigures) {
   Play(0, kFrames, false);
   const PlayTally& t = session_.world().tally();
@@ -136,6 +138,51 @@ TEST_F(RangeRun, TheSummaryPrintsTheTallysFigures) {
             std::string::npos)
       << out;
   EXPECT_NE(out.find("states seen: IsAiming, IsReloading\n"), std::string::npos) << out;
+
+  // The sections that read the tally alone, from a tally made up here: one and several of a kind
+  // (the plurals), a way of the stairs not walked, loops with their pitch range, and footsteps
+  // left out of the sounds.
+  PlayTally made;
+  made.driving.vehicles = 3;
+  made.driving.metres = 782.94;
+  made.driving.topSpeed = 21.14f;
+  made.driving.overturnedSeconds = 2.83;
+  made.driving.crashes = 1;
+  made.helicopter.helicopters = 1;
+  made.helicopter.boardings = 2;
+  made.helicopter.climbed = 15.3f;
+  made.helicopter.airborneSeconds = 9.04;
+  made.car.cars = 1;
+  made.car.metres = 192.44;
+  made.car.topSpeed = 21.3f;
+  made.car.teleports = 1;
+  made.car.driftOn = 1;
+  made.car.driftOff = 2;
+  made.stairs.gapsOn = {0.02f, 0.1975f, 0.023f};
+  const size_t engine = made.CountSound("sounds/engine_loop.wav", SoundKind::Effect, true, 0.35f, 0.2f);
+  made.FollowSound(engine, 1.65f, 0.9f);
+  for (int i = 0; i < 2; ++i) made.CountSound("sounds/crash_thump.wav", SoundKind::Effect, false, 1, 1);
+  made.CountSound("sounds/footstep_grass_1.wav", SoundKind::Footstep, false, 1, 1);
+  ::testing::internal::CaptureStdout();
+  summary::PrintDriving(made);
+  summary::PrintHelicopter(made);
+  summary::PrintCar(made);
+  summary::PrintStairs(made);
+  summary::PrintSounds(made);
+  summary::PrintDriving(PlayTally());
+  summary::PrintHelicopter(PlayTally());
+  summary::PrintCar(PlayTally());
+  summary::PrintStairs(PlayTally());
+  summary::PrintSounds(PlayTally());
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+            "driving: 782.9 m driven, top speed 21.1 m/s, 2.8 s overturned, 1 crash\n"
+            "helicopter: boarded 2 times, climbed 15.3 m, 9.0 s in the air\n"
+            "car: drove 192.4 m, top speed 21.3 m/s, drift switched on 1 time and off 2 times, teleported 1 "
+            "time\n"
+            "stairs: largest foot-to-ground gap 19.7 cm with foot placement on, not walked with it off\n"
+            "stairs: median foot-to-ground gap 2.30 cm with foot placement on, not walked with it off\n"
+            "sounds played: crash_thump.wav 2, engine_loop.wav 1 (pitch 0.35-1.65, loudest 0.90)\n"
+            "sounds played: none\n");
 }
 
 // Once every weapon has been shown, the script player, the summary and the session's frame end

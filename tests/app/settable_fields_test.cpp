@@ -29,7 +29,6 @@ namespace {
 class SettableFields : public WorldFixture {
  protected:
   void SetUp() override {
-    Physics::SetGravity(Vector3(0, -9.81f, 0));
     Time::SetFixedDeltaTime(1.0f / 60.0f);
     GameObject* ground = Make("Ground");
     ground->transform()->SetPosition({0, -1, 0});

@@ -1,32 +1,23 @@
-// What the player hears in the shipped scripts, from the run summary's list of the sounds played:
+// What the player hears in the shipped scripts, from the play tally's sounds by clip:
 // the engines and the rotor (with the pitch range each loop went through), the tyres, the crash
 // thumps, the button clicks and each scene's ambient loop; and the new sounds themselves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <ostream>
-#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include <unistd.h>
-
 #include "platform/audio/audio_clip.h"
+#include "platform/core/play_tally.h"
+#include "support/script_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 struct Heard {
   const char* clip;
@@ -36,7 +27,9 @@ struct Heard {
 
 struct ScriptCase {
   const char* name;
-  const char* run;  // scene, script and length
+  const char* scene;
+  const char* script;
+  double seconds;
   std::vector<Heard> heard;
 };
 void PrintTo(const ScriptCase& c, std::ostream* os) {
@@ -47,31 +40,24 @@ class SoundsInScripts : public ::testing::TestWithParam<ScriptCase> {};
 
 TEST_P(SoundsInScripts, EverythingThatMovesIsHeard) {
   const ScriptCase& c = GetParam();
-  const fs::path tmp = fs::temp_directory_path() / ("vesk-sounds-" + std::to_string(getpid()) + c.name);
-  fs::remove_all(tmp);
-  fs::create_directories(tmp);
-  const std::string cmd = "cd '" + std::string(VESK_SOURCE_DIR) + "' && '" + VESK_EXE + "' run " + c.run +
-                          " --prefs '" + (tmp / "prefs.json").string() + "' >'" + (tmp / "out").string() +
-                          "' 2>/dev/null";
-  const int status = std::system(cmd.c_str());
-  const std::string out = Slurp(tmp / "out");
-  fs::remove_all(tmp);
-  ASSERT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << out;
-  const size_t line = out.find("sounds played: ");
-  ASSERT_NE(line, std::string::npos) << out;
-  const std::string sounds = out.substr(line, out.find('\n', line) - line);
+  vesk::test::ScriptRun run(c.scene, c.script, c.seconds);
+  ASSERT_TRUE(run.Play());
+  const std::vector<vesk::PlayTally::SoundPlays>& sounds = run.tally().sounds;
   for (const Heard& h : c.heard) {
-    const size_t at = sounds.find(std::string(" ") + h.clip + " ");
-    ASSERT_NE(at, std::string::npos) << h.clip << " was not played\n" << sounds;
+    const std::string clip = std::string("sounds/") + h.clip;
+    auto it = std::find_if(sounds.begin(), sounds.end(),
+                           [&](const vesk::PlayTally::SoundPlays& s) { return s.clip == clip; });
+    ASSERT_NE(it, sounds.end()) << h.clip << " was not played";
+    EXPECT_GT(it->plays, 0);
     if (h.pitchRise <= 0 && h.loudest <= 0) continue;
-    double low = 0, high = 0, loudest = 0;
-    const size_t range = sounds.find("(pitch ", at);
-    ASSERT_NE(range, std::string::npos) << sounds;
-    ASSERT_EQ(std::sscanf(sounds.c_str() + range, "(pitch %lf-%lf, loudest %lf)", &low, &high, &loudest), 3)
-        << sounds;
-    EXPECT_GE(high - low, h.pitchRise) << h.clip << "'s pitch does not follow the speed\n" << sounds;
-    EXPECT_GE(loudest, h.loudest) << h.clip << " was never heard\n" << sounds;
+    EXPECT_TRUE(it->loop) << h.clip;
+    EXPECT_GE(it->highestPitch - it->lowestPitch, h.pitchRise)
+        << h.clip << "'s pitch does not follow the speed";
+    EXPECT_GE(it->loudest, h.loudest) << h.clip << " was never heard";
   }
+  // Footsteps are counted as footsteps, whatever their clips are called.
+  for (const vesk::PlayTally::SoundPlays& s : sounds)
+    EXPECT_EQ(s.clip.view().find("footstep"), std::string_view::npos) << s.clip.str();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -79,7 +65,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The game's car and motorcycle round the roads, a slide, the wall and the ramp's landing.
         ScriptCase{"Drive",
-                   "Playground --script assets/scripts/drive.json --seconds 92",
+                   "Playground",
+                   "drive.json",
+                   92,
                    {{"engine_loop.wav", 0.8, 0.5},
                     {"motorcycle_loop.wav", 0.8, 0.5},
                     {"tyre_squeal_loop.wav", 0, 0.2},
@@ -88,14 +76,20 @@ INSTANTIATE_TEST_SUITE_P(
         // The helicopter's rotor spun up and driven by the collective; the board button clicks.
         ScriptCase{
             "Airfield",
-            "Airfield --script assets/scripts/airfield.json --seconds 24",
+            "Airfield",
+            "airfield.json",
+            24,
             {{"rotor_loop.wav", 0.3, 0.5}, {"ui_click.wav", 0, 0}, {"ambient_outdoor_loop.wav", 0, 0}}},
         ScriptCase{"Range",
-                   "Playground --script assets/scripts/range.json --seconds 35",
+                   "Playground",
+                   "range.json",
+                   35,
                    {{"rifle_shot.wav", 0, 0}, {"ambient_outdoor_loop.wav", 0, 0}}},
         // The car package's car driven from its touch panel and spun on the handbrake in the garage.
         ScriptCase{"Garage",
-                   "Hub --script assets/scripts/hub.json --seconds 43",
+                   "Hub",
+                   "hub.json",
+                   43,
                    {{"engine_loop.wav", 0.5, 0.5},
                     {"tyre_squeal_loop.wav", 0, 0.2},
                     {"ui_click.wav", 0, 0},

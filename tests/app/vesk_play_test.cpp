@@ -678,7 +678,8 @@ TEST_F(PlaySession, InPhoneModeFingersWalkFromTheStickAndFireFromTheFireButton) 
   EXPECT_FALSE(value(130, "Input:VeskInputSystem.PressedShooting").asBool());
 }
 
-// F3 shows the overlay over the picture (top left, where the sky was) and F12 saves a picture.
+// F3 shows the overlay over the picture (the figures top left and the inspector at the right, where
+// the sky was) and F12 saves a picture.
 // Under X: the overlay's GL loader goes through GLX, as on a player's desktop.
 TEST_F(PlaySession, F3ShowsTheOverlayAndF12SavesAPicture) {
   vesk::PlayOptions o = Options(12);
@@ -696,7 +697,8 @@ TEST_F(PlaySession, F3ShowsTheOverlayAndF12SavesAPicture) {
   Picture pic = Picture::Load(o.screenshot);
   ASSERT_EQ(pic.w, 1280);
   EXPECT_FALSE(Sky(pic.At(30, 30))) << "the overlay's panel";
-  EXPECT_TRUE(Sky(pic.At(1200, 30)));
+  EXPECT_FALSE(Sky(pic.At(1200, 30))) << "the inspector's panel";
+  EXPECT_TRUE(Sky(pic.At(640, 30)));
   int saved = 0;
   for (const auto& e : fs::directory_iterator(tmp_))
     saved += e.path().filename().string().rfind("vesk-", 0) == 0 && e.path().extension() == ".png";

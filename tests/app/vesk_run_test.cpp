@@ -10,7 +10,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/core/play_tally.h"
 #include "platform/io/json_file.h"
+#include "player/third_person_controller.h"
+#include "support/script_run.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -289,21 +292,27 @@ TEST_F(VeskRun, TheShippedTourRunsWholeThroughTheWallTheZonesAndTheReload) {
   const std::string repo = VESK_SOURCE_DIR;
   const std::string tour = "run Playground --assets '" + repo + "/assets' --script '" + repo +
                            "/assets/scripts/tour.json' --seconds 90";
-  Result r = Run(tour);
-  ASSERT_EQ(r.code, 0) << r.err;
-  EXPECT_NE(r.out.find("5400 frames"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("the character covered"), std::string::npos) << r.out;
-  for (const char* state : {"IsRunning", "IsJumping", "IsCrouched", "IsRolling", "IsDead", "Ragdolled"})
-    EXPECT_NE(r.out.find(state), std::string::npos) << state << "\n" << r.out;
-  EXPECT_EQ(r.out.find("footsteps played: 0 "), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("warnings: 0, errors: 0"), std::string::npos) << r.out;
+  {
+    vesk::test::ScriptRun run("Playground", "tour.json", 90);
+    ASSERT_TRUE(run.Play());
+    EXPECT_EQ(run.frame(), 5400);
+    const vesk::summary::CharacterSection& character = run.summary().character();
+    EXPECT_GT(character.distance, 20.0);
+    using C = vesk::ThirdPersonController;
+    for (bool C::*state : {&C::IsRunning, &C::IsJumping, &C::IsCrouched, &C::IsRolling, &C::IsDead})
+      EXPECT_TRUE(character.Saw(state));
+    EXPECT_TRUE(character.sawRagdolled());
+    EXPECT_GT(run.tally().footstepCount(), 0);
+    EXPECT_EQ(run.session().log().warnings(), 0);
+    EXPECT_EQ(run.session().log().errors(), 0);
+  }
 
   const std::string camera = "CameraRig/Main Camera:Transform.position";
   const std::string trace = (tmp_ / "tour.jsonl").string();
-  r = Run(tour +
-          " --watch scene --watch Player:Transform.position --watch Player:ThirdPersonController.IsDead" +
-          " --watch Player:AdvancedRagdollController.State --watch '" + camera +
-          "' --watch '*:CamPivotController.rotY' --trace '" + trace + "'");
+  Result r = Run(
+      tour + " --watch scene --watch Player:Transform.position --watch Player:ThirdPersonController.IsDead" +
+      " --watch Player:AdvancedRagdollController.State --watch '" + camera +
+      "' --watch '*:CamPivotController.rotY' --trace '" + trace + "'");
   ASSERT_EQ(r.code, 0) << r.err;
   const std::vector<vesk::Value> lines = TraceLines(trace);
   ASSERT_EQ(lines.size(), 5400u);
@@ -398,28 +407,26 @@ TEST_F(VeskRun, TheShippedDriveFromStartToEnd) {
   const std::string trace = (tmp_ / "drive.jsonl").string();
   const std::string drive = "run Playground --assets '" + repo + "/assets' --script '" + repo +
                             "/assets/scripts/drive.json' --seconds 92";
-  Result r = Run(drive);
-  ASSERT_EQ(r.code, 0) << r.err;
-  EXPECT_NE(r.out.find("warnings: 0, errors: 0"), std::string::npos) << r.out;
-  // The summary's driving line: "driving: D m driven, top speed S m/s, T s overturned, N crash(es)".
-  const size_t at = r.out.find("driving: ");
-  ASSERT_NE(at, std::string::npos) << r.out;
-  double driven = 0, top = 0, overturned = 0;
-  int crashes = 0;
-  ASSERT_EQ(
-      std::sscanf(r.out.c_str() + at, "driving: %lf m driven, top speed %lf m/s, %lf s overturned, %d crash",
-                  &driven, &top, &overturned, &crashes),
-      4)
-      << r.out;
-  EXPECT_GT(driven, 550.0) << "the road loop alone is 551 m";
-  EXPECT_GT(top, 14.0);
-  EXPECT_LT(top, 30.0);
-  EXPECT_GT(overturned, 0.5);
-  EXPECT_LT(overturned, 10.0);
-  EXPECT_EQ(crashes, 1);
+  {
+    // What the vehicles counted: the car round the loop, the motorcycle over the ramp, the car
+    // rolled, righted and driven into the wall (one crash).
+    vesk::test::ScriptRun run("Playground", "drive.json", 92);
+    ASSERT_TRUE(run.Play());
+    EXPECT_EQ(run.session().log().warnings(), 0);
+    EXPECT_EQ(run.session().log().errors(), 0);
+    const vesk::PlayTally::Driving& d = run.tally().driving;
+    EXPECT_EQ(d.vehicles, 3) << "the car, the parked car and the motorcycle";
+    EXPECT_GT(d.metres, 550.0) << "the road loop alone is 551 m";
+    EXPECT_GT(d.topSpeed, 14.0f);
+    EXPECT_LT(d.topSpeed, 30.0f);
+    EXPECT_GT(d.overturnedSeconds, 0.5);
+    EXPECT_LT(d.overturnedSeconds, 10.0);
+    EXPECT_EQ(d.crashes, 1);
+  }
 
-  // The same run again, traced frame by frame.
-  r = Run(drive + " --trace '" + trace +
+  // The run traced frame by frame.
+  Result r =
+      Run(drive + " --trace '" + trace +
           "' --watch Player:ThirdPersonController.IsDriving --watch Player:ThirdPersonController.IsDead"
           " --watch Car:Transform.position --watch Car:Transform.eulerAngles --watch Car:Vehicle.IsOverturned"
           " --watch Motorcycle:Transform.position --watch Motorcycle:Vehicle.IsOn"
@@ -689,26 +696,43 @@ TEST_F(VeskRun, TheAirfieldScriptBoardsFliesIsRefusedInTheAirLandsAndLeaves) {
   EXPECT_NEAR(p.asArray()[0].asNumber() - h.asArray()[0].asNumber(), -2.6, 0.2);
   for (const auto& line : lines)
     EXPECT_TRUE(line.Find("log")->asArray().empty() || line.Find("frame")->asNumber() == 0);
+
+  // What the helicopter counted: boarded once (the refused exit in the air is no new boarding),
+  // up more than 10 m, and in the air from the lift-off at about 8 s to the landing before 20.5 s.
+  vesk::test::ScriptRun run("Airfield", "airfield.json", 24);
+  ASSERT_TRUE(run.Play());
+  const vesk::PlayTally::Helicopter& heli = run.tally().helicopter;
+  EXPECT_EQ(heli.helicopters, 1);
+  EXPECT_EQ(heli.boardings, 1);
+  EXPECT_GT(heli.climbed, 10.0f);
+  EXPECT_LT(heli.climbed, height(11.5) + 5) << "no higher than it was seen";
+  EXPECT_GT(heli.airborneSeconds, 6.0);
+  EXPECT_LT(heli.airborneSeconds, 13.0);
 }
 
 TEST_F(VeskRun, TheTargetsScriptBreaksCollectsPunchesAndClimbs) {
   std::string repo = VESK_SOURCE_DIR;
-  Result r = RunBare("run Playground --assets '" + repo + "/assets' --script '" + repo +
-                     "/assets/scripts/targets.json' --seconds 25 --seed 1 --prefs '" +
-                     (tmp_ / "p.json").string() + "'");
-  ASSERT_EQ(r.code, 0) << r.err;
+  vesk::test::ScriptRun run("Playground", "targets.json", 25, 1);
+  ASSERT_TRUE(run.Play());
+  const vesk::PlayTally& t = run.tally();
   // A crate by the rifle's burst and a crate under the dropped barrel; the two boxes' 64 rounds.
-  EXPECT_NE(r.out.find("objects broken: 2, ammunition collected: 64, punches landed: 3"), std::string::npos)
-      << r.out;
+  EXPECT_EQ(t.objectsBroken, 2);
+  EXPECT_EQ(t.ammunitionCollected, 64);
+  EXPECT_EQ(t.punchesLanded, 3);
   // The burst at the sliding targets, aimed where they slide while the trigger is held, leaves
   // holes in their boards.
-  const size_t at = r.out.find("sliding targets hit: ");
-  ASSERT_NE(at, std::string::npos) << r.out;
-  EXPECT_GE(std::atoi(r.out.c_str() + at + 21), 2) << r.out;
-  EXPECT_NE(r.out.find("stairs: largest foot-to-ground gap"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("stairs: median foot-to-ground gap"), std::string::npos) << r.out;
-  EXPECT_EQ(r.out.find("not walked"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("warnings: 0, errors: 0"), std::string::npos) << r.out;
+  EXPECT_GE(t.targetHits, 2);
+  // Up the stairs with the foot placement on, then off: the standing feet measured on the steps,
+  // each close to its step.
+  for (const std::vector<float>* gaps : {&t.stairs.gapsOn, &t.stairs.gapsOff}) {
+    ASSERT_GT(gaps->size(), 20u) << (gaps == &t.stairs.gapsOn ? "on" : "off");
+    std::vector<float> sorted = *gaps;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_LT(sorted[sorted.size() / 2], 0.05f) << "the usual stance is on the step";
+    EXPECT_LT(sorted.back(), 0.3f) << "no foot stands a step away from the one under it";
+  }
+  EXPECT_EQ(run.session().log().warnings(), 0);
+  EXPECT_EQ(run.session().log().errors(), 0);
 }
 
 TEST_F(VeskRun, TheHubScriptWalksToTheGarageDrivesTheCarFromItsTouchPanelAndCustomisesIt) {
@@ -817,11 +841,11 @@ TEST_F(VeskRun, TheHubScriptWalksToTheGarageDrivesTheCarFromItsTouchPanelAndCust
   for (const auto& line : lines)
     for (const auto& entry : line.Find("log")->asArray())
       EXPECT_EQ(entry.Find("level")->asString(), "info") << entry.Find("text")->asString();
-  // The summary (printed by a run without a trace) tells what the car did.
-  Result summary = RunBare("run Hub --assets '" + repo + "/assets' --script '" + repo +
-                           "/assets/scripts/hub.json' --seconds 43 --prefs '" + (tmp_ / "p2.json").string() +
-                           "' --screenshot-at 35 --screenshot '" + (tmp_ / "garage.png").string() + "'");
-  ASSERT_EQ(summary.code, 0) << summary.err;
+  // The run again with a picture at 35 s, its preferences kept.
+  Result shown = RunBare("run Hub --assets '" + repo + "/assets' --script '" + repo +
+                         "/assets/scripts/hub.json' --seconds 43 --prefs '" + (tmp_ / "p2.json").string() +
+                         "' --screenshot-at 35 --screenshot '" + (tmp_ / "garage.png").string() + "'");
+  ASSERT_EQ(shown.code, 0) << shown.err;
   // What the player sees at 35 s: the colours page over the circling view of the car, now blue.
   int w = 0, h = 0, n = 0;
   stbi_uc* shot = stbi_load((tmp_ / "garage.png").c_str(), &w, &h, &n, 3);
@@ -843,21 +867,31 @@ TEST_F(VeskRun, TheHubScriptWalksToTheGarageDrivesTheCarFromItsTouchPanelAndCust
   stbi_image_free(shot);
   EXPECT_GT(blue, 5000) << "the painted body in view";
   EXPECT_LT(red, 50) << "none of the old red paint";
-  EXPECT_NE(summary.out.find("car customised: 16 changes to wheel style 3, camber front -3 deg rear -2 deg, "
-                             "suspension front -3 rear -3, body #1E64C8, smoke #FF60D0, headlights #BFD9FF"),
-            std::string::npos)
-      << summary.out;
-  EXPECT_NE(
-      summary.out.find("car ride height: 0.550 m before the suspension change, 0.490 m after (-6.0 cm)"),
-      std::string::npos)
-      << summary.out;
   const std::string saved = Slurp((tmp_ / "p2.json").string());
   EXPECT_NE(saved.find("\"CarFrontCamber\": -3"), std::string::npos) << saved;
   EXPECT_NE(saved.find("\"CarBodyColor\": 1991880"), std::string::npos) << saved;
-  EXPECT_NE(summary.out.find("drift switched on 1 time and off 1 time, teleported 1 time"), std::string::npos)
-      << summary.out;
-  EXPECT_NE(summary.out.find("car: drove "), std::string::npos) << summary.out;
-  EXPECT_NE(summary.out.find("warnings: 0, errors: 0"), std::string::npos) << summary.out;
+
+  // What the car counted, and what the customisation screen changed, played in this process.
+  vesk::test::ScriptRun run("Hub", "hub.json", 43);
+  ASSERT_TRUE(run.Play());
+  const vesk::PlayTally::Car& car = run.tally().car;
+  EXPECT_EQ(car.cars, 1);
+  EXPECT_GT(car.metres, 100.0);
+  EXPECT_GT(car.topSpeed, 10.0f);
+  EXPECT_EQ(car.driftOn, 1);
+  EXPECT_EQ(car.driftOff, 1);
+  EXPECT_EQ(car.teleports, 1);
+  const vesk::summary::CustomisationSection& c = run.summary().customisation();
+  EXPECT_EQ(c.changes, 16);
+  EXPECT_EQ(
+      c.customised,
+      "wheel style 3, camber front -3 deg rear -2 deg, suspension front -3 rear -3, body #1E64C8, smoke "
+      "#FF60D0, headlights #BFD9FF");
+  EXPECT_NEAR(c.rideBefore, 0.55f, 0.0005f);
+  EXPECT_NEAR(c.rideAfter, 0.49f, 0.0005f) << "three steps down, 6 cm lower";
+  EXPECT_GT(c.smokePuffs, 100);
+  EXPECT_EQ(run.session().log().warnings(), 0);
+  EXPECT_EQ(run.session().log().errors(), 0);
 }
 
 // The saved settings hold in headless runs too: with "SettingsInvertY" 1 in the preferences the

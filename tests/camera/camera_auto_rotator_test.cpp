@@ -72,8 +72,9 @@ TEST_F(RotatorFixture, WorldAndOwnAxesDifferOnATiltedObject) {
   EXPECT_LT(Quaternion::Angle(self->transform()->rotation(), tilt * Quaternion::Euler(0, 90, 0)), 0.05f);
 }
 
-TEST(AutoRotatorOrder, OneFramesIncrementTurnsAboutZThenXThenY) {
-  World world;
+class AutoRotatorOrder : public WorldFixture {};
+
+TEST_F(AutoRotatorOrder, OneFramesIncrementTurnsAboutZThenXThenY) {
   world.NewScene("Rotators");
   GameObject* go = world.activeScene().CreateGameObject("Fan");
   auto* r = go->AddComponent<VeskTPSAutoRotator>();

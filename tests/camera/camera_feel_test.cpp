@@ -22,11 +22,12 @@
 #include "platform/physics/physics.h"
 #include "player/third_person_controller.h"
 #include "support/shipped_assets.h"
+#include "support/world_fixture.h"
 
 namespace vesk::test {
 namespace {
 
-class CameraFeelTest : public ::testing::Test {
+class CameraFeelTest : public WorldFixture {
  protected:
   void SetUp() override {
     ASSERT_TRUE(project.loaded) << project.error;
@@ -48,15 +49,10 @@ class CameraFeelTest : public ::testing::Test {
     return nearest;
   }
   float Reach() const { return CamPivotController::NearPlaneReach(*rig->mCamera); }
-  void Step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) world.Tick(dt);
-  }
   ScriptedInputDevice& script() { return *world.GetSubsystem<InputSystem>()->scripted(); }
 
   LogCapture log{true};
   ShippedProject project;
-  World world;
-  float dt = 1.0f / 60.0f;
   CamPivotController* rig = nullptr;
   ThirdPersonController* player = nullptr;
 };

@@ -23,9 +23,10 @@ class CameraFixture : public GameFixture {
   }
 
   /// Builds the scene, puts the camera under the pivot, and runs the first frame (every Start).
-  void BuildRig(bool mobile = false, float playerYaw = 0) {
+  void BuildRig(bool mobile = false, float playerYaw = 0, std::vector<std::string> skeleton = {}) {
     SceneOptions options;
     options.mobile = mobile;
+    if (!skeleton.empty()) options.skeleton = std::move(skeleton);
     options.controllerType = &ScriptedController::StaticType();
     Build(options);
     // The character stands still: the rig's behaviour is checked against fixed anchors.

@@ -9,16 +9,11 @@
 #include "platform/core/time.h"
 #include "platform/input/input.h"
 #include "platform/input/pointer_event.h"
+#include "support/math_expect.h"
 
 namespace vesk::test {
 
 namespace {
-
-void ExpectNear(Vector3 actual, Vector3 expected, float tolerance = 1e-3f) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
-  EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
 
 /// Hand speed of the look tests, pixels per second of real time.
 constexpr float kHandSpeed = 240;
@@ -168,7 +163,7 @@ TEST_P(CameraDrivingWallTest, WhileDrivingTheCastStartsAtThePivotAndUsesTheDrivi
   Wall({3, 1.5f, face - 0.25f}, {20, 6, 0.5f}, c.layer);
   Step();
   if (!c.blocks) {
-    ExpectNear(cameraPosition(), free);
+    ExpectNear(cameraPosition(), free, 1e-3f);
     return;
   }
   const float t = (from.z - face) / (from.z - free.z);

@@ -9,21 +9,14 @@
 #include "camera/camera_fixture.h"
 #include "platform/core/log.h"
 #include "platform/core/register.h"
+#include "platform/core/renderer.h"
 #include "platform/core/time.h"
 #include "platform/input/cursor.h"
 #include "platform/math/mathf.h"
+#include "platform/ui/sprite.h"
+#include "support/math_expect.h"
 
 namespace vesk::test {
-
-namespace {
-
-void ExpectNear(Vector3 actual, Vector3 expected, float tolerance = 1e-3f) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
-  EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
-
-}  // namespace
 
 // ---- start-up ----
 
@@ -315,9 +308,9 @@ TEST_P(CameraFollowTest, PivotCoversHalfTheWayEachFixedStep) {
   pivot()->SetPosition(start);
   Step();
   ASSERT_EQ(world.lastFrame().fixedSteps, 1);
-  ExpectNear(pivot()->position(), Vector3::Lerp(start, target, 0.5f));
+  ExpectNear(pivot()->position(), Vector3::Lerp(start, target, 0.5f), 1e-3f);
   Step();
-  ExpectNear(pivot()->position(), Vector3::Lerp(start, target, 0.75f));
+  ExpectNear(pivot()->position(), Vector3::Lerp(start, target, 0.75f), 1e-3f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CameraFollowTest,
@@ -332,7 +325,7 @@ TEST_F(CameraFixture, ArmedDistanceEasesAndTheCameraUsesLastFramesDistance) {
   BuildRig();
   Settle();
   ASSERT_NEAR(rig->ActualDistance, 3, 1e-3);
-  ExpectNear(cameraPosition(), OnFootPosition(3));
+  ExpectNear(cameraPosition(), OnFootPosition(3), 1e-3f);
 
   player->IsArmed = true;
   float expected = rig->ActualDistance;
@@ -341,7 +334,7 @@ TEST_F(CameraFixture, ArmedDistanceEasesAndTheCameraUsesLastFramesDistance) {
     Step();
     expected = Mathf::Lerp(expected, 1, dt * 5);
     ASSERT_NEAR(rig->ActualDistance, expected, 1e-4) << "frame " << frame;
-    ExpectNear(cameraPosition(), OnFootPosition(used));
+    ExpectNear(cameraPosition(), OnFootPosition(used), 1e-3f);
   }
   player->IsArmed = false;
   Step();
@@ -365,7 +358,7 @@ TEST_F(CameraFixture, AimingPlacesTheCameraAtTheWeaponAndHoldsItOneFrameAfter) {
 
   player->IsAiming = true;
   Step();
-  ExpectNear(cameraPosition(), aimPosition());
+  ExpectNear(cameraPosition(), aimPosition(), 1e-3f);
   float fov = Mathf::Lerp(60, 30, dt * 15);
   EXPECT_NEAR(camera->fieldOfView, fov, 1e-3);
   for (int i = 0; i < 30; ++i) {
@@ -373,17 +366,76 @@ TEST_F(CameraFixture, AimingPlacesTheCameraAtTheWeaponAndHoldsItOneFrameAfter) {
     fov = Mathf::Lerp(fov, 30, dt * 15);
   }
   EXPECT_NEAR(camera->fieldOfView, fov, 1e-3);
-  ExpectNear(cameraPosition(), aimPosition());
+  ExpectNear(cameraPosition(), aimPosition(), 1e-3f);
 
   player->IsAiming = false;
   Step();
-  ExpectNear(cameraPosition(), aimPosition());  // the first frame after aiming
+  ExpectNear(cameraPosition(), aimPosition(), 1e-3f);  // the first frame after aiming
   EXPECT_NEAR(camera->fieldOfView, Mathf::Lerp(fov, 60, dt * 10), 1e-3);
 
   const float distance = rig->ActualDistance;
   Step();
-  ExpectNear(cameraPosition(), OnFootPosition(distance));
+  ExpectNear(cameraPosition(), OnFootPosition(distance), 1e-3f);
 }
+
+struct ScopeCase {
+  const char* name;
+  WeaponAimMode mode;
+  bool picture;
+  bool hides;
+};
+void PrintTo(const ScopeCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class CameraScopeTest : public CameraFixture, public ::testing::WithParamInterface<ScopeCase> {};
+
+// Through a scope the eye sits at the eyepiece: the held weapon (a flash fired from it too) and the
+// arms are not drawn while the scope is up, and come back when it comes down or the rig goes off.
+TEST_P(CameraScopeTest, TheScopeHidesTheHeldWeaponAndTheArmsWhileItIsUp) {
+  BuildRig(false, 0,
+           {"Hips", "Spine", "Chest", "UpperChest", "RightShoulder", "RightUpperArm", "RightLowerArm"});
+  auto shape = [&](const char* name, Transform* parent) {
+    GameObject* go = scene().CreateGameObject(name, parent);
+    go->AddComponent<MeshFilter>()->sharedMesh = Mesh::Primitive("box");
+    return go->AddComponent<MeshRenderer>();
+  };
+  Transform* arm = playerObject->transform()->Find("Hips/Spine/Chest/UpperChest/RightShoulder/RightUpperArm");
+  ASSERT_EQ(animator->GetBoneTransform(HumanBodyBones::RightUpperArm), arm);
+  MeshRenderer* forearm = shape("RightLowerArmShape", arm->Find("RightLowerArm"));
+  MeshRenderer* chest = shape("ChestShape", spine);
+  Weapon* weapon = GiveWeapon(GetParam().mode);
+  if (GetParam().picture) weapon->ScopeTexture = Sprite::Create(512, 512, "scope");
+  MeshRenderer* barrel = shape("Barrel", weapon->transform());
+  Settle();
+  const bool hides = GetParam().hides;
+
+  player->IsAiming = true;
+  Step();
+  EXPECT_EQ(barrel->enabled(), !hides);
+  EXPECT_EQ(forearm->enabled(), !hides);
+  EXPECT_TRUE(chest->enabled()) << "only the weapon and the arms stand before the eye";
+  MeshRenderer* flash = shape("Muzzle Flash", weapon->transform());  // a shot through the scope
+  Step();
+  EXPECT_EQ(flash->enabled(), !hides);
+
+  player->IsAiming = false;
+  Step();
+  for (MeshRenderer* r : {barrel, forearm, chest, flash}) EXPECT_TRUE(r->enabled()) << r->name();
+
+  player->IsAiming = true;
+  Step();
+  EXPECT_EQ(barrel->enabled(), !hides);
+  rig->SetEnabled(false);  // boarding the helicopter switches the rig off
+  for (MeshRenderer* r : {barrel, forearm, flash}) EXPECT_TRUE(r->enabled()) << r->name();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Weapons, CameraScopeTest,
+    ::testing::Values(ScopeCase{"ScopeWithItsPicture", WeaponAimMode::Scope, true, true},
+                      ScopeCase{"ScopeWithoutAPicture", WeaponAimMode::Scope, false, false},
+                      ScopeCase{"OverTheShoulder", WeaponAimMode::CameraApproach, true, false}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 struct NoAimCase {
   const char* name;
@@ -403,7 +455,7 @@ TEST_P(CameraNoAimTest, AimingWithoutAnAimCapableWeaponKeepsTheCameraBehind) {
   for (int i = 0; i < 3; ++i) {
     const float distance = rig->ActualDistance;
     Step();
-    ExpectNear(cameraPosition(), OnFootPosition(distance));
+    ExpectNear(cameraPosition(), OnFootPosition(distance), 1e-3f);
     EXPECT_NEAR(camera->fieldOfView, 60, 1e-3);
   }
 }
@@ -422,9 +474,9 @@ TEST_F(CameraFixture, DeathViewCircleTheBodyFromOneMetreAside) {
   ASSERT_NE(spine, nullptr);
   const Vector3 spineAt = spine->position();
   Transform* p = pivot();
-  ExpectNear(p->position(), spineAt);
-  ExpectNear(cameraPosition(), spineAt - p->forward() * rig->Distance + p->right() * 1.0f);
-  ExpectNear(camera->transform()->forward(), (spineAt - cameraPosition()).normalized());
+  ExpectNear(p->position(), spineAt, 1e-3f);
+  ExpectNear(cameraPosition(), spineAt - p->forward() * rig->Distance + p->right() * 1.0f, 1e-3f);
+  ExpectNear(camera->transform()->forward(), (spineAt - cameraPosition()).normalized(), 1e-3f);
   EXPECT_FLOAT_EQ(rig->rotxtarget, pitchTarget) << "the dead do not look around";
 }
 
@@ -447,7 +499,7 @@ TEST_P(CameraDrivingTest, CameraSitsAtTheVehiclesDistance) {
   Settle(1);
   Transform* p = pivot();
   ExpectNear(cameraPosition(),
-             p->position() - p->forward() * GetParam().distance + p->right() * 0.5f + p->up() * 1.2f);
+             p->position() - p->forward() * GetParam().distance + p->right() * 0.5f + p->up() * 1.2f, 1e-3f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Vehicles, CameraDrivingTest,
@@ -481,7 +533,7 @@ TEST_P(CameraWallTest, WallBetweenPivotAndCameraPullsTheCameraInFront) {
   Step();
 
   if (!c.blocks) {
-    ExpectNear(cameraPosition(), free);
+    ExpectNear(cameraPosition(), free, 1e-3f);
     return;
   }
   const Vector3 start = p->position() + p->right() * (rig->X_adjust / 2) + p->up() * (rig->Y_adjust / 2);

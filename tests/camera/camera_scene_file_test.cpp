@@ -24,22 +24,16 @@
 #include "platform/io/scene_file.h"
 #include "player/third_person_controller.h"
 #include "support/field_table.h"
+#include "support/math_expect.h"
+#include "support/world_fixture.h"
 #include "vehicles/vehicle.h"
 
 namespace vesk::test {
 
-namespace {
-void ExpectPivotNear(Vector3 actual, Vector3 expected) {
-  EXPECT_NEAR(actual.x, expected.x, 1e-3);
-  EXPECT_NEAR(actual.y, expected.y, 1e-3);
-  EXPECT_NEAR(actual.z, expected.z, 1e-3);
-}
-}  // namespace
+class CameraRigTemplate : public WorldFixture {};
 
-TEST(CameraRigTemplate, PlacedInASceneFollowsThePlayerAndKeepsOutOfTheWall) {
+TEST_F(CameraRigTemplate, PlacedInASceneFollowsThePlayerAndKeepsOutOfTheWall) {
   LogCapture log{true};
-  EngineContext context;  // the rig locks the cursor of this run only
-  World world;
   InputBindings bindings;
   std::vector<std::string> problems;
   ASSERT_TRUE(InputBindings::Load(VESK_SOURCE_DIR "/assets/input.json", bindings, problems));
@@ -61,7 +55,7 @@ TEST(CameraRigTemplate, PlacedInASceneFollowsThePlayerAndKeepsOutOfTheWall) {
   // The pivot rides 0.2 m above the chest (half the way each fixed step: 50
   // steps have closed the gap); the wall's near face is at z = −1.75.
   const Vector3 chest = GameObject::Find("Player/Chest")->transform()->position();
-  ExpectPivotNear(rig->transform()->position(), chest + Vector3(0, 0.2f, 0));
+  ExpectNear(rig->transform()->position(), chest + Vector3(0, 0.2f, 0), 1e-3f);
   // Off the wall by the near plane's reach, so the plane does not cut into it.
   EXPECT_NEAR(camera->transform()->position().z, -1.75f + CamPivotController::NearPlaneReach(*camera), 2e-3);
 

@@ -3,23 +3,14 @@
 #include <cmath>
 #include <ostream>
 #include <string>
+#include <tuple>
 
 #include "combat/combat_fixture.h"
+#include "combat/shoot_target_movement.h"
+#include "support/math_expect.h"
 
 namespace vesk::test {
 namespace {
-
-void ExpectNear(Vector3 actual, Vector3 expected, float tolerance) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
-  EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
-
-// Two rotations are the same turn when they carry every axis to the same place.
-void ExpectNear(Quaternion actual, Quaternion expected, float tolerance) {
-  for (Vector3 axis : {Vector3::right, Vector3::up, Vector3::forward})
-    ExpectNear(actual * axis, expected * axis, tolerance);
-}
 
 class BulletTest : public CombatFixture {
  protected:
@@ -177,7 +168,8 @@ TEST_P(BulletImpactTest, ContactLeavesEffectAndHoleTurnedToTheSurface) {
   ExpectNear(effect->rotation() * Vector3::forward, normal, 1e-3f);
   // The turn onto the surface comes after the bullet's own rotation (a physics bullet may spin at impact).
   if (c.type != BulletMovementType::Physics)
-    ExpectNear(effect->rotation(), Quaternion::FromToRotation(own * Vector3::forward, normal) * own, 1e-3f);
+    ExpectSameTurn(effect->rotation(), Quaternion::FromToRotation(own * Vector3::forward, normal) * own,
+                   1e-3f);
 
   ASSERT_EQ(Count("Hole"), c.hole ? 1 : 0);
   if (!c.hole) return;
@@ -249,6 +241,92 @@ TEST_F(BulletTest, FastBulletDoesNotPassThroughAThinWallBetweenTwoSteps) {
   EXPECT_EQ(Copies("Hole")[0]->transform()->parent(), wall->transform());
   EXPECT_NEAR(Copies("Impact")[0]->transform()->position().z, 8.95f, 0.05f);
 }
+
+// Fast bullets against what is easy to fly through or past: thin boards, the
+// edges and corners of a board within millimetres, and targets that move.
+// Each bullet flies 30 m along +z without an aimed point, so its impact lies
+// where it touched; its collider is a sphere of 2 cm.
+struct SweepCase {
+  const char* name;
+  float speed;     // m/s
+  Vector3 size;    // the target box
+  Vector3 offset;  // the target's centre from the line at 30 m (x, y)
+  float yaw = 0;   // degrees about y
+  enum Motion { Still, Sliding, Falling } motion = Still;
+  bool hits = true;
+};
+void PrintTo(const SweepCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class BulletSweepTest : public BulletTest,
+                        public ::testing::WithParamInterface<std::tuple<SweepCase, float>> {};
+
+TEST_P(BulletSweepTest, AFastBulletHitsWhatItsSphereTouchesAndPassesWhatItMisses) {
+  const auto& [c, step] = GetParam();
+  Time::SetFixedDeltaTime(step);
+  dt = step;
+  bulletTemplates[1] = MakeBulletTemplate(BulletMovementType::Calculated, c.speed);
+  const Vector3 line(0, 5, 0);
+  const float arrival = 30.0f / c.speed;  // seconds to the target
+  GameObject* target = scene().CreateGameObject("Target");
+  Vector3 at = line + Vector3(0, 0, 30) + c.offset;
+  if (c.motion == SweepCase::Sliding) at.x -= 3.0f * arrival;  // slides in at 3 m/s, centred on arrival
+  if (c.motion == SweepCase::Falling) at.y += 8.0f * arrival + 4.9f * arrival * arrival;
+  target->transform()->SetPositionAndRotation(at, Quaternion::Euler(0, c.yaw, 0));
+  target->AddComponent<BoxCollider>()->SetSize(c.size);
+  if (c.motion == SweepCase::Sliding) target->AddComponent<ShootTargetMovement>()->Speed = 3;
+  if (c.motion == SweepCase::Falling) {
+    auto* crate = target->AddComponent<Rigidbody>();
+    crate->SetMass(5);
+    crate->SetVelocity({0, -8, 0});
+  }
+  Ref<Bullet> b = Fire(BulletMovementType::Calculated, line, {0, 0, 0});
+  Simulate(arrival + 0.1f);
+
+  if (!c.hits) {
+    ASSERT_FALSE(Gone(b));
+    EXPECT_EQ(Count("Impact"), 0);
+    EXPECT_GT(b->transform()->position().z, 31.0f);
+    return;
+  }
+  EXPECT_TRUE(Gone(b));
+  ASSERT_EQ(Count("Impact"), 1);
+  ASSERT_EQ(Count("Hole"), 1);
+  EXPECT_EQ(Copies("Hole")[0]->transform()->parent(), target->transform());
+  if (c.motion != SweepCase::Still) return;
+  // Where the bullet touched: on the near side, its sphere on the surface (a fifth of it in).
+  const Vector3 impact = Copies("Impact")[0]->transform()->position();
+  const Vector3 local = target->transform()->InverseTransformPoint(impact);
+  const Vector3 half = c.size * 0.5f;
+  const Vector3 outside(std::fmax(std::fabs(local.x) - half.x, 0.0f),
+                        std::fmax(std::fabs(local.y) - half.y, 0.0f),
+                        std::fmax(std::fabs(local.z) - half.z, 0.0f));
+  EXPECT_GT(outside.magnitude(), 0.0f) << "inside the target";
+  EXPECT_LT(outside.magnitude(), 0.02f + 1e-3f);
+  EXPECT_LT(impact.z, at.z);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BulletSweepTest,
+    ::testing::Combine(
+        ::testing::Values(
+            SweepCase{"Board1cmAt1000", 1000, {2, 2, 0.01f}, {}},
+            SweepCase{"Board2cmTurnedAt300", 300, {2, 2, 0.02f}, {}, 60},
+            SweepCase{"Board5cmAt150", 150, {2, 2, 0.05f}, {}},
+            // The board's right edge 2 mm inside the sphere's reach, then 2 mm outside it.
+            SweepCase{"EdgeGrazed", 1000, {1, 1, 0.02f}, {-0.518f, 0, 0}},
+            SweepCase{"EdgeMissed", 1000, {1, 1, 0.02f}, {-0.522f, 0, 0}, 0, SweepCase::Still, false},
+            // The corner 1.7 cm from the line, then 2.26 cm (each axis alone within 2 cm).
+            SweepCase{"CornerGrazed", 500, {1, 1, 0.02f}, {-0.512f, -0.512f, 0}},
+            SweepCase{"CornerMissed", 500, {1, 1, 0.02f}, {-0.516f, -0.516f, 0}, 0, SweepCase::Still, false},
+            SweepCase{"SlidingTarget", 300, {1.2f, 1.8f, 0.1f}, {}, 0, SweepCase::Sliding},
+            SweepCase{"FallingCrate", 300, {0.6f, 0.6f, 0.6f}, {}, 0, SweepCase::Falling}),
+        ::testing::Values(1 / 30.0f, 1 / 60.0f, 1 / 144.0f)),
+    [](const auto& p) {
+      const int hz = static_cast<int>(std::lround(1 / std::get<1>(p.param)));
+      return std::string(std::get<0>(p.param).name) + "At" + std::to_string(hz) + "Hz";
+    });
 
 }  // namespace
 }  // namespace vesk::test

@@ -43,7 +43,7 @@ class TargetsTest : public PhysicsTest {
   }
   int Count(const std::string& name) {
     int n = 0;
-    for (const auto& go : scene->objects())
+    for (const auto& go : scene().objects())
       if (!go->IsDestroyPending() && go->name() == name) ++n;
     return n;
   }
@@ -61,7 +61,7 @@ TEST_F(TargetsTest, SeveralBulletsInOneFrameReplaceTheObjectOnce) {
   EXPECT_EQ(Count("Crate"), 0);
   // The broken version sits at the crate's place plus the offset, and lasts TimeToDestroy.
   bool found = false;
-  for (const auto& go : scene->objects()) {
+  for (const auto& go : scene().objects()) {
     if (go->name() != "Broken(Clone)") continue;
     found = true;
     EXPECT_NEAR(Vector3::Distance(go->transform()->position(), Vector3(0, 0.5f, 5)), 0, 0.01f);

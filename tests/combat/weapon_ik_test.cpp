@@ -7,20 +7,11 @@
 
 #include "combat/combat_fixture.h"
 #include "combat/vesk_foot_placement.h"
+#include "support/math_expect.h"
 #include "vehicles/vehicle.h"
 
 namespace vesk::test {
 namespace {
-
-void ExpectNear(Vector3 actual, Vector3 expected, float tolerance) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
-  EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
-void ExpectSameTurn(Quaternion actual, Quaternion expected, float tolerance) {
-  for (Vector3 axis : {Vector3::right, Vector3::up, Vector3::forward})
-    ExpectNear(actual * axis, expected * axis, tolerance);
-}
 
 using Goal = AvatarIKGoal;
 

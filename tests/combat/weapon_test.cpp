@@ -7,15 +7,10 @@
 
 #include "combat/combat_fixture.h"
 #include "platform/math/mathf.h"
+#include "support/math_expect.h"
 
 namespace vesk::test {
 namespace {
-
-void ExpectNear(Vector3 actual, Vector3 expected, float tolerance) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
-  EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
 
 class WeaponTest : public CombatFixture {
  protected:

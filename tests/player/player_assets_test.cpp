@@ -29,6 +29,7 @@
 #include "player/third_person_animation.h"
 #include "player/third_person_controller.h"
 #include "support/shipped_assets.h"
+#include "support/world_fixture.h"
 
 namespace vesk::test {
 
@@ -61,7 +62,9 @@ std::set<std::string> EventsOfState(const AnimatorControllerLayer& layer, const 
 
 }  // namespace
 
-TEST(PlayerAssets, TheControllerDefinesEveryParameterTheCharacterSets) {
+class PlayerAssets : public WorldFixture {};
+
+TEST_F(PlayerAssets, TheControllerDefinesEveryParameterTheCharacterSets) {
   auto c = ShippedController();
   ASSERT_TRUE(c);
   using P = AnimatorControllerParameterType;
@@ -82,7 +85,7 @@ TEST(PlayerAssets, TheControllerDefinesEveryParameterTheCharacterSets) {
   ASSERT_GT(c->layers.size(), static_cast<size_t>(A::ArmedLayer));
 }
 
-TEST(PlayerAssets, TheStatesAndTheirClipsCallTheEntryPoints) {
+TEST_F(PlayerAssets, TheStatesAndTheirClipsCallTheEntryPoints) {
   auto c = ShippedController();
   ASSERT_TRUE(c);
   const AnimatorControllerLayer& base = c->layers[0];
@@ -109,13 +112,12 @@ TEST(PlayerAssets, TheStatesAndTheirClipsCallTheEntryPoints) {
         EXPECT_NE(character.FindMethod(e), nullptr) << s.name << " calls " << e;
 }
 
-TEST(PlayerAssets, ThePlaygroundPlayerWalksOnGrassWithFootstepsAndNoComplaints) {
+TEST_F(PlayerAssets, ThePlaygroundPlayerWalksOnGrassWithFootstepsAndNoComplaints) {
   LogCapture log{true};
   std::string error;
   // The game's layers and surface tags; put back to the built-in project afterwards.
   ShippedProject project;
   ASSERT_TRUE(project.loaded) << project.error;
-  World world;
   ASSERT_TRUE(UseShippedBindings(world));
   InputSystem& input = *world.GetSubsystem<InputSystem>();
   ASSERT_TRUE(world.LoadSceneNow("Playground", &error)) << error;

@@ -14,10 +14,11 @@
 #include "player/advanced_ragdoll_controller.h"
 #include "player/third_person_controller.h"
 #include "support/shipped_assets.h"
+#include "support/world_fixture.h"
 
 namespace vesk::test {
 
-class PlayerTemplate : public ::testing::Test {
+class PlayerTemplate : public WorldFixture {
  protected:
   void SetUp() override {
     ASSERT_TRUE(project.loaded) << project.error;
@@ -30,9 +31,6 @@ class PlayerTemplate : public ::testing::Test {
     player = playerObject->GetComponent<ThirdPersonController>();
     body = playerObject->GetComponent<Rigidbody>();
     ASSERT_TRUE(player && body);
-  }
-  void Step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) world.Tick(kDt);
   }
   ScriptedInputDevice& script() { return *world.GetSubsystem<InputSystem>()->scripted(); }
   float Feet() const { return playerObject->transform()->position().y; }
@@ -52,9 +50,7 @@ class PlayerTemplate : public ::testing::Test {
     return airborne;
   }
 
-  static constexpr float kDt = 1.0f / 60;
   ShippedProject project;
-  World world;
   GameObject* playerObject = nullptr;
   ThirdPersonController* player = nullptr;
   Rigidbody* body = nullptr;

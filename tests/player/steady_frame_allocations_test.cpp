@@ -1,6 +1,7 @@
 // A steady frame of the shipped Playground (nothing spawned or destroyed, no
-// text changed) allocates nothing, standing still or running in circles with the
-// camera orbiting: every component added to the scene or the character keeps it so.
+// text changed) allocates nothing, standing still, running in circles with the
+// camera orbiting, or walking on a script's named axes: every component added to
+// the scene or the character, and the scripted input device, keeps it so.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -34,17 +35,25 @@ TEST(SteadyFrames, ThePlaygroundAllocatesNothingIdleOrRunning) {
     std::string error;
     ASSERT_TRUE(world.LoadSceneNow("Playground", &error)) << error;
     LogCapture log;
-    for (bool running : {false, true}) {
-      device.SetKey(KeyCode::W, running);
-      device.SetKey(KeyCode::LeftShift, running);
+    // Standing, running on the keys, then walking as a script walks: by the named axes and
+    // button it holds (a script's names are reported to the game every frame).
+    enum Pose { kStanding, kRunning, kScripted };
+    for (Pose pose : {kStanding, kRunning, kScripted}) {
+      device.SetKey(KeyCode::W, pose == kRunning);
+      device.SetKey(KeyCode::LeftShift, pose == kRunning);
+      device.SetAxis("Vertical", pose == kScripted ? 1.0f : 0.0f);
+      device.SetAxis("Mouse X", pose == kScripted ? 0.3f : 0.0f);
+      device.SetButton("Run", pose == kScripted);
       auto frame = [&] {
-        if (running) device.MoveMouse(6.0f, 0.0f);
+        if (pose == kRunning) device.MoveMouse(6.0f, 0.0f);
         world.Tick(1.0f / 60.0f);
       };
       for (int i = 0; i < 300; ++i) frame();  // settled: every list has grown to its size
       const long long before = g_allocations.load();
       for (int i = 0; i < 240; ++i) frame();
-      EXPECT_EQ(0, g_allocations.load() - before) << (running ? "running" : "standing");
+      EXPECT_EQ(0, g_allocations.load() - before) << (pose == kStanding  ? "standing"
+                                                      : pose == kRunning ? "running"
+                                                                         : "walking by the script's names");
     }
     EXPECT_EQ(0, log.Count(LogLevel::Error));
   }

@@ -23,22 +23,23 @@
 #include "player/advanced_ragdoll_controller.h"
 #include "player/third_person_controller.h"
 #include "support/shipped_assets.h"
+#include "support/world_fixture.h"
 
 namespace vesk::test {
 
-TEST(TourAssets, ThePlayerTemplateIsKnockedDownByKeyGAndGetsUpAgain) {
+class TourAssets : public WorldFixture {};
+
+TEST_F(TourAssets, ThePlayerTemplateIsKnockedDownByKeyGAndGetsUpAgain) {
   LogCapture log{true};
   std::string error;
   // The game's layers (Terrain, Ignore Raycast for the limbs); put back afterwards.
   ShippedProject project;
   ASSERT_TRUE(project.loaded) << project.error;
-  World world;
   ASSERT_TRUE(UseShippedBindings(world));
   InputSystem& input = *world.GetSubsystem<InputSystem>();
   SceneFile::RegisterPath("RagdollPlayerScene",
                           VESK_SOURCE_DIR "/tests/player/data/ragdoll_player_scene.json");
   ASSERT_TRUE(world.LoadSceneNow("RagdollPlayerScene", &error)) << error;
-  const float dt = 1.0f / 60;
   auto simulate = [&](float seconds) {
     for (int i = 0; i < static_cast<int>(seconds / dt + 0.5f); ++i) world.Tick(dt);
   };

@@ -1,10 +1,12 @@
 #pragma once
 // The one world to drive frames in: a fresh engine context (preferences,
-// screen, cursor, assets folder and phone flag as a new run has them) and a
-// world with its empty scene, stepped one fixed-length frame at a time.
+// screen, cursor, assets folder, phone flag and the physics' gravity as a new
+// run has them) and a world with its empty scene, stepped one fixed-length
+// frame at a time. Every test fixture that runs a world derives from it.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "platform/core/engine_context.h"
@@ -33,9 +35,22 @@ class WorldFixture : public ::testing::Test {
   /// Runs as many frames as fit in `seconds` of real time.
   void Simulate(float seconds) { Step(FramesIn(seconds, dt)); }
 
+  /// Throws the world away and starts a new one in the same engine context (new physics,
+  /// subsystems and clock), for tests that compare runs from a clean start. Pointers into the
+  /// old world's objects and subsystems die with it; `world` names the new one.
+  void NewWorld() {
+    storage_.reset();
+    storage_.emplace();
+  }
+
   // Declared in this order: the world goes before the context it ran in.
   EngineContext context;
-  World world;
+
+ private:
+  std::optional<World> storage_{std::in_place};
+
+ protected:
+  World& world = *storage_;
   float dt = kDt;
 };
 

@@ -30,6 +30,7 @@
 #include "platform/ui/text.h"
 #include "platform/ui/ui_system.h"
 #include "support/shipped_assets.h"
+#include "support/world_fixture.h"
 #include "vehicles/car_customise_screen.h"
 
 namespace vesk::test {
@@ -39,15 +40,12 @@ const std::string kScreen = "Customise/Screen/";
 const std::string kWheels = kScreen + "Wheels Page/";
 const std::string kColors = kScreen + "Colors Page/";
 
-class CustomiseScreenTest : public ::testing::Test {
+class CustomiseScreenTest : public WorldFixture {
  protected:
   CustomiseScreenTest() {
-    Prefs::Reset();
     SceneFile::RegisterPath("Garage", VESK_SOURCE_DIR "/assets/scenes/Garage.json");
     SceneFile::RegisterPath("Hub", VESK_SOURCE_DIR "/assets/scenes/Hub.json");
   }
-  ~CustomiseScreenTest() override { Prefs::Reset(); }
-
   void Chosen(int lang) {
     Prefs::SetInt("SLanguage", 1);
     Prefs::SetInt("Lang", lang);
@@ -64,10 +62,6 @@ class CustomiseScreenTest : public ::testing::Test {
     GameObject* c = GameObject::Find("Car");
     car = c ? c->GetComponent<CarkitCar>() : nullptr;
     screen = FindObjectOfType<CarCustomiseScreen>();
-  }
-
-  void Step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) world.Tick(1.0f / 60.0f);
   }
 
   // A finger down and up on the middle of a control, as the player taps it.
@@ -98,7 +92,6 @@ class CustomiseScreenTest : public ::testing::Test {
 
   LogCapture log{true};
   ShippedProject project;
-  World world;
   CarkitCar* car = nullptr;
   CarCustomiseScreen* screen = nullptr;
 };
@@ -347,10 +340,10 @@ namespace {
 
 // A screen with none of its parts set and no car: every control does what it can, nothing breaks,
 // and the two mistakes a scene can make are told once each.
-TEST(CustomiseScreenParts, AScreenWithNothingSetRunsEveryControlWithoutACar) {
-  Prefs::Reset();
+class CustomiseScreenParts : public WorldFixture {};
+
+TEST_F(CustomiseScreenParts, AScreenWithNothingSetRunsEveryControlWithoutACar) {
   LogCapture log{true};
-  World world;
   world.NewScene("Empty");
   auto* screen = world.activeScene().CreateGameObject("Customiser")->AddComponent<CarCustomiseScreen>();
   world.Tick(1.0f / 60.0f);
@@ -380,7 +373,6 @@ TEST(CustomiseScreenParts, AScreenWithNothingSetRunsEveryControlWithoutACar) {
   EXPECT_EQ(screen->changes(), 4);
   EXPECT_EQ(log.Count(LogLevel::Warning), 2);
   EXPECT_EQ(log.Count(LogLevel::Error), 0);
-  Prefs::Reset();
 }
 
 }  // namespace

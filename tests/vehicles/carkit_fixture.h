@@ -19,29 +19,22 @@
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
 #include "platform/physics/box_collider.h"
-#include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/wheel_collider.h"
+#include "support/world_fixture.h"
 
 namespace vesk::test {
 
-class CarkitFixture : public ::testing::Test {
+class CarkitFixture : public WorldFixture {
  protected:
-  static constexpr float kDt = 1.0f / 60.0f;
-
   CarkitFixture() {
     world.NewScene("Garage");
     Time::SetFixedDeltaTime(0.02f);
     Time::SetTimeScale(1);
-    Physics::SetGravity(Vector3(0, -9.81f, 0));
     GameObject* ground = Make("Ground");
     ground->transform()->SetPosition({0, -0.5f, 0});
     ground->AddComponent<BoxCollider>()->SetSize({400, 1, 400});
     settings = Make("Car Settings")->AddComponent<CarkitSettings>();
-  }
-
-  GameObject* Make(const std::string& name, Transform* parent = nullptr) {
-    return world.activeScene().CreateGameObject(name, parent);
   }
 
   // Builds the car (wheels in the order front left, front right, rear left, rear right), the
@@ -76,13 +69,9 @@ class CarkitFixture : public ::testing::Test {
     return car;
   }
 
-  void Step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) world.Tick(kDt);
-  }
   void Drive(float seconds) { Step(static_cast<int>(seconds / kDt + 0.5f)); }
 
   LogCapture log;
-  World world;
   CarkitSettings* settings = nullptr;
   GameObject* carObject = nullptr;
   Rigidbody* body = nullptr;

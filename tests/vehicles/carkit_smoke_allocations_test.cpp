@@ -14,6 +14,7 @@
 #include "platform/core/world.h"
 #include "platform/io/prefs.h"
 #include "support/shipped_assets.h"
+#include "support/world_fixture.h"
 
 namespace vesk::test {
 
@@ -22,9 +23,15 @@ inline std::atomic<long long> g_allocations{0};
 
 namespace {
 
-// Allocations over four seconds of a handbrake spin, after three seconds to fill every list.
-long long SpinAllocations(bool smoking, int& puffs) {
-  World world;
+class CarkitSmokeFrames : public WorldFixture {
+ protected:
+  /// Allocations over four seconds of a handbrake spin in a garage of its own, after three
+  /// seconds to fill every list.
+  long long SpinAllocations(bool smoking, int& puffs);
+};
+
+long long CarkitSmokeFrames::SpinAllocations(bool smoking, int& puffs) {
+  NewWorld();
   std::string error;
   EXPECT_TRUE(world.LoadSceneNow("Garage", &error)) << error;
   auto* car = GameObject::Find("Car")->GetComponent<CarkitCar>();
@@ -44,11 +51,9 @@ long long SpinAllocations(bool smoking, int& puffs) {
   return g_allocations.load() - before;
 }
 
-TEST(CarkitSmokeFrames, SmokingAllocatesNothingOnceThePoolHasGoneRound) {
+TEST_F(CarkitSmokeFrames, SmokingAllocatesNothingOnceThePoolHasGoneRound) {
   ShippedProject project;
   ASSERT_TRUE(project.loaded) << project.error;
-  Prefs::Reset();
-  const std::string root = Assets::Root();
   Assets::SetRoot(VESK_SOURCE_DIR "/assets");
   LogCapture log;
   int quiet = 0, smoky = 0;
@@ -58,8 +63,6 @@ TEST(CarkitSmokeFrames, SmokingAllocatesNothingOnceThePoolHasGoneRound) {
   EXPECT_GT(smoky, 64) << "the pool of 64 went round";
   EXPECT_EQ(with, without);
   EXPECT_EQ(0, without);
-  Assets::SetRoot(root);
-  Prefs::Reset();
 }
 
 }  // namespace

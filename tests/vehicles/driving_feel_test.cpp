@@ -27,15 +27,14 @@
 #include "platform/physics/wheel_collider.h"
 #include "player/third_person_controller.h"
 #include "support/shipped_assets.h"
+#include "support/world_fixture.h"
 #include "vehicles/vehicle.h"
 
 namespace vesk::test {
 namespace {
 
-class DrivingFeelTest : public ::testing::Test {
+class DrivingFeelTest : public WorldFixture {
  protected:
-  static constexpr float kDt = 1.0f / 60.0f;
-
   void SetUp() override {
     ASSERT_TRUE(project.loaded) << project.error;
     ASSERT_TRUE(UseShippedBindings(world));
@@ -52,10 +51,6 @@ class DrivingFeelTest : public ::testing::Test {
   Vehicle* Find(const char* name) {
     GameObject* go = GameObject::Find(name);
     return go ? go->GetComponent<Vehicle>() : nullptr;
-  }
-  void Step() { world.Tick(kDt); }
-  void Simulate(float seconds) {
-    for (int i = 0; i < static_cast<int>(seconds / kDt + 0.5f); ++i) Step();
   }
   ScriptedInputDevice& script() { return *world.GetSubsystem<InputSystem>()->scripted(); }
   static float Speed(const Vehicle* v) { return v->GetComponent<Rigidbody>()->velocity().magnitude(); }
@@ -76,7 +71,6 @@ class DrivingFeelTest : public ::testing::Test {
 
   LogCapture log{true};
   ShippedProject project;
-  World world;
   Vehicle* car = nullptr;
   Vehicle* parked = nullptr;
   ThirdPersonController* player = nullptr;

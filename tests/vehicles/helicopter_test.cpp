@@ -20,21 +20,19 @@
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
 #include "player/third_person_controller.h"
+#include "support/world_fixture.h"
 #include "vehicles/helicopter_board_button.h"
 #include "vehicles/helicopter_trigger_enter.h"
 
 namespace vesk::test {
 namespace {
 
-class HelicopterTest : public ::testing::Test {
+class HelicopterTest : public WorldFixture {
  protected:
-  static constexpr float kDt = 1.0f / 60.0f;
-
   HelicopterTest() {
     world.NewScene("Airfield");
     Time::SetFixedDeltaTime(0.02f);
     Time::SetTimeScale(1);
-    Physics::SetGravity(Vector3(0, -9.81f, 0));
     GameObject* ground = Make("Ground");
     ground->transform()->SetPosition({0, -0.5f, 0});
     ground->AddComponent<BoxCollider>()->SetSize({400, 1, 400});
@@ -49,19 +47,11 @@ class HelicopterTest : public ::testing::Test {
     heli->SkidHeight = 0.6f;
     heli->SetEnabled(false);
   }
-  ~HelicopterTest() override { Physics::SetGravity(Vector3(0, -9.81f, 0)); }
 
-  GameObject* Make(const std::string& name, Transform* parent = nullptr) {
-    return world.activeScene().CreateGameObject(name, parent);
-  }
-  void Step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) world.Tick(kDt);
-  }
   void Fly(float seconds) { Step(static_cast<int>(seconds / kDt + 0.5f)); }
   float Height() const { return heliObject->transform()->position().y; }
 
   LogCapture log;
-  World world;
   GameObject* heliObject = nullptr;
   Rigidbody* body = nullptr;
   HelicopterController* heli = nullptr;

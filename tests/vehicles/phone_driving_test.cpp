@@ -15,16 +15,18 @@
 #include "platform/ui/ui_system.h"
 #include "player/third_person_controller.h"
 #include "support/shipped_assets.h"
+#include "support/world_fixture.h"
 #include "vehicles/vehicle.h"
 
 namespace vesk::test {
 namespace {
 
-TEST(PhoneDriving, TheVehicleButtonGetsAPhonePlayerInAndOutOfTheCar) {
+class PhoneDriving : public WorldFixture {};
+
+TEST_F(PhoneDriving, TheVehicleButtonGetsAPhonePlayerInAndOutOfTheCar) {
   LogCapture log{true};
   ShippedProject project;
   ASSERT_TRUE(project.loaded) << project.error;
-  World world;
   ASSERT_TRUE(UseShippedBindings(world));
   SceneFile::RegisterPath("Roads", VESK_SOURCE_DIR "/assets/scenes/Roads.json");
   std::string error;

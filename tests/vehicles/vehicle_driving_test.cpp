@@ -5,6 +5,7 @@
 
 #include "platform/math/mathf.h"
 #include "platform/physics/box_collider.h"
+#include "support/math_expect.h"
 #include "vehicles/vehicle_fixture.h"
 
 namespace vesk::test {
@@ -106,9 +107,7 @@ TEST_F(VehicleDrivingTest, SpeedAboveTheLimitIsCutToItInOneStepInAllThreeAxes) {
   const Vector3 v = CarBody()->velocity();
   // One step of gravity (0.2 m/s down) follows the cut.
   const Vector3 expected = direction * 60.0f + Vector3(0, -9.81f * dt, 0);
-  EXPECT_NEAR(v.x, expected.x, 0.02f);
-  EXPECT_NEAR(v.y, expected.y, 0.02f);
-  EXPECT_NEAR(v.z, expected.z, 0.02f);
+  ExpectNear(v, expected, 0.02f);
 }
 
 struct SteerCase {

@@ -38,6 +38,12 @@ AudioSubsystem* AudioSource::Audio() const {
   return world ? world->GetSubsystem<AudioSubsystem>() : nullptr;
 }
 
+PlayTally* AudioSource::Tally() const {
+  Scene* scene = gameObject()->scene();
+  World* world = scene ? scene->world() : nullptr;
+  return world ? &world->tally() : nullptr;
+}
+
 void AudioSource::OnEnable() {
   if (AudioSubsystem* audio = Audio()) audio->AddSource(this);
   if (playOnAwake && clip) Play();
@@ -68,7 +74,8 @@ void AudioSource::Prune(AudioSubsystem* audio) {
   });
 }
 
-void AudioSource::StartVoice(const std::shared_ptr<AudioClip>& c, float volumeScale, bool oneShot) {
+void AudioSource::StartVoice(const std::shared_ptr<AudioClip>& c, float volumeScale, bool oneShot,
+                             SoundKind kind) {
   AudioSubsystem* audio = Audio();
   if (!audio || !isActiveAndEnabled()) return;
   Prune();
@@ -81,7 +88,11 @@ void AudioSource::StartVoice(const std::shared_ptr<AudioClip>& c, float volumeSc
   request.sourceName = name();
   request.gameTime = Time::timeAsDouble();
   audio->backend().Play(request);
-  voices_.push_back(Voice{request.voice, volumeScale});
+  PlayTally* tally = Tally();
+  const size_t tallied =
+      tally ? tally->CountSound(c->name(), kind, request.loop, request.params.pitch, request.params.volume)
+            : PlayTally::kNoSound;
+  voices_.push_back(Voice{request.voice, volumeScale, tallied});
   if (!oneShot) main_ = request.voice;
 }
 
@@ -105,7 +116,7 @@ void AudioSource::Play() {
     main_ = 0;
   }
   paused_ = false;
-  StartVoice(clip, 1.0f, false);
+  StartVoice(clip, 1.0f, false, SoundKind::Effect);
 }
 
 void AudioSource::Stop() {
@@ -130,7 +141,7 @@ void AudioSource::UnPause() {
   paused_ = false;
 }
 
-void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float volumeScale) {
+void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float volumeScale, SoundKind kind) {
   if (!oneShot) {
     if (!warnedNullClip_) {
       warnedNullClip_ = true;
@@ -138,7 +149,7 @@ void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float v
     }
     return;
   }
-  StartVoice(oneShot, volumeScale, true);
+  StartVoice(oneShot, volumeScale, true, kind);
 }
 
 bool AudioSource::isPlaying() const {
@@ -152,7 +163,12 @@ bool AudioSource::isPlaying() const {
 void AudioSource::RefreshVoices(AudioSubsystem& audio) {
   if (voices_.empty()) return;  // a silent source costs nothing at the end of the frame
   Prune(&audio);
-  for (const Voice& v : voices_) audio.backend().SetParams(v.id, Params(v.volumeScale));
+  PlayTally* tally = Tally();
+  for (const Voice& v : voices_) {
+    const AudioVoiceParams params = Params(v.volumeScale);
+    audio.backend().SetParams(v.id, params);
+    if (tally) tally->FollowSound(v.tallied, params.pitch, params.volume);
+  }
 }
 
 }  // namespace vesk

@@ -9,6 +9,7 @@
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_play_request.h"
 #include "platform/core/component.h"
+#include "platform/core/play_tally.h"
 
 namespace vesk {
 
@@ -46,8 +47,10 @@ class AudioSource : public Behaviour {
   void Stop();
   void Pause();
   void UnPause();
-  /// Plays `oneShot` once at volume × volumeScale, overlapping whatever else plays.
-  void PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float volumeScale = 1.0f);
+  /// Plays `oneShot` once at volume × volumeScale, overlapping whatever else plays; the world's
+  /// play tally counts it as `kind`.
+  void PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float volumeScale = 1.0f,
+                   SoundKind kind = SoundKind::Effect);
   /// True while the Play sound or a one-shot of this source is audible (not paused).
   bool isPlaying() const;
 
@@ -62,9 +65,11 @@ class AudioSource : public Behaviour {
   struct Voice {
     uint64_t id;
     float volumeScale;
+    size_t tallied;  // its clip's entry in the play tally's sounds
   };
   AudioSubsystem* Audio() const;
-  void StartVoice(const std::shared_ptr<AudioClip>& c, float volumeScale, bool oneShot);
+  PlayTally* Tally() const;
+  void StartVoice(const std::shared_ptr<AudioClip>& c, float volumeScale, bool oneShot, SoundKind kind);
   void Prune();
   void Prune(AudioSubsystem* audio);
   AudioVoiceParams Params(float volumeScale) const;

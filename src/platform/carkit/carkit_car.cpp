@@ -6,6 +6,7 @@
 #include "platform/carkit/carkit_customisation.h"
 #include "platform/carkit/carkit_settings.h"
 #include "platform/carkit/carkit_wheel.h"
+#include "platform/core/play_tally.h"
 #include "platform/core/register.h"
 #include "platform/core/renderer.h"
 #include "platform/core/time.h"
@@ -74,6 +75,23 @@ void CarkitCar::Awake() {
   if (wheels.empty())
     for (CarkitWheel* w : GetComponentsInChildren<CarkitWheel>(true)) wheels.emplace_back(w);
   boostLeft_ = boostSeconds;
+  talliedPosition_ = transform()->position();
+  if (PlayTally* tally = PlayTally::Current()) ++tally->car.cars;
+}
+
+void CarkitCar::LateUpdate() {
+  PlayTally* tally = PlayTally::Current();
+  if (!tally) return;
+  PlayTally::Car& c = tally->car;
+  const Vector3 p = transform()->position();
+  const float step = (p - talliedPosition_).magnitude();
+  // More than a few metres in one frame is a teleport, not a drive.
+  if (step < 3.0f)
+    c.metres += static_cast<double>(step);
+  else
+    ++c.teleports;
+  talliedPosition_ = p;
+  if (const Rigidbody* body = rigid()) c.topSpeed = std::max(c.topSpeed, body->speed());
 }
 
 void CarkitCar::Start() {

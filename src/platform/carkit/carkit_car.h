@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/math/vector3.h"
 
 namespace vesk {
 
@@ -108,6 +109,8 @@ class CarkitCar : public Behaviour {
   void Awake() override;
   void Start() override;
   void FixedUpdate() override;
+  /// What the frame did, for the play tally: the distance rolled or a teleport, the speed.
+  void LateUpdate() override;
 
  private:
   // The current behaviour's handling.
@@ -125,6 +128,8 @@ class CarkitCar : public Behaviour {
   bool boosting_ = false;
   bool boostDry_ = false;
   int reapplyCount_ = 0;
+  // Where the last frame left the car: the play tally counts the distance from it.
+  Vector3 talliedPosition_;
 };
 
 }  // namespace vesk

@@ -1,6 +1,7 @@
 #include "platform/carkit/carkit_settings.h"
 
 #include "platform/core/game_object.h"
+#include "platform/core/play_tally.h"
 #include "platform/core/register.h"
 
 namespace vesk {
@@ -54,7 +55,11 @@ bool CarkitSettings::SetMobileController(int kind) {
 
 bool CarkitSettings::SetBehaviorType(int type) {
   if (type < 0 || type > 3) return false;
+  const bool wasDrift = behaviorType == CarkitBehaviorType::Drift;
   behaviorType = static_cast<CarkitBehaviorType>(type);
+  const bool drift = behaviorType == CarkitBehaviorType::Drift;
+  if (PlayTally* tally = PlayTally::Current(); tally && drift != wasDrift)
+    ++(drift ? tally->car.driftOn : tally->car.driftOff);
   return true;
 }
 

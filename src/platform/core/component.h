@@ -71,6 +71,7 @@ class Component : public Object {
   friend class Scene;
   friend class Behaviour;
   friend class Transform;
+  friend class SpawnPools;
   GameObject* gameObject_ = nullptr;
   bool awoken_ = false;
   bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not
@@ -127,6 +128,7 @@ class Behaviour : public Component {
  private:
   friend class World;
   friend class GameObject;
+  friend class SpawnPools;
   bool enabled_ = true;
   bool started_ = false;
   bool startQueued_ = false;

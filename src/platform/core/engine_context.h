@@ -1,9 +1,10 @@
 #pragma once
 // Per-run engine state: the screen size, the cursor's lock, the preferences,
-// the assets folder, the phone flag. Each module keeps its own state record
-// in the current context, so a fresh context is a fresh run (every test makes
-// one and nothing carries over from the one before). Without any context made,
-// a process-wide one serves.
+// the assets folder, the phone flag, the physics' gravity and whether queries
+// hit triggers. Each module keeps its own state record in the current context,
+// so a fresh context is a fresh run (every test makes one and nothing carries
+// over from the one before). Without any context made, a process-wide one
+// serves.
 #include <cstddef>
 #include <memory>
 #include <vector>

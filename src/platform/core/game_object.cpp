@@ -387,7 +387,13 @@ GameObject* GameObject::InstantiateInto(const GameObject* original, Transform* p
     return nullptr;
   }
   Scene& scene = parent ? *parent->gameObject()->scene() : world->activeScene();
-  GameObject* root = CloneInto(original, scene, parent, true);
+  // A template's copy comes from its spawn pool when one waits there, else it is made anew
+  // (and kept track of, to wait there once destroyed).
+  GameObject* root = original->isTemplate() ? world->pools_.Take(original, scene, parent) : nullptr;
+  if (!root) {
+    root = CloneInto(original, scene, parent, true);
+    if (original->isTemplate()) world->pools_.Track(original, root);
+  }
   if (position) root->transform()->SetPosition(*position);
   if (rotation) root->transform()->SetRotation(*rotation);
   root->SetActive(original->activeSelf_);

@@ -12,8 +12,10 @@
 namespace vesk {
 
 class Scene;
+class SpawnPools;
 class Transform;
 class World;
+struct SpawnCopy;
 
 class GameObject : public Object {
  public:
@@ -105,6 +107,7 @@ class GameObject : public Object {
   friend class World;
   friend class Transform;
   friend class Behaviour;
+  friend class SpawnPools;
   friend GameObject* Instantiate(const GameObject*, Transform*);
   friend GameObject* Instantiate(const GameObject*, Vector3, Quaternion, Transform*);
   GameObject(Scene* scene, std::string name);
@@ -123,6 +126,11 @@ class GameObject : public Object {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool dead_ = false;  // destroyed; freed when the scene erases it
+  // A spawned copy of a template that its pool keeps track of: the copy, this object's place
+  // in it (0 is the copy's root), and whether it is going back to wait in the pool.
+  SpawnCopy* spawnCopy_ = nullptr;
+  uint32_t spawnIndex_ = 0;
+  bool parked_ = false;
   Scene* scene_ = nullptr;
   Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;

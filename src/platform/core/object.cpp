@@ -44,6 +44,14 @@ Object::~Object() {
   t.freeList.push_back(handle_.index);
 }
 
+void Object::Renew() {
+  Slot& s = Table().slots[handle_.index];
+  ++s.generation;
+  if (s.generation == 0) s.generation = 1;
+  handle_.generation = s.generation;
+  instanceId_ = Table().nextInstanceId++;
+}
+
 Object* Object::Resolve(ObjectHandle h) {
   if (h.index == 0) return nullptr;
   const ObjectTable& t = Table();

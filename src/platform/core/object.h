@@ -37,7 +37,12 @@ class Object {
  protected:
   friend class World;
   friend class Scene;
+  friend class SpawnPools;
   bool destroyPending_ = false;
+  /// Gives the object a new identity in place: every handle to it reads null from now on and
+  /// it takes a new instance ID, as a newly made object would (a copy leaving or leaving
+  /// again a spawn pool).
+  void Renew();
 
  private:
   ObjectHandle handle_;

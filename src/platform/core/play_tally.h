@@ -25,6 +25,14 @@ class TallyName {
   size_t length_ = 0;
 };
 
+/// What a sound is, as the code that plays it knows it.
+enum class SoundKind : unsigned char {
+  /// Shots, reloads, engines, impacts, clicks, ambience: the sounds told by clip.
+  Effect,
+  /// A step of the character's feet: counted by clip with the footsteps.
+  Footstep,
+};
+
 struct PlayTally {
   struct WeaponShots {
     TallyName weapon;
@@ -34,6 +42,16 @@ struct PlayTally {
     TallyName clip;
     int plays = 0;
   };
+  /// Every start of one clip (other than footsteps), and what its voices went through while
+  /// they played: a loop's pitch rising with an engine's speed, a volume swelling.
+  struct SoundPlays {
+    TallyName clip;
+    int plays = 0;
+    bool loop = false;
+    float lowestPitch = 1, highestPitch = 1, loudest = 0;
+  };
+  /// An entry of `sounds`, or none (a footstep, or a sound started outside a world).
+  static constexpr size_t kNoSound = static_cast<size_t>(-1);
 
   /// Shots per weapon (by its name), in the order each weapon first fired.
   std::vector<WeaponShots> shots;
@@ -52,6 +70,52 @@ struct PlayTally {
   int targetHits = 0;
   /// Footsteps by the clip that sounded.
   std::vector<FootstepSound> footsteps;
+  /// The other sounds by clip, in the order each first played.
+  std::vector<SoundPlays> sounds;
+
+  /// How the character's standing feet met the stairs: each frame's gap between a sole and the
+  /// step straight beneath it, metres, with the foot placement on and with it off.
+  struct StairsStance {
+    std::vector<float> gapsOn, gapsOff;
+  } stairs;
+
+  /// The game's own cars and motorcycles, as they count themselves at the end of each frame.
+  struct Driving {
+    /// Vehicles that started in the run.
+    int vehicles = 0;
+    /// Metres covered while somebody drove, and the top speed then, m/s.
+    double metres = 0;
+    float topSpeed = 0;
+    /// Seconds spent being righted after overturning, driven or not.
+    double overturnedSeconds = 0;
+    /// Frames in which a driven vehicle lost more speed than the hardest brake takes off.
+    int crashes = 0;
+  } driving;
+
+  /// The helicopter.
+  struct Helicopter {
+    /// Helicopters that were in a scene of the run.
+    int helicopters = 0;
+    /// Times its controls were taken.
+    int boardings = 0;
+    /// The most it rose above where its scene put it, metres.
+    float climbed = 0;
+    /// Seconds flown with no contact with anything.
+    double airborneSeconds = 0;
+  } helicopter;
+
+  /// The car package's car.
+  struct Car {
+    /// Cars that were in a scene of the run.
+    int cars = 0;
+    /// Metres it rolled (a jump of several metres in a frame is a teleport, not a drive), its
+    /// top speed, m/s, and its teleports.
+    double metres = 0;
+    float topSpeed = 0;
+    int teleports = 0;
+    /// The package's drift behaviour switched on and off.
+    int driftOn = 0, driftOff = 0;
+  } car;
 
   /// Room for the kinds a run meets (weapons, clips), made once.
   PlayTally();
@@ -62,6 +126,11 @@ struct PlayTally {
   void CountShot(std::string_view weapon);
   void CountPickUp(std::string_view weapon);
   void CountFootstep(std::string_view clip);
+  /// A sound started: a footstep joins the footsteps, any other its clip's entry of `sounds`,
+  /// whose index it returns for the voice to follow (kNoSound for a footstep).
+  size_t CountSound(std::string_view clip, SoundKind kind, bool loop, float pitch, float volume);
+  /// A playing voice of `sounds[entry]` now at this pitch and volume.
+  void FollowSound(size_t entry, float pitch, float volume);
   int ShotsOf(std::string_view weapon) const;
   bool WasPickedUp(std::string_view weapon) const;
   int footstepCount() const;

@@ -2,6 +2,7 @@
 // Registration of component types: put VESK_REGISTER(Type) in the type's .cpp
 // (inside namespace vesk). It builds the TypeInfo from the class's optional
 // `static void Reflect(TypeBuilder<Type>&)` and files it by name.
+#include <new>
 #include <type_traits>
 
 #include "platform/core/component.h"
@@ -55,6 +56,11 @@ const TypeInfo& BuildType(const char* name) {
   info->disallowMultiple = info->base->disallowMultiple;
   if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
     info->create = [] { return std::unique_ptr<Component>(new T()); };
+    info->reconstruct = [](Component* c) {
+      T* t = static_cast<T*>(c);
+      t->T::~T();
+      new (t) T();
+    };
   }
   info->callbacks = TypeAccess<T>::Callbacks();
   if constexpr (HasOwnReflect<T>::value) {

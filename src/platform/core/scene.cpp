@@ -52,8 +52,19 @@ void Scene::DestroyAll() {
 }
 
 void Scene::EraseDestroyed() {
-  objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const auto& o) { return o->dead_; }),
-                 objects_.end());
+  // Creation order is kept; a spawned copy going back to its pool is handed over, the other
+  // destroyed objects are freed.
+  size_t kept = 0;
+  for (size_t i = 0; i < objects_.size(); ++i) {
+    std::unique_ptr<GameObject>& o = objects_[i];
+    if (!o->dead_) {
+      if (kept != i) objects_[kept] = std::move(o);
+      ++kept;
+    } else if (o->parked_ && world_) {
+      world_->pools_.Keep(std::move(o));
+    }
+  }
+  objects_.erase(objects_.begin() + static_cast<std::ptrdiff_t>(kept), objects_.end());
 }
 
 }  // namespace vesk

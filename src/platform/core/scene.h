@@ -39,6 +39,7 @@ class Scene {
  private:
   friend class World;
   friend class GameObject;
+  friend class SpawnPools;
   Scene(World* world, std::string name);
   void GoLive();
   void DestroyAll();

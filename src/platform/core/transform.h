@@ -85,6 +85,7 @@ class Transform : public Component {
   friend class GameObject;
   friend class Scene;
   friend class World;
+  friend class SpawnPools;
   /// World pose: position, rotation and scale as far as a product of scales can express it.
   struct Pose {
     Vector3 position;

@@ -77,6 +77,9 @@ struct TypeInfo {
   const TypeInfo* base = nullptr;
   /// Makes a fresh component holding its class defaults; null for abstract types.
   std::function<std::unique_ptr<Component>()> create;
+  /// Puts a component of exactly this type back to its class defaults in place, as `create`
+  /// would make it (a spawned copy waiting in its pool); null for abstract types.
+  void (*reconstruct)(Component*) = nullptr;
   std::vector<FieldInfo> fields;  // own fields; FindField also searches the bases
   std::vector<MethodInfo> methods;
   std::vector<PropertyInfo> properties;

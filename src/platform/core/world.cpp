@@ -75,7 +75,11 @@ std::unique_ptr<Scene> World::MakeDetachedScene(std::string name) {
 void World::UnloadScene() {
   if (!scene_) return;
   for (auto& s : subsystems_) s->SceneUnloading(*scene_);
+  // The scene's copies go for good, and with them the pools of its templates.
+  pools_.SetOpen(false);
   scene_->DestroyAll();
+  pools_.Clear();
+  pools_.SetOpen(true);
   // Nothing scheduled by the old scene survives into the next one.
   invokes_.Clear();
   routines_.Clear();

@@ -14,6 +14,7 @@
 #include "platform/core/routines.h"
 #include "platform/core/scene.h"
 #include "platform/core/scheduled_calls.h"
+#include "platform/core/spawn_pools.h"
 #include "platform/core/subsystem.h"
 
 namespace vesk {
@@ -100,7 +101,12 @@ class World {
   const FrameStats& lastFrame() const { return stats_; }
 
   /// Objects in the running scene (children included), read by the `World.objectCount` watch.
+  /// Copies waiting in a spawn pool are not in the scene and not counted.
   size_t objectCount() const;
+
+  /// The pools that keep destroyed copies of templates for the next Instantiate
+  /// (platform/core/spawn_pools.h).
+  SpawnPools& spawnPools() { return pools_; }
 
   /// Marks a batch of objects woken or put to sleep together (nested batches count as one);
   /// subsystems hear AwakeningEnded when the outermost ends.
@@ -118,6 +124,7 @@ class World {
   friend class Behaviour;
   friend class GameObject;
   friend class Scene;
+  friend class SpawnPools;
   friend class Time;
   friend void Destroy(Object*, float);
   friend void DestroyImmediate(Object*);
@@ -173,6 +180,7 @@ class World {
   void UnloadScene();
 
   std::unique_ptr<Scene> scene_;
+  SpawnPools pools_;
   std::vector<std::unique_ptr<Subsystem>> subsystems_;
   TimeState time_;
   FrameStats stats_;

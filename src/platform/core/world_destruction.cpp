@@ -50,6 +50,8 @@ void World::DestroyNow(Object* o) {
     for (GameObject* g : all)
       for (auto& c : g->components_) UnregisterComponent(c.get());
     go->transform()->DetachFromParent();
+    // Spawned copies that go back whole wait in their pools instead of being freed.
+    pools_.Reclaim(all);
     go->scene()->EraseDestroyed();
     return;
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/play_tally.h"
 #include "platform/core/register.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
@@ -67,9 +68,23 @@ float HelicopterController::ControlValue(HeliControl control) const {
   return std::clamp(fromAxis + touch_[i], -1.0f, 1.0f);
 }
 
+void HelicopterController::Awake() {
+  startHeight_ = transform()->position().y;
+  if (PlayTally* tally = PlayTally::Current()) ++tally->helicopter.helicopters;
+}
+
 void HelicopterController::OnEnable() {
   // Taking the controls holds the height the helicopter is at.
   holding_ = false;
+  if (PlayTally* tally = PlayTally::Current()) ++tally->helicopter.boardings;
+}
+
+void HelicopterController::LateUpdate() {
+  PlayTally* tally = PlayTally::Current();
+  if (!tally) return;
+  PlayTally::Helicopter& h = tally->helicopter;
+  h.climbed = std::max(h.climbed, transform()->position().y - startHeight_);
+  if (!IsOnGround()) h.airborneSeconds += static_cast<double>(Time::deltaTime());
 }
 
 float HelicopterController::TargetVerticalSpeed(float collective, float y, Rigidbody& body) {

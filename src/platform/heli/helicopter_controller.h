@@ -68,7 +68,12 @@ class HelicopterController : public Behaviour {
   float holdHeight() const { return holdHeight_; }
 
  protected:
+  /// Notes where the scene put it, for the play tally's climb.
+  void Awake() override;
+  /// Taking the controls: a boarding.
   void OnEnable() override;
+  /// The play tally's climb and time in the air.
+  void LateUpdate() override;
   /// Lift, tilt and turn for this physics step.
   void FixedUpdate() override;
   void OnCollisionEnter(const Collision& collision) override;
@@ -81,6 +86,7 @@ class HelicopterController : public Behaviour {
   float holdHeight_ = 0;
   bool holding_ = false;
   std::vector<Ref<Collider>> touching_;
+  float startHeight_ = 0;
 };
 
 }  // namespace vesk

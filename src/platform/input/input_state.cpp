@@ -113,7 +113,7 @@ bool operator==(const InputState& a, const InputState& b) {
     return false;
   if (a.virtualAxes.size() != b.virtualAxes.size()) return false;
   for (auto ia = a.virtualAxes.begin(), ib = b.virtualAxes.begin(); ia != a.virtualAxes.end(); ++ia, ++ib)
-    if (ia->first != ib->first || !SameFloat(ia->second, ib->second)) return false;
+    if (ia->name != ib->name || !SameFloat(ia->value, ib->value)) return false;
   return true;
 }
 

@@ -4,12 +4,12 @@
 // to replay the frame exactly.
 #include <array>
 #include <bitset>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "platform/core/value.h"
 #include "platform/input/key_code.h"
+#include "platform/input/named_values.h"
 #include "platform/input/pointer_event.h"
 #include "platform/input/touch.h"
 #include "platform/math/vector2.h"
@@ -45,13 +45,13 @@ struct InputState {
   std::vector<PointerEvent> touchEvents;
   /// Virtual buttons held by a script, by name (a source beside the bound keys); written by the scripted
   /// device.
-  std::map<std::string, bool> virtualButtons;
+  NamedValues<bool> virtualButtons;
   /// The game's window lost the focus, or its page was hidden, since the previous frame (the game pauses
   /// by itself); written by the device.
   bool focusLost = false;
   /// Virtual axis values set by a script, by name (a source beside the bindings); written by the scripted
   /// device.
-  std::map<std::string, float> virtualAxes;
+  NamedValues<float> virtualAxes;
 
   /// Whether a key, mouse button or game-pad button is held.
   bool GetKey(KeyCode key) const;

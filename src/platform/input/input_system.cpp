@@ -156,16 +156,22 @@ void InputSystem::RebuildNames() {
 
 void InputSystem::PollInput(float unscaledDt) {
   EnsureBindings();
-  // This frame starts from an empty state; its finger lists keep the room they had two
-  // frames ago, so a held finger costs no allocation.
+  // This frame starts from an empty state; its finger lists and a script's named buttons and
+  // axes keep the room they had two frames ago, so a held finger or axis costs no allocation.
   std::swap(previous_, current_);
   std::vector<Touch> touches = std::move(current_.touches);
   std::vector<PointerEvent> touchEvents = std::move(current_.touchEvents);
+  NamedValues<bool> virtualButtons = std::move(current_.virtualButtons);
+  NamedValues<float> virtualAxes = std::move(current_.virtualAxes);
   current_ = InputState();
   touches.clear();
   touchEvents.clear();
+  virtualButtons.clear();
+  virtualAxes.clear();
   current_.touches = std::move(touches);
   current_.touchEvents = std::move(touchEvents);
+  current_.virtualButtons = std::move(virtualButtons);
+  current_.virtualAxes = std::move(virtualAxes);
   device_->Poll(current_);
   // A script's names join the known names the first time they show up.
   for (const auto& [name, held] : current_.virtualButtons) names_.try_emplace(name);
@@ -236,8 +242,8 @@ void InputSystem::UpdateVirtuals(float dt) {
       offer(entryValues_[i].axis, entryValues_[i].raw);
       held = held || entryValues_[i].held;
     }
-    if (auto it = s.virtualAxes.find(name); it != s.virtualAxes.end()) offer(it->second, it->second);
-    if (auto it = s.virtualButtons.find(name); it != s.virtualButtons.end()) held = held || it->second;
+    if (const float* value = s.virtualAxes.Find(name)) offer(*value, *value);
+    if (const bool* on = s.virtualButtons.Find(name)) held = held || *on;
     v.axis = axis;
     v.axisRaw = axisRaw;
     v.held = held;

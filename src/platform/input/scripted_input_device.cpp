@@ -151,10 +151,11 @@ void ScriptedInputDevice::Poll(InputState& state) {
     VirtualButton& b = it->second;
     // Named in the state while held and, as false, in the frame it is let go,
     // so a recording shows the release; then it leaves the map.
-    state.virtualButtons[it->first] = b.held;
+    bool& reported = state.virtualButtons[it->first];
+    reported = b.held;
     if (b.releaseAfterPoll) b.held = false;
     b.pressedSincePoll = b.releaseAfterPoll = false;
-    if (!b.held && !state.virtualButtons[it->first]) {
+    if (!b.held && !reported) {
       it = buttons_.erase(it);
     } else {
       ++it;

@@ -8,6 +8,7 @@
 #include "platform/core/log.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/detail/physics_world_impl.h"
+#include "platform/physics/detail/run_settings.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 
@@ -16,8 +17,7 @@ namespace vesk {
 namespace {
 
 bool& HitTriggersGlobal() {
-  static bool hit = false;
-  return hit;
+  return detail::CurrentRunSettings().queriesHitTriggers;
 }
 
 bool WantsTriggers(QueryTriggerInteraction q) {

@@ -2,22 +2,28 @@
 
 #include <algorithm>
 
+#include "platform/core/engine_context.h"
 #include "platform/core/layer_mask.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/physics/detail/physics_world_impl.h"
+#include "platform/physics/detail/run_settings.h"
 #include "platform/physics/joint.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/wheel_collider.h"
 
 namespace vesk {
 
+namespace detail {
+RunSettings& CurrentRunSettings() {
+  return EngineContext::Current().Get<RunSettings>();
+}
+}  // namespace detail
+
 namespace {
 
-// Gravity set through Physics before any world exists, and picked up by every new one.
 btVector3& DefaultGravity() {
-  static btVector3 g(0, -9.81f, 0);
-  return g;
+  return detail::CurrentRunSettings().gravity;
 }
 
 const bool registered = [] {
@@ -332,6 +338,7 @@ void PhysicsWorldImpl::Step(float dt) {
     if (!b->wheels.empty() && b->inWorld) StepWheels(*b, dt);
   for (JointState* j : joints)
     if (j->dirty && !j->broken) BuildJoint(*j);
+  StepProjectiles(dt);
   dynamics_->stepSimulation(dt, 1, dt);
   ++steps;
   PostStep();

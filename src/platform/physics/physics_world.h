@@ -31,7 +31,8 @@ class PhysicsWorld : public Subsystem {
   /// Builds, once each, the bodies whose colliders came or went in the batch.
   void AwakeningEnded() override;
 
-  /// Gravity new worlds start with (what Physics::SetGravity last set), m/s².
+  /// Gravity new worlds of this run start with (what Physics::SetGravity last set in the
+  /// current engine context), m/s².
   static Vector3 defaultGravity();
   /// Sets the gravity new worlds start with, m/s².
   static void SetDefaultGravity(Vector3 g);

@@ -168,6 +168,13 @@ void Rigidbody::SetCollisionDetectionMode(CollisionDetectionMode m) {
     if (auto* w = World()) w->RefreshBody(*body_);
 }
 
+void Rigidbody::SetProjectile(bool on) {
+  if (on == projectile_) return;
+  projectile_ = on;
+  if (body_)
+    if (auto* w = World()) w->RebuildBody(*body_);
+}
+
 void Rigidbody::SetMaxAngularVelocity(float radPerSec) {
   if (!(radPerSec >= 0) || !std::isfinite(radPerSec)) {
     Log::Error("Rigidbody.maxAngularVelocity: " + std::to_string(radPerSec) + " refused on '" +

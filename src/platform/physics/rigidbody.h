@@ -53,6 +53,15 @@ class Rigidbody : public Component {
   CollisionDetectionMode collisionDetectionMode() const { return collisionDetectionMode_; }
   /// Changes the collision detection mode.
   void SetCollisionDetectionMode(CollisionDetectionMode m);
+  /// A projectile (a bullet) is moved by the physics layer's own exact sweep of its sphere each
+  /// step rather than simulated: it flies with its velocity, gravity, forces and drag, stops where
+  /// the sweep first meets a solid collider and touches it the next step (the collision callbacks,
+  /// and a push on a body it hits), passes through triggers (hearing them), and costs no more
+  /// than the sweep. Nothing else meets it: queries and other bodies pass it by. It needs one
+  /// sphere collider as its whole shape; any other body stays simulated.
+  bool isProjectile() const { return projectile_; }
+  /// Makes the body a projectile or a simulated body again.
+  void SetProjectile(bool on);
   /// Largest spin the solver allows, radians per second (7 by default).
   float maxAngularVelocity() const { return maxAngularVelocity_; }
   /// Changes the spin limit, rad/s (≥ 0).
@@ -145,6 +154,7 @@ class Rigidbody : public Component {
   bool isKinematic_ = false;
   int constraints_ = 0;
   CollisionDetectionMode collisionDetectionMode_ = CollisionDetectionMode::Discrete;
+  bool projectile_ = false;
   Vector3 centerOfMass_;
   bool automaticCenterOfMass_ = true;
   float maxAngularVelocity_ = 7.0f;

@@ -284,6 +284,9 @@ void PhysicsWorldImpl::RebuildBody(BodyState& b) {
   MarkJointsDirty(&b);
   if (b.inWorld) dynamics_->removeRigidBody(body);
   b.inWorld = false;
+  b.swept = false;
+  b.pendingHit = nullptr;
+  b.pendingHitRef = nullptr;
 
   btTransform visual = BodyVisualPose(b);
   btTransform visualInv = visual.inverse();
@@ -380,6 +383,25 @@ void PhysicsWorldImpl::RebuildBody(BodyState& b) {
   b.motion->setWorldTransform(world);
   RefreshBody(b);
   if (!used.empty()) ApplyMaterial(*used.front());
+  if (rb.projectile_) {
+    // A projectile sweeps its own sphere; a body of another shape, or one that carries wheels or
+    // triggers, stays simulated.
+    b.swept = !b.kinematic && b.single && b.single->desc.kind == ShapeDesc::Kind::Sphere &&
+              b.triggers.empty() && b.wheels.empty();
+    // A body without colliders (its sphere not yet added, or already gone) has nothing to sweep.
+    if (!b.swept && !used.empty() && !b.sweptRefusedReported) {
+      b.sweptRefusedReported = true;
+      Log::Error(Describe(rb) +
+                 ": a projectile needs one sphere collider as its whole shape (and no wheels, triggers or "
+                 "kinematic state); it is simulated as a body");
+    }
+  }
+  if (b.swept) {
+    // Outside Bullet's world: it never sleeps on its own, and nothing but its sweep looks at it.
+    body->forceActivationState(ACTIVE_TAG);
+    b.syncedVersion = rb.transform()->poseVersion();
+    return;
+  }
   int layer = rb.gameObject()->layer();
   dynamics_->addRigidBody(body, GroupOf(layer), MaskOf(layer));
   ApplyIgnoredPairs(body);

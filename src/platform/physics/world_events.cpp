@@ -195,6 +195,17 @@ void PhysicsWorldImpl::CollectPairs() {
     p.contactCount = static_cast<uint32_t>(manifoldContacts_.size()) - p.firstContact;
     manifoldPairs_.push_back(p);
   }
+  // The projectiles' contacts and triggers, found by their own sweeps before the step.
+  for (const PairState& swept : sweptPairs_) {
+    if (!((Hears(*swept.a) | Hears(*swept.b)) & (swept.trigger ? kCbTriggerEvents : kCbCollisionEvents)))
+      continue;
+    PairState p = swept;
+    p.sequence = static_cast<uint32_t>(manifoldPairs_.size());
+    p.firstContact = static_cast<uint32_t>(manifoldContacts_.size());
+    const Contact* from = sweptContacts_.data() + swept.firstContact;
+    manifoldContacts_.insert(manifoldContacts_.end(), from, from + swept.contactCount);
+    manifoldPairs_.push_back(p);
+  }
   // Sorted by key; the manifolds of one pair (compound children, mesh parts) merge in manifold order.
   std::sort(manifoldPairs_.begin(), manifoldPairs_.end(), [](const PairState& x, const PairState& y) {
     if (x.orderA != y.orderA) return x.orderA < y.orderA;

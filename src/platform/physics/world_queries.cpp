@@ -3,6 +3,7 @@
 // included).
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "platform/core/game_object.h"
 #include "platform/physics/detail/exact_queries.h"
@@ -501,6 +502,274 @@ bool PhysicsWorldImpl::Overlap(btCollisionShape& shape, const btTransform& pose,
     std::sort(found->begin(), found->end(),
               [](const ColliderState* a, const ColliderState* b) { return a->order < b->order; });
   return cb.any;
+}
+
+namespace {
+
+// The gap between a sphere (centre `c`, radius `r`, world) and a box (pose, half extents), with the
+// point of the box nearest to the sphere and the normal from there toward the centre. A centre
+// inside the box leaves through the nearest face.
+void TouchBox(const btTransform& pose, const btVector3& half, const btVector3& c, float r, SweptTouch& out) {
+  const btVector3 local = pose.invXform(c);
+  btVector3 closest(std::clamp(local.x(), -half.x(), half.x()), std::clamp(local.y(), -half.y(), half.y()),
+                    std::clamp(local.z(), -half.z(), half.z()));
+  const btVector3 away = local - closest;
+  const float gap2 = away.length2();
+  btVector3 n(0, 0, 0);
+  if (gap2 > 0) {
+    const float gap = std::sqrt(gap2);
+    n = away / gap;
+    out.distance = gap - r;
+  } else {
+    int axis = 0;
+    float depth = half.x() - std::fabs(local.x());
+    for (int i = 1; i < 3; ++i)
+      if (const float d = half[i] - std::fabs(local[i]); d < depth) {
+        depth = d;
+        axis = i;
+      }
+    n[axis] = local[axis] < 0 ? -1.0f : 1.0f;
+    closest[axis] = n[axis] * half[axis];
+    out.distance = -depth - r;
+  }
+  out.point = pose * closest;
+  out.normal = pose.getBasis() * n;
+}
+
+// The same for a sphere (centre, radius); concentric spheres part upward.
+void TouchSphere(const btVector3& centre, float radius, const btVector3& c, float r, SweptTouch& out) {
+  const btVector3 away = c - centre;
+  const float gap = away.length();
+  out.normal = gap > 0 ? away / gap : btVector3(0, 1, 0);
+  out.point = centre + out.normal * radius;
+  out.distance = gap - radius - r;
+}
+
+// Where a sphere of `r` moving from `from` by `motion` first touches a sphere of `radius` about
+// `centre` (fraction of the move), when it moves toward it from outside.
+bool SweepSphereSphere(const btVector3& from, const btVector3& motion, float r, const btVector3& centre,
+                       float radius, float& fraction, btVector3& normal) {
+  const btVector3 q = from - centre;
+  const float reach = r + radius;
+  const float a = motion.dot(motion), b = q.dot(motion), c = q.dot(q) - reach * reach;
+  if (a == 0 || b >= 0 || c <= 0) return false;
+  const float disc = b * b - a * c;
+  if (disc < 0) return false;
+  const float t = (-b - std::sqrt(disc)) / a;
+  if (t < 0 || t > 1) return false;
+  fraction = t;
+  normal = (q + motion * t) / reach;
+  return true;
+}
+
+// Bullet's closest points between the probe sphere and another object, kept per collider.
+struct TouchCollector : btCollisionWorld::ContactResultCallback {
+  TouchCollector(const PhysicsWorldImpl& w, const btCollisionObject* probeObject)
+      : world(w), probe(probeObject) {}
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                           const btCollisionObjectWrapper* w1, int, int) override {
+    const bool probeFirst = w0->getCollisionObject() == probe;
+    const btCollisionObjectWrapper* other = probeFirst ? w1 : w0;
+    ColliderState* s = world.ResolveShape(other->getCollisionObject(), nullptr);
+    for (const btCollisionObjectWrapper* w = other; w; w = w->m_parent)
+      if (auto* p = static_cast<ColliderState*>(w->getCollisionShape()->getUserPointer())) {
+        s = p;
+        break;
+      }
+    if (!s || (found && cp.getDistance() >= touch.distance)) return 0;
+    found = true;
+    touch.collider = s;
+    touch.distance = cp.getDistance();
+    // Bullet's normal points from the second object toward the first.
+    touch.point = probeFirst ? cp.m_positionWorldOnB : cp.m_positionWorldOnA;
+    touch.normal = probeFirst ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
+    return 0;
+  }
+  const PhysicsWorldImpl& world;
+  const btCollisionObject* probe;
+  SweptTouch touch;
+  bool found = false;
+};
+
+// Walks the broadphase for one projectile's step: what its sphere touches where it stands, and the
+// first solid collider its move meets. Boxes (and bodies made of boxes) and spheres are answered
+// exactly; other shapes by Bullet's contact test and convex cast.
+struct ProjectileWalk : btBroadphaseRayCallback {
+  ProjectileWalk(const btVector3& fromPoint, const btVector3& toPoint, float sphereRadius, float reachGap,
+                 int groupBits, int maskBits, const btCollisionObject& selfObject, const PhysicsWorldImpl& w,
+                 std::vector<SweptTouch>* touches)
+      : from(fromPoint),
+        to(toPoint),
+        motion(toPoint - fromPoint),
+        radius(sphereRadius),
+        reach(reachGap),
+        group(groupBits),
+        mask(maskBits),
+        self(selfObject),
+        world(w),
+        touching(touches),
+        sphere(sphereRadius),
+        general(fromPoint, toPoint, w, QueryFilter{}) {
+    const float length = motion.length();
+    moving = length > 0;
+    const btVector3 dir = moving ? motion / length : btVector3(1, 0, 0);
+    for (int i = 0; i < 3; ++i) {
+      m_rayDirectionInverse[i] = dir[i] == 0 ? BT_LARGE_FLOAT : 1 / dir[i];
+      m_signs[i] = m_rayDirectionInverse[i] < 0;
+    }
+    m_lambda_max = length;
+    fromPose.setIdentity();
+    fromPose.setOrigin(from);
+    toPose.setIdentity();
+    toPose.setOrigin(to);
+  }
+
+  bool process(const btBroadphaseProxy* proxy) override {
+    // Pairs as the broadphase makes them: each side's layer in the other's row.
+    if (!(proxy->m_collisionFilterGroup & mask) || !(proxy->m_collisionFilterMask & group)) return true;
+    auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (object == &self || !self.checkCollideWith(object)) return true;
+    const bool trigger = object->getUserIndex() == kColliderObject &&
+                         static_cast<const ColliderState*>(object->getUserPointer())->trigger;
+    const btCollisionShape* shape = object->getCollisionShape();
+    if (ExactShape(*shape)) {
+      Exact(object, *shape, object->getWorldTransform(), -1, trigger);
+      return true;
+    }
+    if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+      auto* compound = static_cast<const btCompoundShape*>(shape);
+      bool all = true;
+      for (int i = 0; i < compound->getNumChildShapes() && all; ++i)
+        all = ExactShape(*compound->getChildShape(i));
+      if (all) {
+        for (int i = 0; i < compound->getNumChildShapes(); ++i)
+          Exact(object, *compound->getChildShape(i),
+                object->getWorldTransform() * compound->getChildTransform(i), i, trigger);
+        return true;
+      }
+    }
+    General(object, trigger);
+    return true;
+  }
+
+  void Exact(const btCollisionObject* object, const btCollisionShape& shape, const btTransform& pose,
+             int part, bool trigger) {
+    const bool box = shape.getShapeType() == BOX_SHAPE_PROXYTYPE;
+    const btVector3 half =
+        box ? static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin() : btVector3();
+    const float sphereRadius = box ? 0.0f : static_cast<const btSphereShape&>(shape).getRadius();
+    SweptTouch t;
+    if (box)
+      TouchBox(pose, half, from, radius, t);
+    else
+      TouchSphere(pose.getOrigin(), sphereRadius, from, radius, t);
+    ColliderState* s = nullptr;
+    if (t.distance <= (trigger ? 0.0f : reach)) {
+      s = Counted(object, shape, part, t.point);
+      if (!s) return;
+      t.collider = s;
+      Touch(t);
+    }
+    // A projectile does not sweep into what it already overlaps (its step has taken that contact).
+    if (trigger || !moving || t.distance <= 0) return;
+    float fraction = 2;
+    btVector3 normal, point;
+    if (box) {
+      const btTransform inverse = pose.inverse();
+      SphereBoxContact c;
+      if (!SweepSphereBox(inverse * from, inverse.getBasis() * motion, radius, half, c)) return;
+      fraction = c.fraction;
+      normal = pose.getBasis() * c.normal;
+      point = pose * c.point;
+    } else {
+      if (!SweepSphereSphere(from, motion, radius, pose.getOrigin(), sphereRadius, fraction, normal)) return;
+      point = pose.getOrigin() + normal * sphereRadius;
+    }
+    if (fraction > best.fraction) return;
+    if (!s) s = Counted(object, shape, part, point);
+    if (s) Offer(s, fraction, point, normal);
+  }
+
+  void General(btCollisionObject* object, bool trigger) {
+    if (!probe) {
+      probe = std::make_unique<btCollisionObject>();
+      probe->setCollisionShape(&sphere);
+      probe->setWorldTransform(fromPose);
+    }
+    TouchCollector touch(world, probe.get());
+    touch.m_closestDistanceThreshold = trigger ? 0.0f : reach;
+    world.dynamics().contactPairTest(probe.get(), object, touch);
+    const bool overlapping = touch.found && touch.touch.distance <= 0;
+    if (touch.found && (!trigger || overlapping)) Touch(touch.touch);
+    if (trigger || !moving || overlapping) return;
+    general.m_closestHitFraction = best.fraction;
+    general.m_hitCollisionObject = nullptr;
+    general.collider = nullptr;
+    btCollisionWorld::objectQuerySingle(&sphere, fromPose, toPose, object, object->getCollisionShape(),
+                                        object->getWorldTransform(), general, 0.0f);
+    if (general.hasHit() && general.collider)
+      Offer(general.collider, general.m_closestHitFraction, general.m_hitPointWorld,
+            general.m_hitNormalWorld.safeNormalize());
+  }
+
+  ColliderState* Counted(const btCollisionObject* object, const btCollisionShape& shape, int part,
+                         const btVector3& point) const {
+    ColliderState* s = world.ResolveShape(object, &shape);
+    if (!s && part >= 0) s = world.Resolve(object, part, -1, point);
+    return s;
+  }
+
+  // One entry per collider: the nearest of its parts.
+  void Touch(const SweptTouch& t) {
+    if (!touching) return;
+    for (SweptTouch& known : *touching)
+      if (known.collider == t.collider) {
+        if (t.distance < known.distance) known = t;
+        return;
+      }
+    touching->push_back(t);
+  }
+
+  void Offer(ColliderState* s, float fraction, const btVector3& point, const btVector3& normal) {
+    if (fraction > best.fraction) return;
+    if (fraction == best.fraction && best.collider && best.collider->order < s->order) return;
+    best.collider = s;
+    best.fraction = fraction;
+    best.point = point;
+    best.normal = normal;
+  }
+
+  btVector3 from, to, motion;
+  float radius, reach;
+  int group, mask;
+  const btCollisionObject& self;
+  const PhysicsWorldImpl& world;
+  std::vector<SweptTouch>* touching;
+  bool moving = false;
+  btTransform fromPose, toPose;
+  btSphereShape sphere;
+  std::unique_ptr<btCollisionObject> probe;
+  ClosestSweep general;
+  QueryHit best;
+};
+
+}  // namespace
+
+bool PhysicsWorldImpl::ProjectileSweep(const btVector3& from, const btVector3& to, float radius, float reach,
+                                       int group, int mask, const btCollisionObject& self,
+                                       std::vector<SweptTouch>* touching, QueryHit& hit) const {
+  ProjectileWalk walk(from, to, radius, reach, group, mask, self, *this, touching);
+  const float grow = radius + reach;
+  const btVector3 g(grow, grow, grow);
+  if (walk.moving) {
+    dynamics_->getBroadphase()->rayTest(from, to, walk, -g, g);
+  } else {
+    dynamics_->getBroadphase()->aabbTest(from - g, from + g, walk);
+  }
+  if (!walk.best.collider) return false;
+  hit = walk.best;
+  hit.normal.safeNormalize();
+  return true;
 }
 
 void PhysicsWorldImpl::FillHit(const QueryHit& q, float length, RaycastHit& hit) const {

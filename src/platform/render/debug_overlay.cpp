@@ -51,6 +51,16 @@ void DebugOverlay::HandleEvent(const void* sdlEvent) {
   ImGui_ImplSDL2_ProcessEvent(static_cast<const SDL_Event*>(sdlEvent));
 }
 
+bool DebugOverlay::wantsMouse() const {
+  ImGui::SetCurrentContext(impl_->context);
+  return visible && ImGui::GetIO().WantCaptureMouse;
+}
+
+bool DebugOverlay::wantsKeyboard() const {
+  ImGui::SetCurrentContext(impl_->context);
+  return visible && ImGui::GetIO().WantCaptureKeyboard;
+}
+
 void DebugOverlay::Draw(const OverlayFigures& f) {
   if (!visible) return;
   ImGui::SetCurrentContext(impl_->context);
@@ -75,6 +85,7 @@ void DebugOverlay::Draw(const OverlayFigures& f) {
                      nullptr, FLT_MAX, FLT_MAX, ImVec2(260, 48));
   }
   ImGui::End();
+  if (panels) panels();
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }

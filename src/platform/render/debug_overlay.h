@@ -2,6 +2,7 @@
 // The F3 overlay of the window front end: frame time and its split, objects
 // and bodies alive, and live plots of watched values (Dear ImGui underneath,
 // drawn over the game's picture; the gameplay never sees it).
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,7 +34,14 @@ class DebugOverlay {
   /// Draws the overlay into the window's framebuffer.
   void Draw(const OverlayFigures& figures);
 
+  /// Whether the overlay's panels take the mouse (the pointer is over one) or the keys (a field is
+  /// being typed in) this frame: the game should not have them then.
+  bool wantsMouse() const;
+  bool wantsKeyboard() const;
+
   bool visible = false;
+  /// Further panels drawn in the overlay's frame, after its own (the live inspector).
+  std::function<void()> panels;
 
  private:
   struct Impl;

@@ -3,6 +3,7 @@
 
 #include "anim_fixture.h"
 #include "platform/animation/ik_solver.h"
+#include "support/world_fixture.h"
 
 namespace vesk::test {
 namespace {
@@ -70,8 +71,9 @@ TEST_F(HumanoidTest, CopiedCharacterAnimatesItsOwnBones) {
       0, 0.01f);
 }
 
-TEST(TwoBoneIK, ReachesAReachableTargetInTheBendPlaneAndStretchesTowardAnUnreachableOne) {
-  World world;
+class TwoBoneIK : public WorldFixture {};
+
+TEST_F(TwoBoneIK, ReachesAReachableTargetInTheBendPlaneAndStretchesTowardAnUnreachableOne) {
   Scene& s = world.NewScene("IK");
   // Upper 0.5 m and lower 0.5 m, bent in the y-z plane (bend normal along x).
   GameObject* root = s.CreateGameObject("Upper");

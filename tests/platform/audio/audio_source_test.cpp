@@ -37,6 +37,46 @@ class AudioSourceTest : public WorldFixture {
   AudioSource* source = nullptr;
 };
 
+// The world's play tally counts each sound where it is played: a loop's entry follows the pitch
+// and volume its voice goes through, two clips keep two entries, and a footstep is counted with
+// the footsteps by its clip, not among the sounds, whatever its clip is called.
+TEST_F(AudioSourceTest, TheTallyCountsSoundsByClipAndFootstepsByKind) {
+  auto engine = Tone("sounds/engine.wav", 1.0f);
+  auto shot = Tone("sounds/shot.wav", 0.1f);
+  source->clip = engine;
+  source->loop = true;
+  source->volume = 0.2f;
+  source->pitch = 0.8f;
+  source->Play();
+  for (float pitch : {1.0f, 1.6f, 1.2f}) {
+    source->pitch = pitch;
+    source->volume += 0.3f;
+    Step();
+  }
+  source->PlayOneShot(shot);
+  source->PlayOneShot(shot, 1.0f, SoundKind::Footstep);
+  Step();
+  const PlayTally& t = world.tally();
+  ASSERT_EQ(t.sounds.size(), 2u);
+  const PlayTally::SoundPlays& loop = t.sounds[0];
+  EXPECT_EQ(loop.clip.view(), "sounds/engine.wav");
+  EXPECT_EQ(loop.plays, 1);
+  EXPECT_TRUE(loop.loop);
+  EXPECT_FLOAT_EQ(loop.lowestPitch, 0.8f);
+  EXPECT_FLOAT_EQ(loop.highestPitch, 1.6f);
+  EXPECT_NEAR(loop.loudest, 1.1f, 1e-5);
+  EXPECT_EQ(t.sounds[1].clip.view(), "sounds/shot.wav");
+  EXPECT_EQ(t.sounds[1].plays, 1) << "the footstep is not among the sounds";
+  EXPECT_FALSE(t.sounds[1].loop);
+  ASSERT_EQ(t.footsteps.size(), 1u);
+  EXPECT_EQ(t.footsteps[0].clip.view(), "sounds/shot.wav");
+  EXPECT_EQ(t.footstepCount(), 1);
+  // A disabled source plays nothing, so nothing is counted.
+  source->SetEnabled(false);
+  source->PlayOneShot(shot);
+  EXPECT_EQ(world.tally().sounds[1].plays, 1);
+}
+
 TEST_F(AudioSourceTest, OneShotsOverlapAndAreRecordedWithTheirPitch) {
   auto shot = Tone("sounds/shot.wav", 0.1f);
   Step(3);

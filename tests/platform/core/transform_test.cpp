@@ -5,15 +5,11 @@
 #include <iterator>
 
 #include "platform/core/core_fixture.h"
+#include "support/math_expect.h"
 
 namespace vesk::test {
 namespace {
 
-void ExpectNear(Vector3 a, Vector3 b, float tol = 1e-4f) {
-  EXPECT_NEAR(a.x, b.x, tol);
-  EXPECT_NEAR(a.y, b.y, tol);
-  EXPECT_NEAR(a.z, b.z, tol);
-}
 void ExpectSameRotation(Quaternion a, Quaternion b) {
   EXPECT_GT(std::fabs(Quaternion::Dot(a, b)), 1 - 1e-5f);
 }

@@ -8,13 +8,16 @@
 #include "input_fixture.h"
 #include "platform/core/asset.h"
 #include "platform/core/log.h"
+#include "support/world_fixture.h"
 
 namespace vesk {
 namespace {
 
 const std::string kData = std::string(VESK_SOURCE_DIR) + "/tests/platform/input/data";
 
-TEST(InputBindingsTest, GoodFileLoadsEveryEntry) {
+class InputBindingsTest : public test::WorldFixture {};
+
+TEST_F(InputBindingsTest, GoodFileLoadsEveryEntry) {
   InputBindings b;
   std::vector<std::string> errors;
   ASSERT_TRUE(InputBindings::Load(kData + "/input.json", b, errors)) << (errors.empty() ? "" : errors[0]);
@@ -37,7 +40,7 @@ TEST(InputBindingsTest, GoodFileLoadsEveryEntry) {
   EXPECT_FALSE(b.Has("Roll"));
 }
 
-TEST(InputBindingsTest, EveryProblemNamesFileAndPath) {
+TEST_F(InputBindingsTest, EveryProblemNamesFileAndPath) {
   InputBindings b;
   std::vector<std::string> errors;
   const std::string file = kData + "/bad_input.json";
@@ -69,7 +72,7 @@ TEST(InputBindingsTest, EveryProblemNamesFileAndPath) {
   EXPECT_EQ(b.axes[0].name, "Fire1");
 }
 
-TEST(InputBindingsTest, BrokenJsonAndMissingFile) {
+TEST_F(InputBindingsTest, BrokenJsonAndMissingFile) {
   struct Case {
     const char* text;
     const char* message;
@@ -94,11 +97,11 @@ TEST(InputBindingsTest, BrokenJsonAndMissingFile) {
   EXPECT_NE(errors[0].find("no_such_file.json: cannot open"), std::string::npos);
 }
 
-TEST(InputBindingsTest, SystemLoadsTheAssetsFileOnFirstUse) {
+TEST_F(InputBindingsTest, SystemLoadsTheAssetsFileOnFirstUse) {
   const std::string savedRoot = Assets::Root();
   Assets::SetRoot(kData);
   {
-    World world;
+    NewWorld();  // its input system starts on the test data's folder
     world.GetSubsystem<InputSystem>()->scripted()->SetKey(KeyCode::JoystickButton0, true);
     LogCapture log;
     world.Tick(1.0f / 60);
@@ -109,8 +112,7 @@ TEST(InputBindingsTest, SystemLoadsTheAssetsFileOnFirstUse) {
   Assets::SetRoot(savedRoot);
 }
 
-TEST(InputBindingsTest, SystemLogsABadFileAndKeepsTheGoodEntries) {
-  World world;
+TEST_F(InputBindingsTest, SystemLogsABadFileAndKeepsTheGoodEntries) {
   auto& input = *world.GetSubsystem<InputSystem>();
   LogCapture log;
   EXPECT_FALSE(input.LoadBindings(kData + "/bad_input.json"));

@@ -7,6 +7,7 @@
 #include "input_fixture.h"
 #include "platform/core/register.h"
 #include "platform/core/time.h"
+#include "support/world_fixture.h"
 
 namespace vesk {
 
@@ -87,9 +88,10 @@ INSTANTIATE_TEST_SUITE_P(FrameRates, EdgeTest,
                            return std::to_string(static_cast<int>(1.0f / param.param + 0.5f)) + "fps";
                          });
 
-TEST(InputEdges, LowFrameRateShowsThePressToEveryFixedStepOfTheNextFrame) {
+class InputEdges : public test::WorldFixture {};
+
+TEST_F(InputEdges, LowFrameRateShowsThePressToEveryFixedStepOfTheNextFrame) {
   // At 10 fps five physics steps run per frame; all of them see the press once.
-  World world;
   auto& input = *world.GetSubsystem<InputSystem>();
   InputBindings b;
   b.Add(test::KeyAxis("Jump", {KeyCode::Space}));
@@ -103,8 +105,7 @@ TEST(InputEdges, LowFrameRateShowsThePressToEveryFixedStepOfTheNextFrame) {
   EXPECT_EQ(probe->fixedDown, std::vector<int>(5, 2));
 }
 
-TEST(InputEdges, MouseButtonEdges) {
-  World world;
+TEST_F(InputEdges, MouseButtonEdges) {
   auto& input = *world.GetSubsystem<InputSystem>();
   input.SetBindings(InputBindings());
   input.scripted()->SetMouseButton(1, true);

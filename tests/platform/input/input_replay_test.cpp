@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "input_fixture.h"
+#include "support/world_fixture.h"
 
 namespace vesk {
 namespace {
@@ -63,11 +64,12 @@ void Script(ScriptedInputDevice& s, int frame) {
   if (frame == 33) s.SetButton("Jump", false), s.SetAxis("Horizontal", 0.3f), s.Scroll(-1);
 }
 
-TEST(InputReplayTest, RecordedFramesReplayExactly) {
+class InputReplayTest : public test::WorldFixture {};
+
+TEST_F(InputReplayTest, RecordedFramesReplayExactly) {
   std::vector<InputState> recording;
   std::vector<FrameReading> live;
   {
-    World world;
     auto& input = *world.GetSubsystem<InputSystem>();
     input.SetBindings(GameBindings());
     for (int f = 0; f < 40; ++f) {
@@ -86,7 +88,7 @@ TEST(InputReplayTest, RecordedFramesReplayExactly) {
     ASSERT_EQ(back, s);
     reread.push_back(back);
   }
-  World world;
+  NewWorld();  // the replay starts from a world of its own
   auto& input = *world.GetSubsystem<InputSystem>();
   input.SetBindings(GameBindings());
   input.SetDevice(std::make_unique<ReplayDevice>(reread));
@@ -103,7 +105,7 @@ TEST(InputReplayTest, RecordedFramesReplayExactly) {
   EXPECT_EQ(events, 1 + 4 + 1 + 1 + 7 + 1);
 }
 
-TEST(InputReplayTest, MalformedRecordingsNameThePath) {
+TEST_F(InputReplayTest, MalformedRecordingsNameThePath) {
   InputState s;
   s.SetKey(KeyCode::W, true);
   s.touches.push_back(Touch{1, TouchPhase::Moved, Vector2(1, 2), Vector2(0, 1)});

@@ -12,6 +12,7 @@
 #include "platform/io/scene_file.h"
 #include "platform/io/scene_manager.h"
 #include "support/temp_dir.h"
+#include "support/world_fixture.h"
 
 namespace vesk {
 
@@ -48,7 +49,7 @@ VESK_REGISTER(SceneSign)
 namespace {
 
 // Each test gets its own assets folder with the files it writes.
-class SceneFileTest : public ::testing::Test {
+class SceneFileTest : public test::WorldFixture {
  protected:
   void SetUp() override {
     dir_ = temp_.path();
@@ -56,11 +57,10 @@ class SceneFileTest : public ::testing::Test {
     std::filesystem::create_directories(dir_ / "prefabs");
     Assets::SetRoot(dir_.string());
   }
-  void TearDown() override { Assets::SetRoot("assets"); }
   void Write(const std::string& rel, const std::string& text) { std::ofstream(dir_ / rel) << text; }
   std::string Load(const std::string& name) {
     std::string error;
-    world_.LoadSceneNow(name, &error);
+    world.LoadSceneNow(name, &error);
     return error;
   }
   Crate* CrateAt(const std::string& name) {
@@ -71,7 +71,6 @@ class SceneFileTest : public ::testing::Test {
   test::TempDir temp_{"scene"};
   std::filesystem::path dir_;
   LogCapture log_;
-  World world_;
 };
 
 TEST_F(SceneFileTest, FieldsOfEveryKindReadAndDefaultsStay) {
@@ -108,7 +107,7 @@ TEST_F(SceneFileTest, FieldsOfEveryKindReadAndDefaultsStay) {
   EXPECT_EQ(box->transform()->position(), Vector3(1, 2, 3));
   EXPECT_EQ(c->Target->transform()->position(), Vector3(1, 3, 3));
   EXPECT_EQ(c->awakes, 1);
-  EXPECT_EQ(world_.activeScene().name(), "A");
+  EXPECT_EQ(world.activeScene().name(), "A");
 }
 
 struct BadFile {
@@ -126,9 +125,9 @@ TEST_P(SceneFileErrors, FailWithFileAndPathAndLeaveTheRunningSceneAlone) {
   std::string error = Load("Bad");
   std::string file = (dir_ / "scenes/Bad.json").string();
   EXPECT_EQ(error, file + ": " + GetParam().message);
-  EXPECT_EQ(world_.activeScene().name(), "Good");
+  EXPECT_EQ(world.activeScene().name(), "Good");
   EXPECT_NE(CrateAt("Keep"), nullptr);
-  EXPECT_EQ(world_.activeScene().objects().size(), 1u);
+  EXPECT_EQ(world.activeScene().objects().size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -292,7 +291,7 @@ TEST_F(SceneFileTest, TemplateThatPlacesItselfIsRefused) {
 TEST_F(SceneFileTest, SceneNamesStayInsideTheScenesFolder) {
   for (const char* name : {"../secret", "a/b", "..", "x\\y"}) {
     SceneManager::LoadScene(name);
-    EXPECT_FALSE(world_.sceneLoadPending()) << name;
+    EXPECT_FALSE(world.sceneLoadPending()) << name;
   }
   EXPECT_EQ(log_.Count("is refused"), 4);
   SceneManager::LoadScene("Missing");
@@ -327,7 +326,7 @@ TEST_F(SceneFileTest, LoadRequestedDuringAFrameHappensAtItsEnd) {
   Ref<Crate> old = CrateAt("A");
   SceneManager::LoadScene("Two");
   EXPECT_TRUE(old);
-  world_.Tick(0.02f);
+  world.Tick(0.02f);
   EXPECT_FALSE(old);
   EXPECT_NE(CrateAt("B"), nullptr);
   EXPECT_EQ(SceneManager::GetActiveScene().name(), "Two");

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "math_test_helpers.h"
+#include "support/math_expect.h"
 
 namespace vesk {
 namespace {

@@ -2,14 +2,14 @@
 
 #include <cmath>
 
-#include "math_test_helpers.h"
+#include "support/math_expect.h"
 
 namespace vesk {
 namespace {
 
-using vesk::testing::IsUnit;
-using vesk::testing::Near;
-using vesk::testing::SameRotation;
+using vesk::test::IsUnit;
+using vesk::test::Near;
+using vesk::test::SameRotation;
 
 TEST(Quaternion, PositivePitchTurnsForwardDownAndYawTurnsItRight) {
   EXPECT_TRUE(Near(Quaternion::Euler(30, 0, 0) * Vector3::forward, Vector3(0, -0.5f, 0.8660254f)));

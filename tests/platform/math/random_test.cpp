@@ -4,12 +4,12 @@
 #include <set>
 #include <vector>
 
-#include "math_test_helpers.h"
+#include "support/math_expect.h"
 
 namespace vesk {
 namespace {
 
-using vesk::testing::IsUnit;
+using vesk::test::IsUnit;
 
 TEST(Random, GeneratorMatchesThePublishedPcg32Sequence) {
   Pcg32 g(42, 54);

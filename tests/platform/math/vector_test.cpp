@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "math_test_helpers.h"
+#include "support/math_expect.h"
 
 namespace vesk {
 namespace {
 
-using vesk::testing::Near;
+using vesk::test::Near;
 
 TEST(Vector, EqualityIsSquaredDistanceBelow1e10) {
   EXPECT_TRUE(Vector3(1, 2, 3) == Vector3(1, 2, 3.000009f));  // 8.1e-11

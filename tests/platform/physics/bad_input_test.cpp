@@ -77,7 +77,7 @@ TEST_F(PhysicsTest, ZeroLengthAndNonFiniteQueriesAreRefusedAsMisses) {
 
 TEST_F(PhysicsTest, ABrokenColliderFromASceneTakesNoPartUntilFixed) {
   // As a scene file would: the field is written before the object wakes.
-  auto loaded = world->MakeDetachedScene("Loaded");
+  auto loaded = world.MakeDetachedScene("Loaded");
   GameObject* go = loaded->CreateGameObject("BadBall");
   auto* sphere = go->AddComponent<SphereCollider>();
   TypeInfo const& type = SphereCollider::StaticType();
@@ -85,7 +85,7 @@ TEST_F(PhysicsTest, ABrokenColliderFromASceneTakesNoPartUntilFixed) {
   ASSERT_NE(nullptr, radius);
   *static_cast<float*>(radius->access(static_cast<Component*>(sphere))) = -2.0f;
   LogCapture log;
-  world->ActivateLoadedScene(std::move(loaded));
+  world.ActivateLoadedScene(std::move(loaded));
   EXPECT_EQ(1, log.Count("SphereCollider on 'BadBall'"));
   EXPECT_EQ(0, PhysicsWorld::Current()->stats().colliders);
   Step(3);

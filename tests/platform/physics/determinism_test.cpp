@@ -16,7 +16,7 @@ uint64_t Hash(uint64_t h, float f) {
 class DeterminismTest : public PhysicsTest {
  protected:
   uint64_t Run() {
-    world.reset();
+    NewWorld();
     SetUp();
     Ground();
     std::vector<GameObject*> bodies;

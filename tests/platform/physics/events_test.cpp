@@ -220,7 +220,7 @@ TEST_F(TriggerTest, UnloadingTheSceneEndsContactsQuietly) {
   ball->transform()->SetPosition(Vector3::zero);
   Step();
   ASSERT_EQ(1, zoneLog->Count("TriggerEnter"));
-  scene = &world->NewScene("Next");
+  world.NewScene("Next");
   EXPECT_EQ(0, PhysicsWorld::Current()->stats().colliders);
   EXPECT_EQ(0, PhysicsWorld::Current()->stats().touchingPairs);
   GameObject* crate = Box("Crate", Vector3(0, 1, 0));

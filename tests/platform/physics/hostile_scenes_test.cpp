@@ -19,9 +19,9 @@ TEST_F(PhysicsTest, ABodyOfManyCollidersIsBuiltInLinearTime) {
       part->transform()->SetLocalPosition(Vector3(0, 0, 0.001f * static_cast<float>(i)));
       part->AddComponent<BoxCollider>()->SetSize(Vector3(0.5f, 0.5f, 0.5f));
     }
-    const long long before = world->GetSubsystem<PhysicsWorld>()->stats().shapesVisited;
+    const long long before = world.GetSubsystem<PhysicsWorld>()->stats().shapesVisited;
     root->SetActive(true);
-    const long long visited = world->GetSubsystem<PhysicsWorld>()->stats().shapesVisited - before;
+    const long long visited = world.GetSubsystem<PhysicsWorld>()->stats().shapesVisited - before;
     EXPECT_LE(visited, 2LL * count) << count << " colliders";
     EXPECT_GE(visited, count);
     // Past the limit the body is told once, and still falls and rests on what it keeps.
@@ -38,7 +38,7 @@ TEST_F(PhysicsTest, OverlappingStaticCollidersAreNeverPaired) {
   for (int i = 0; i < 4000; ++i)
     Make("Rubble", Vector3(0.001f * static_cast<float>(i), 0, 0))->AddComponent<BoxCollider>();
   Step(2);
-  auto pairs = [&] { return world->GetSubsystem<PhysicsWorld>()->stats().broadphasePairs; };
+  auto pairs = [&] { return world.GetSubsystem<PhysicsWorld>()->stats().broadphasePairs; };
   EXPECT_EQ(0, pairs());
 
   // Reaching into the heap from x = 2 .. 3, z = 0.4 ..: it overlaps the boxes centred at x = 1.5 .. 3.5

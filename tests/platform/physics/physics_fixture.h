@@ -1,6 +1,7 @@
 #pragma once
-// A small world for physics tests: a running scene, the fixed step, and helpers
-// to build grounds, boxes, capsules and a four-wheel car the way a scene would.
+// A small world for physics tests: a running scene, one fixed step a frame, and
+// helpers to build grounds, boxes, capsules and a four-wheel car the way a scene
+// would.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -21,36 +22,25 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/sphere_collider.h"
 #include "platform/physics/wheel_collider.h"
+#include "support/world_fixture.h"
 
 namespace vesk::test {
 
 constexpr float kStep = 0.02f;
 
-class PhysicsTest : public ::testing::Test {
+class PhysicsTest : public WorldFixture {
  protected:
+  PhysicsTest() { dt = kStep; }
   void SetUp() override {
     ProjectSettings::Get().ResetToDefaults();
-    Physics::SetGravity(Vector3(0, -9.81f, 0));
-    Physics::SetQueriesHitTriggers(false);
-    world = std::make_unique<World>();
-    scene = &world->NewScene("PhysicsTest");
+    world.NewScene("PhysicsTest");
     Time::SetFixedDeltaTime(kStep);
     Time::SetTimeScale(1);
   }
-  void TearDown() override {
-    world.reset();
-    // Gravity outlives a world (as it does a scene load): leave the next test the standard one.
-    Physics::SetGravity(Vector3(0, -9.81f, 0));
-  }
 
-  /// One frame of one fixed step.
-  void Step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) world->Tick(kStep);
-  }
-  void Simulate(float seconds) { Step(static_cast<int>(std::lround(seconds / kStep))); }
-
+  using WorldFixture::Make;
   GameObject* Make(const std::string& name, Vector3 position, Transform* parent = nullptr) {
-    GameObject* go = scene->CreateGameObject(name, parent);
+    GameObject* go = scene().CreateGameObject(name, parent);
     go->transform()->SetPosition(position);
     return go;
   }
@@ -93,9 +83,6 @@ class PhysicsTest : public ::testing::Test {
     car.rb->SetCenterOfMass(Vector3(0, 0.1f, 0));
     return car;
   }
-
-  std::unique_ptr<World> world;
-  Scene* scene = nullptr;
 };
 
 /// Records the physics callbacks an object receives, with the physics step they came in.

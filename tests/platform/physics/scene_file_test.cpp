@@ -9,7 +9,7 @@ TEST_F(PhysicsTest, SceneFileBodiesCollidersAndTriggersRunAsWritten) {
   LogCapture log;
   std::string error;
   ASSERT_TRUE(SceneFile::LoadIntoWorld(
-      *world, std::string(VESK_SOURCE_DIR) + "/tests/platform/physics/data/crate_on_ramp.json", "CrateOnRamp",
+      world, std::string(VESK_SOURCE_DIR) + "/tests/platform/physics/data/crate_on_ramp.json", "CrateOnRamp",
       error))
       << error;
   // The broken collider is reported with its object and left out; the rest runs.

@@ -195,8 +195,8 @@ TEST_F(PhysicsTest, WheelRefusesBadValues) {
 TEST_F(PhysicsTest, WheelsStandSteadyOnGroundBoxesOfAnySize) {
   for (float size : {200.0f, 2000.0f, 4000.0f}) {
     SCOPED_TRACE("ground " + std::to_string(size) + " m");
-    world = std::make_unique<World>();
-    scene = &world->NewScene("Ground");
+    NewWorld();
+    world.NewScene("Ground");
     Ground(0, Vector3(size, 2, size));
     Car car = MakeCar(Vector3(0.075f * size, 1, 0.05f * size));  // away from the centre
     Simulate(2);

@@ -20,22 +20,24 @@
 #include "platform/render/pose_history.h"
 #include "platform/render/renderer.h"
 #include "support/shipped_assets.h"
+#include "support/world_fixture.h"
 
 namespace vesk::test {
 namespace {
 
 struct Recording {
-  Recording() { PoseHistory::SetRecording(true); }
-  ~Recording() { PoseHistory::SetRecording(false); }
+  Recording() { vesk::PoseHistory::SetRecording(true); }
+  ~Recording() { vesk::PoseHistory::SetRecording(false); }
 };
+
+class PoseHistory : public WorldFixture {};
 
 // A body sliding at 3 m/s along world x under a turned, offset parent, with a child offset
 // from it. Frames of 1/60 s against steps of 1/50 s: the body and its child are drawn at the
 // position the motion reaches at the frame's instant, one step behind, never where the last
 // step left them.
-TEST(PoseHistory, DrawsBodiesAndTheirChildrenBetweenTheLastTwoSteps) {
+TEST_F(PoseHistory, DrawsBodiesAndTheirChildrenBetweenTheLastTwoSteps) {
   Recording on;
-  World world;
   world.NewScene("Slide");
   Scene& scene = world.activeScene();
   GameObject* holder = scene.CreateGameObject("Holder");
@@ -49,7 +51,7 @@ TEST(PoseHistory, DrawsBodiesAndTheirChildrenBetweenTheLastTwoSteps) {
   child->transform()->SetLocalPosition(Vector3(0, 1, 0));
   world.Tick(1.0f / 60.0f);
   rb->SetVelocity(Vector3(3, 0, 0));
-  PoseHistory& history = *world.GetSubsystem<PoseHistory>();
+  vesk::PoseHistory& history = *world.GetSubsystem<vesk::PoseHistory>();
   for (int frame = 0; frame < 40; ++frame) {
     world.Tick(1.0f / 60.0f);
     if (frame < 2) continue;  // first seen at rest: from the second step on it is moving
@@ -77,12 +79,11 @@ TEST(PoseHistory, DrawsBodiesAndTheirChildrenBetweenTheLastTwoSteps) {
 // The shipped Playground, walking straight ahead at 60 frames a second: the camera placed from
 // the pivot that follows the character in the fixed step moves a nearly equal distance each
 // frame when drawn interpolated, while its raw pose stands still on the frames without a step.
-TEST(PoseHistory, TheCameraMovesEvenlyWhileWalkingInPlayground) {
+TEST_F(PoseHistory, TheCameraMovesEvenlyWhileWalkingInPlayground) {
   Recording on;
   ShippedProject project;
   ASSERT_TRUE(project.loaded) << project.error;
   Assets::SetRoot(VESK_SOURCE_DIR "/assets");
-  World world;
   ASSERT_TRUE(UseShippedBindings(world));
   auto device = std::make_unique<ScriptedInputDevice>();
   ScriptedInputDevice& script = *device;
@@ -92,7 +93,7 @@ TEST(PoseHistory, TheCameraMovesEvenlyWhileWalkingInPlayground) {
   script.SetAxis("Vertical", 1.0f);
   for (int i = 0; i < 150; ++i) world.Tick(1.0f / 60.0f);  // up to speed
 
-  PoseHistory& history = *world.GetSubsystem<PoseHistory>();
+  vesk::PoseHistory& history = *world.GetSubsystem<vesk::PoseHistory>();
   std::vector<float> drawn, raw;
   Vector3 lastDrawn, lastRaw;
   for (int i = 0; i <= 60; ++i) {

@@ -111,6 +111,17 @@ struct BodyState {
   /// Some solid collider sits on another transform than the body's (checked each step).
   bool childColliders = false;
   bool wheelMassesDirty = true;
+  /// A projectile (Rigidbody::SetProjectile): moved by the world's own sweep each step, never
+  /// part of Bullet's world. `single` is its sphere.
+  bool swept = false;
+  /// The projectile setting was refused for this shape and the error logged.
+  bool sweptRefusedReported = false;
+  /// Where last step's sweep stopped the projectile against a solid collider: it touches that
+  /// collider this step even if the collider has moved off since. Point and normal (toward the
+  /// projectile) in the collider's own frame.
+  ColliderState* pendingHit = nullptr;
+  Ref<Collider> pendingHitRef;
+  btVector3 pendingPoint{0, 0, 0}, pendingNormal{0, 0, 0};
 };
 
 struct JointState {
@@ -180,6 +191,15 @@ struct QueryFilter {
   bool Collider(const ColliderState* s) const;
 };
 
+/// What a projectile's sphere touches where it stands (a solid collider within reach, with the
+/// point on that collider nearest to the sphere, the normal from there toward the sphere's centre
+/// and the gap, negative when they overlap), or a trigger it overlaps.
+struct SweptTouch {
+  ColliderState* collider = nullptr;
+  btVector3 point{0, 0, 0}, normal{0, 0, 0};
+  float distance = 0;
+};
+
 /// A hit of a query, resolved to the collider.
 struct QueryHit {
   ColliderState* collider = nullptr;
@@ -233,6 +253,14 @@ class PhysicsWorldImpl {
   std::vector<QueryHit> RayAll(const btVector3& from, const btVector3& to, const QueryFilter& filter) const;
   bool SphereSweep(const btVector3& from, const btVector3& to, float radius, const QueryFilter& filter,
                    QueryHit& out) const;
+  /// One projectile's look at the world for a step: every solid collider within `reach` of the
+  /// sphere of `radius` at `from` and every trigger it overlaps go to `touching` (one entry per
+  /// collider), and the first solid collider its move to `to` meets (a sweep that stays clear of
+  /// what it already touches) to `hit`. Layers by `group` and `mask` on both sides, as the
+  /// broadphase pairs bodies; `self`'s ignored pairs are skipped.
+  bool ProjectileSweep(const btVector3& from, const btVector3& to, float radius, float reach, int group,
+                       int mask, const btCollisionObject& self, std::vector<SweptTouch>* touching,
+                       QueryHit& hit) const;
   /// Whether anything overlaps the shape at `pose`; with `found`, every overlapping collider in
   /// creation order, else it stops at the first.
   bool Overlap(btCollisionShape& shape, const btTransform& pose, const QueryFilter& filter,
@@ -301,6 +329,10 @@ class PhysicsWorldImpl {
   void SyncStaticColliders();
   void PostStep();
   void StepWheels(BodyState& b, float dt);
+  /// Moves the projectiles by their own sweeps, before Bullet steps the rest.
+  void StepProjectiles(float dt);
+  void StepProjectile(BodyState& b, float dt);
+  void AddSweptPair(ColliderState* self, const SweptTouch& t, float impulse);
   void ComputeSprungMasses(BodyState& b);
   void CollectPairs();
   void Dispatch();
@@ -331,6 +363,10 @@ class PhysicsWorldImpl {
   std::vector<Contact> previousContacts_;
   std::vector<PairState> manifoldPairs_;
   std::vector<Contact> manifoldContacts_;
+  /// The touching pairs of this step's projectiles (found before Bullet steps), and their contacts.
+  std::vector<PairState> sweptPairs_;
+  std::vector<Contact> sweptContacts_;
+  std::vector<SweptTouch> sweptTouches_;
   /// Collisions handed to callbacks, one per nesting level (a callback may end other pairs).
   std::vector<std::unique_ptr<Collision>> collisions_;
   int collisionDepth_ = 0;
