@@ -4,7 +4,12 @@
 // controllers and sounds of the assets folder it lives in.
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <set>
+#include <string>
+#include <system_error>
+#include <vector>
 
 #include "app/commands.h"
 #include "app/scene_audit.h"

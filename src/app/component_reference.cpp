@@ -1,6 +1,8 @@
 #include "app/component_reference.h"
 
 #include <cctype>
+#include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <vector>

@@ -1,6 +1,7 @@
 #include "platform/core/game_object.h"
 
 #include <algorithm>
+#include <functional>
 #include <unordered_map>
 
 #include "platform/core/layer_mask.h"
