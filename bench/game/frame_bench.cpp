@@ -15,6 +15,9 @@
 #include <memory>
 #include <string>
 
+#include "camera/cam_pivot_controller.h"
+#include "combat/bullet.h"
+#include "combat/weapon.h"
 #include "platform/audio/audio_subsystem.h"
 #include "platform/audio/null_audio_backend.h"
 #include "platform/core/asset.h"
@@ -29,6 +32,7 @@
 #include "platform/io/project_file.h"
 #include "platform/io/scene_file.h"
 #include "platform/math/random.h"
+#include "player/third_person_controller.h"
 
 // ---- counting allocator: every heap allocation of the program passes here ----
 
@@ -295,6 +299,98 @@ BENCHMARK(BM_PlaygroundCrates)
     ->UseManualTime()
     ->Iterations(2)
     ->Unit(benchmark::kMicrosecond);
+
+// Steady fire: the assault rifle held on full auto down the shooting range for 20 s of play,
+// its magazine kept full. Bullets, muzzle flashes, casings, impacts, holes (and the pieces of
+// whatever breaks) are spawned and destroyed all along; once their pools have grown to the most
+// alive at once, within the first 10 s, a frame allocates nothing. The row fails when a frame
+// of the last 10 s allocates, or when the rifle stopped firing.
+// A full magazine and no spread before every frame: each shot follows the crosshair onto the
+// same target, so as many copies go back in a frame as were made ten seconds before.
+void Steady(Weapon& rifle) {
+  rifle.BulletsAmounts = rifle.BulletsPerMagazine;
+  rifle.ShotErrorProbability = 0;
+}
+
+void BM_SteadyFire(benchmark::State& state) {
+  constexpr int kFireFrames = 600;  // 10 s at 60 fps: first to the pools' high-water mark, then measured
+  for (auto _ : state) {
+    Playground pg({});
+    if (!pg.ok) {
+      state.SkipWithError(("cannot load the Playground: " + pg.error).c_str());
+      return;
+    }
+    auto* player = FindObjectOfType<ThirdPersonController>();
+    auto* rig = FindObjectOfType<CamPivotController>();
+    if (!player || !rig) {
+      state.SkipWithError("the Playground has no player or no camera rig");
+      return;
+    }
+    // The assault rifle taken up (as from the range's table), the view down the range.
+    for (int i = 0; i < 30; ++i) pg.world->Tick(kFrameDt);
+    Weapon* rifle = nullptr;
+    for (const Ref<Weapon>& w : player->Weapons)
+      if (w && w->FireMode == WeaponFireMode::Auto) rifle = w.get();
+    if (!rifle) {
+      state.SkipWithError("the player has no automatic weapon");
+      return;
+    }
+    rifle->Unlocked = true;
+    for (size_t i = 0; i <= player->Weapons.size() && player->WeaponInUse.get() != rifle; ++i)
+      World::CallByName(*player, "_NextWeapon");
+    player->transform()->SetPosition(Vector3(-22.0f, 0.05f, -30.1f));
+    rig->rotY = -90;
+    rig->rotxtarget = 5;
+    for (int i = 0; i < 240; ++i) pg.world->Tick(kFrameDt);  // the view settles
+    if (player->WeaponInUse.get() != rifle) {
+      state.SkipWithError("the player did not take up the assault rifle");
+      return;
+    }
+    pg.device->SetMouseButton(0, true);
+    auto fire = [&](int frames) {
+      for (int i = 0; i < frames; ++i) {
+        Steady(*rifle);
+        pg.world->Tick(kFrameDt);
+      }
+    };
+    // Warm-up: until the first hits' holes, the longest-lived copies (10 s), have gone back.
+    const int shotsBefore = pg.world->tally().ShotsOf(rifle->WeaponName);
+    int warmFrames = 0;
+    while (pg.world->tally().holes == 0 && warmFrames < kFireFrames) {
+      Steady(*rifle);
+      pg.world->Tick(kFrameDt);
+      ++warmFrames;
+    }
+    fire(kFireFrames);
+    warmFrames += kFireFrames;
+    const int shotsWarm = pg.world->tally().ShotsOf(rifle->WeaponName);
+    Measured m;
+    long long total = 0;
+    const double start = ThreadSeconds();
+    for (int i = 0; i < kFireFrames; ++i) {
+      Steady(*rifle);
+      const long long before = g_allocations;
+      pg.world->Tick(kFrameDt);
+      const long long n = g_allocations - before;
+      total += n;
+      if (n) ++m.framesWithAllocations;
+    }
+    m.secondsPerFrame = (ThreadSeconds() - start) / kFireFrames;
+    m.allocationsPerFrame = static_cast<double>(total) / kFireFrames;
+    state.SetIterationTime(m.secondsPerFrame);
+    const int shots = pg.world->tally().ShotsOf(rifle->WeaponName);
+    state.counters["warm_up_s"] = static_cast<double>(warmFrames) * static_cast<double>(kFrameDt);
+    state.counters["shots_warm_up"] = shotsWarm - shotsBefore;
+    state.counters["shots_last_10s"] = shots - shotsWarm;
+    if (shots - shotsWarm < 50) {
+      state.SkipWithError(
+          ("the rifle fired only " + std::to_string(shots - shotsWarm) + " shots in 10 s").c_str());
+      return;
+    }
+    Report(state, m);
+  }
+}
+BENCHMARK(BM_SteadyFire)->UseManualTime()->Iterations(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -14,7 +14,7 @@ const char* kUsage =
     "           [--screenshot FILE [--screenshot-at SECONDS]] [--mobile] [--debug-view] [--keep-going]\n"
     "  vesk play [SCENE] [--prefs FILE] [--assets DIR] [--width W --height H] [--fullscreen]\n"
     "            [--mobile] [--debug-view] [--seed N] [--record FILE] [--screenshot FILE --frames N]\n"
-    "            [--frames N --benchmark] [--watch PATH]... [--trace FILE]\n"
+    "            [--frames N --benchmark] [--hot-reload] [--watch PATH]... [--trace FILE]\n"
     "  vesk check FILE...\n"
     "  vesk doc\n";
 

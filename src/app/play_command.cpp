@@ -5,6 +5,7 @@
 #include "app/arguments.h"
 #include "app/commands.h"
 #include "app/play_session.h"
+#include "platform/io/file_watcher.h"
 
 namespace vesk {
 
@@ -28,6 +29,12 @@ int ParsePlayOptions(const std::vector<std::string>& args, PlayOptions& o) {
         return r.Refuse("--inspect needs an object path (\"Crates/Crate1\")");
     } else if (a == "--benchmark") {
       o.benchmark = true;
+    } else if (a == "--hot-reload") {
+      if (!FileWatcher::Available())
+        return r.Refuse(
+            "--hot-reload needs a file watcher, which this build has none of (the browser's "
+            "files cannot be edited while it plays); run the desktop build to reload saved files");
+      o.hotReload = true;
     } else if (int rc = r.Shared(a, o); rc != kExitOk) {
       return rc;
     }

@@ -23,6 +23,7 @@
 #include "app/frame_profile.h"
 #include "app/frame_schedule.h"
 #include "app/frame_stats.h"
+#include "app/hot_reload.h"
 #include "app/input_recorder.h"
 #include "app/inspector/inspector.h"
 #include "app/inspector/inspector_panel.h"
@@ -149,6 +150,7 @@ class PlaySession {
   bool fixedStep_ = false;
   Clock::time_point last_;
   std::optional<FrameSchedule> schedule_;
+  std::unique_ptr<HotReload> hot_;
   // Last: the world goes before the window, renderer and switches it ran with.
   Session session_;
 };
@@ -210,6 +212,13 @@ int PlaySession::Open() {
   if (int rc = OpenWindow(); rc != kExitOk) return rc;
   World& world = session_.Begin();
   AttachDevices(world);
+  if (o_.hotReload) {
+    hot_ = std::make_unique<HotReload>(world);
+    if (!hot_->Watch(error_)) return session_.Fail(kExitFailure, error_);
+    hot_->onSpriteReplaced = [this](const Sprite& s) { renderer_->ReleaseSpriteTexture(&s); };
+    std::printf("hot reload: watching %s\n", Assets::Root().c_str());
+    std::fflush(stdout);
+  }
   if (int rc = session_.LoadScene(); rc != kExitOk) return rc;
   // A level's load blocks the frame: the picture of its start (the loading screen the level put up)
   // stays in the window until the next scene is built. The world goes with the session.
@@ -304,8 +313,11 @@ void PlaySession::DrawOverlay(World& world, Clock::time_point start, Clock::time
     plots_[i].push_back(static_cast<float>(values[i].asNumber()));
     if (plots_[i].size() > 240) plots_[i].pop_front();
   }
-  if (!overlay_ || !overlay_->visible) return;
-  inspector_.Follow(world.activeScene());
+  figures_.problems.clear();
+  if (hot_)
+    for (const auto& p : hot_->problems()) figures_.problems.push_back(p.file + ": " + p.message);
+  if (!overlay_ || (!overlay_->visible && figures_.problems.empty())) return;
+  if (overlay_->visible) inspector_.Follow(world.activeScene());
   figures_.frameMs = static_cast<float>(stats_.lastFrameMs());
   figures_.simulationMs = static_cast<float>(Ms(simulated - start));
   figures_.physicsMs = static_cast<float>(split.physicsMs);
@@ -379,11 +391,13 @@ bool PlaySession::Frame(bool pace) {
   if (beforeFrame_) beforeFrame_(frame_);
   HandleEvents();
   if (quit_) return false;
+  if (hot_) hot_->Poll();
   if (device_) device_->SetMouseActsAsFinger(o_.mobile || PhoneMode::SceneIsMobile(world.activeScene()));
   const double dt = fixedStep_ ? 1.0 / 60.0 : std::min(Ms(start - last_) / 1000.0, 0.25);
   last_ = start;
   const long frameNumber = Time::frameCount();
   world.Tick(static_cast<float>(frame_ == 0 && !fixedStep_ ? 1.0 / 60.0 : dt));
+  if (hot_) hot_->FrameDone();
   // The window follows the player's fullscreen setting.
   if (auto* sdlWindow = static_cast<SDL_Window*>(window_->sdlWindow());
       sdlWindow && Screen::windowFullscreen() >= 0) {

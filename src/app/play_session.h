@@ -19,6 +19,8 @@ struct PlayOptions : SessionOptions {
   std::string record;
   long frames = -1;  // below 0: until the player quits
   bool benchmark = false;
+  /// Saved scenes, templates, input bindings, sounds and pictures are read again while playing.
+  bool hotReload = false;
   /// An object path: F3's inspector is open from the start with that object picked.
   std::string inspect;
 };

@@ -86,18 +86,12 @@ class InspectorInPlay : public ::testing::Test {
     e.key.keysym.scancode = code;
     Push(e);
   }
-  // Plays the wall scene for 20 frames, with F3 pressed at frame 2 and `clickAt` (when not
+  // Plays the wall scene for 20 frames, with F3 pressed at frame 2 and (clickX, clickY) (when not
   // negative) clicked at frame 6; its last picture, `name`.png.
   Picture Play(const std::string& name, int clickX, int clickY, bool overlay) {
-    const fs::path scene = temp_.path() / "Wall.json";
-    std::ofstream(scene) << R"({"objects": [
-      {"name": "Eye", "tag": "MainCamera", "components": [{"type": "Camera", "fieldOfView": 60}]},
-      {"name": "Sun", "rotation": [50, -30, 0], "components": [{"type": "Light"}]},
-      {"name": "Wall", "position": [0, 0, 10], "components": [{"type": "BoxCollider", "size": [14, 4, 1]}],
-       "children": [{"name": "Wall Shape", "scale": [14, 4, 1], "components": [
-         {"type": "MeshFilter", "sharedMesh": "primitives/box"}, {"type": "MeshRenderer", "color": [0.8, 0.1, 0.1]}]}]}]})";
+    std::ofstream(scenePath()) << kWall;
     vesk::PlayOptions o;
-    o.scene = scene.string();
+    o.scene = scenePath().string();
     o.assets = VESK_SOURCE_DIR "/assets";
     o.frames = 20;
     o.prefs = (temp_.path() / "prefs.json").string();
@@ -113,6 +107,13 @@ class InspectorInPlay : public ::testing::Test {
                     fs::copy_options::overwrite_existing);
     return Picture::Load(o.screenshot);
   }
+  fs::path scenePath() const { return temp_.path() / "Wall.json"; }
+  static constexpr const char* kWall = R"({"objects": [
+      {"name": "Eye", "tag": "MainCamera", "components": [{"type": "Camera", "fieldOfView": 60}]},
+      {"name": "Sun", "rotation": [50, -30, 0], "components": [{"type": "Light"}]},
+      {"name": "Wall", "position": [0, 0, 10], "components": [{"type": "BoxCollider", "size": [14, 4, 1]}],
+       "children": [{"name": "Wall Shape", "scale": [14, 4, 1], "components": [
+         {"type": "MeshFilter", "sharedMesh": "primitives/box"}, {"type": "MeshRenderer", "color": [0.8, 0.1, 0.1]}]}]}]})";
   vesk::test::TempDir temp_{"inspector-play"};
   std::string savedDriver_;
 };

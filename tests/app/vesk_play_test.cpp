@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -703,6 +704,73 @@ TEST_F(PlaySession, F3ShowsTheOverlayAndF12SavesAPicture) {
   for (const auto& e : fs::directory_iterator(tmp_))
     saved += e.path().filename().string().rfind("vesk-", 0) == 0 && e.path().extension() == ".png";
   EXPECT_EQ(saved, 1);
+}
+
+// An author's edit in the inspector, whole, under X (the overlay follows the real pointer): F3, a
+// click on the wall picks it, its position's z typed into the panel (Enter), then Save. The wall
+// moves at once, and the scene file changes in that number alone.
+TEST_F(PlaySession, AFieldTypedIntoTheInspectorMovesTheWallAndIsSaved) {
+  const std::string wall = R"({"objects": [
+  {"name": "Eye", "tag": "MainCamera", "components": [{"type": "Camera", "fieldOfView": 60}]},
+  {"name": "Sun", "rotation": [50, -30, 0], "components": [{"type": "Light"}]},
+  {"name": "Wall", "position": [0, 0, 10], "components": [{"type": "BoxCollider", "size": [14, 4, 1]}],
+   "children": [{"name": "Wall Shape", "scale": [14, 4, 1], "components": [
+     {"type": "MeshFilter", "sharedMesh": "primitives/box"}, {"type": "MeshRenderer", "color": [0.8, 0.1, 0.1]}]}]}]}
+)";
+  const fs::path scene = tmp_ / "Wall.json";
+  std::ofstream(scene) << wall;
+  vesk::PlayOptions o = Options(40);
+  o.scene = scene.string();
+  o.watches.clear();
+  o.screenshot = (tmp_ / "edited.png").string();
+  // The pointer is moved there first and pressed a few frames later, as a hand does: the overlay
+  // knows what lies under the pointer from the frames before the press.
+  auto point = [](int x, int y) {
+    if (SDL_Window* w = TheWindow()) SDL_WarpMouseInWindow(w, x, y);
+  };
+  auto click = [](int x, int y, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = x;
+    e.button.y = y;
+    SDL_PushEvent(&e);
+  };
+  // Where the panel puts the Transform's position z and the Save button (1280×720, the overlay's font).
+  const int zX = 1215, zY = 406, saveX = 867, saveY = 668;
+  int rc = 0;
+  {
+    UnderX x;
+    ASSERT_TRUE(x.x.ok()) << "Xvfb does not start (tools/setup installs it)";
+    rc = vesk::RunPlaySession(o, [&](long frame) {
+      if (frame == 2) Key(SDL_SCANCODE_F3, true), Key(SDL_SCANCODE_F3, false);
+      if (frame == 4) point(640, 360);
+      if (frame == 6 || frame == 8) click(640, 360, frame == 6);
+      if (frame == 10) point(zX, zY);
+      if (frame == 12 || frame == 14) click(zX, zY, frame == 12);
+      if (frame == 17) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        std::snprintf(e.text.text, sizeof e.text.text, "%s", "14");
+        SDL_PushEvent(&e);
+      }
+      if (frame == 20 || frame == 22) Key(SDL_SCANCODE_RETURN, frame == 20);
+      if (frame == 24) point(saveX, saveY);
+      if (frame == 26 || frame == 28) click(saveX, saveY, frame == 26);
+    });
+  }
+  ASSERT_EQ(rc, 0);
+  std::string want = wall;
+  want.replace(want.find(R"("position": [0, 0, 10])"), 22, R"("position": [0, 0, 14])");
+  EXPECT_EQ(Slurp(scene), want);
+  // Four metres further the wall looks smaller: its top edge comes down from y = 229 to 268.
+  Picture pic = Picture::Load(o.screenshot);
+  ASSERT_EQ(pic.w, 1280);
+  auto red = [](Picture::Px p) { return p.r > 120 && p.g < 80 && p.b < 80; };
+  EXPECT_FALSE(red(pic.At(500, 250))) << "where the wall's top was";
+  EXPECT_TRUE(red(pic.At(500, 280))) << "the wall, further away";
 }
 
 // Escape opens the pause menu; its Quit asks first (No keeps playing), and Yes ends the session

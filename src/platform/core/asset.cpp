@@ -128,4 +128,11 @@ void Assets::ClearCache() {
   State().folders.clear();
 }
 
+std::vector<Assets::Cached> Assets::CachedAssets() {
+  std::vector<Cached> out;
+  for (const auto& [key, asset] : State().cache)
+    if (asset) out.push_back({key.first, asset});
+  return out;
+}
+
 }  // namespace vesk

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace vesk {
 
@@ -50,6 +51,13 @@ class Assets {
   /// Puts an asset made in code into the cache under a path (tests, generated assets).
   static void Put(const AssetType& type, const std::string& relative, std::shared_ptr<Asset> asset);
   static void ClearCache();
+  /// One loaded asset in the cache.
+  struct Cached {
+    const AssetType* type;
+    std::shared_ptr<Asset> asset;
+  };
+  /// Every asset loaded so far (a reload after a file was saved finds what came from that file).
+  static std::vector<Cached> CachedAssets();
 };
 
 }  // namespace vesk

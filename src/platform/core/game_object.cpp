@@ -1,6 +1,7 @@
 #include "platform/core/game_object.h"
 
 #include <algorithm>
+#include <deque>
 #include <functional>
 #include <unordered_map>
 
@@ -189,9 +190,16 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
     ActivateComponents();
   else
     DeactivateComponents();
-  // Copy: callbacks may re-parent children.
-  std::vector<Transform*> kids = transform_->children();
-  for (Transform* k : kids) k->gameObject()->UpdateActiveInHierarchy(activeInHierarchy_);
+  // A copy, as callbacks may re-parent children: one list per depth of the walk (and of walks
+  // started from callbacks), each keeping its room.
+  static std::deque<std::vector<Transform*>> lists;
+  static size_t depth = 0;
+  if (depth == lists.size()) lists.emplace_back();
+  std::vector<Transform*>& kids = lists[depth];
+  kids.assign(transform_->children().begin(), transform_->children().end());
+  ++depth;
+  for (size_t i = 0; i < kids.size(); ++i) kids[i]->gameObject()->UpdateActiveInHierarchy(activeInHierarchy_);
+  --depth;
 }
 
 void GameObject::ActivateComponents() {

@@ -187,6 +187,8 @@ void SpawnPools::Track(const GameObject* original, GameObject* root) {
     copy->members[i]->spawnIndex_ = static_cast<uint32_t>(i);
   }
   pool->copies.push_back(std::move(copy));
+  // Room for every copy to wait at once (a broken crate sends all the holes on it back together).
+  pool->idle.reserve(pool->copies.size());
 }
 
 void SpawnPools::Reclaim(const std::vector<GameObject*>& destroyed) {

@@ -11,6 +11,7 @@
 namespace vesk {
 
 namespace {
+constexpr size_t kDestroysReserved = 128;
 // Live worlds in the order they were made; the last one is current. A world
 // leaves the list when it is destroyed, whatever the order, so Current()
 // never answers a freed world.
@@ -46,6 +47,10 @@ World::World() {
   }
   scene_ = std::unique_ptr<Scene>(new Scene(this, "Untitled"));
   scene_->live_ = true;
+  // Room for the destroys of a busy frame (a burst of fire, a crate breaking into pieces), so
+  // that steady play does not grow the lists.
+  destroyQueue_.reserve(kDestroysReserved);
+  destroyBatch_.reserve(kDestroysReserved);
 }
 
 World::~World() {
@@ -280,10 +285,14 @@ void World::QueueStart(Behaviour* b) {
 void World::RunStarts() {
   // Creation order; Start may enable or create more, which join this pass.
   std::vector<Ref<Behaviour>> held;
+  // The two lists trade places pass by pass, each keeping its room.
+  std::vector<Ref<Behaviour>>& batch = startBatch_;
   while (!startQueue_.empty()) {
-    std::vector<Ref<Behaviour>> batch;
+    batch.clear();
     batch.swap(startQueue_);
-    std::stable_sort(batch.begin(), batch.end(), [](const Ref<Behaviour>& a, const Ref<Behaviour>& b) {
+    // Creation indices are unique, so a plain sort keeps the order a stable one would (and,
+    // unlike a stable sort, needs no room of its own).
+    std::sort(batch.begin(), batch.end(), [](const Ref<Behaviour>& a, const Ref<Behaviour>& b) {
       Behaviour* pa = a.get();
       Behaviour* pb = b.get();
       uint64_t ia = pa ? pa->creationIndex() : 0, ib = pb ? pb->creationIndex() : 0;
@@ -310,7 +319,8 @@ void World::RunStarts() {
 
 void World::SortList(OrderedList& list) {
   std::erase(list.items, nullptr);
-  std::stable_sort(list.items.begin(), list.items.end(), [](const Behaviour* a, const Behaviour* b) {
+  // Creation indices are unique: a plain sort gives the stable order without room of its own.
+  std::sort(list.items.begin(), list.items.end(), [](const Behaviour* a, const Behaviour* b) {
     int oa = a->GetType().executionOrder, ob = b->GetType().executionOrder;
     if (oa != ob) return oa < ob;
     return a->creationIndex() < b->creationIndex();

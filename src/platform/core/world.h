@@ -2,6 +2,7 @@
 // The world: the running scene, game time, and the frame loop (docs/frame.md).
 // One world is current at a time; engine statics (Time, Input, physics
 // queries, FindObjectOfType) read the current one.
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -193,9 +194,13 @@ class World {
 
   OrderedList updates_, fixedUpdates_, lateUpdates_;
   std::vector<Ref<Behaviour>> startQueue_;
+  std::vector<Ref<Behaviour>> startBatch_;
   ScheduledCalls invokes_;
   Routines routines_;
   std::vector<ObjectHandle> destroyQueue_;
+  std::vector<ObjectHandle> destroyBatch_;
+  std::deque<std::vector<GameObject*>> destroyLists_;
+  size_t destroyDepth_ = 0;
   std::vector<DelayedDestroy> delayedDestroys_;
   std::string pendingScene_;
   std::vector<std::pair<int, std::function<void(Scene&)>>> sceneListeners_;

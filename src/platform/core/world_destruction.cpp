@@ -38,8 +38,12 @@ void World::DestroyNow(Object* o) {
   if (!o) return;
   if (auto* go = dynamic_cast<GameObject*>(o)) {
     if (go->dead_ || !go->scene() || go->scene()->world() != this) return;
-    std::vector<GameObject*> all;
+    // One list per depth of destroys started from OnDestroy, each keeping its room.
+    if (destroyDepth_ == destroyLists_.size()) destroyLists_.emplace_back();
+    std::vector<GameObject*>& all = destroyLists_[destroyDepth_];
+    all.clear();
     CollectSubtree(go, all);
+    ++destroyDepth_;
     for (GameObject* g : all) g->destroyPending_ = true, g->dead_ = true;
     for (GameObject* g : all)
       for (size_t i = 0; i < g->components_.size(); ++i)
@@ -55,6 +59,7 @@ void World::DestroyNow(Object* o) {
     // Spawned copies that go back whole wait in their pools instead of being freed.
     pools_.Reclaim(all);
     go->scene()->EraseDestroyed();
+    --destroyDepth_;
     return;
   }
   auto* c = dynamic_cast<Component*>(o);
@@ -84,12 +89,15 @@ void World::RunDestroys() {
       ++it;
     }
   }
-  // OnDestroy may destroy more: keep going until the queue is empty.
+  // OnDestroy may destroy more: keep going until the queue is empty. The two lists trade places
+  // pass by pass, each keeping its room.
+  std::vector<ObjectHandle>& batch = destroyBatch_;
   while (!destroyQueue_.empty()) {
-    std::vector<ObjectHandle> batch;
+    batch.clear();
     batch.swap(destroyQueue_);
     for (ObjectHandle h : batch) DestroyNow(Object::Resolve(h));
   }
+  batch.clear();
 }
 
 }  // namespace vesk

@@ -187,8 +187,9 @@ bool g_checking = false;
 
 class Builder {
  public:
-  Builder(const std::string& file, Scene& scene, SceneFile::SourcePaths* sources = nullptr)
-      : ctx_(file, scene), scene_(scene), sources_(sources) {
+  Builder(const std::string& file, Scene& scene, SceneFile::SourcePaths* sources = nullptr,
+          std::vector<SceneFile::Placement>* placements = nullptr)
+      : ctx_(file, scene), scene_(scene), sources_(sources), placements_(placements) {
     ctx_.resolveSceneNames = g_checking;
   }
 
@@ -222,6 +223,8 @@ class Builder {
       go = scene_.CreateGameObject("GameObject", parent);
     }
     Record(go);
+    if (placements_ && v.Find("prefab"))
+      placements_->push_back({go, v.Find("prefab")->asString(), Pointer()});
     // A bad key is reported and the rest of the object still read, so one
     // check lists every problem; the build as a whole fails on any of them.
     for (const auto& [key, value] : v.asObject()) {
@@ -305,10 +308,12 @@ class Builder {
 
   // Notes the JSON pointer an object or component was read from, for checks that name it.
   void Record(const Object* o) {
-    if (!sources_) return;
+    if (sources_) (*sources_)[o] = Pointer();
+  }
+  std::string Pointer() const {
     std::string path;
     for (const std::string& seg : ctx_.segments()) path += "/" + seg;
-    (*sources_)[o] = path.empty() ? "/" : path;
+    return path.empty() ? "/" : path;
   }
 
   bool ApplyKey(GameObject* go, const std::string& key, const Value& value) {
@@ -494,6 +499,7 @@ class Builder {
   SceneReadContext ctx_;
   Scene& scene_;
   SceneFile::SourcePaths* sources_;
+  std::vector<SceneFile::Placement>* placements_;
   std::vector<PendingComponent> pending_;
   std::vector<PendingOverride> overrides_;
 };
@@ -505,8 +511,8 @@ std::string Stem(const std::string& path) {
 }  // namespace
 
 bool SceneFile::Build(const Value& doc, const std::string& file, Scene& scene, std::string& error,
-                      SourcePaths* sources) {
-  Builder b(file, scene, sources);
+                      SourcePaths* sources, std::vector<Placement>* placements) {
+  Builder b(file, scene, sources, placements);
   if (!doc.isObject()) {
     b.ctx().Fail("expected a scene: an object with \"objects\"");
     error = b.ctx().error();

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/core/asset.h"
 #include "platform/core/scene.h"
@@ -39,12 +40,20 @@ class SceneFile {
   /// false with `error` holding one line per problem it finds.
   using Inspector =
       std::function<bool(Scene& built, const SourcePaths& sources, bool isScene, std::string& error)>;
+  /// An object of a file that is a copy of a template: the template's path as the file names it
+  /// (relative to the assets folder) and the JSON pointer of the placement.
+  struct Placement {
+    GameObject* copy = nullptr;
+    std::string templatePath;
+    std::string pointer;
+  };
 
   /// Builds the scene described by `doc` (read from `file`, used in messages)
   /// into `scene`, which must not be live. False with `error` on the first problem.
-  /// `sources`, when given, receives where each object and component was read from.
+  /// `sources`, when given, receives where each object and component was read from, and
+  /// `placements` the copies of templates the file places (nested ones included).
   static bool Build(const Value& doc, const std::string& file, Scene& scene, std::string& error,
-                    SourcePaths* sources = nullptr);
+                    SourcePaths* sources = nullptr, std::vector<Placement>* placements = nullptr);
   /// Loads a scene file into the world: the running scene is replaced only on success.
   static bool LoadIntoWorld(World& world, const std::string& path, const std::string& sceneName,
                             std::string& error);

@@ -12,6 +12,7 @@
 #include "platform/core/layer_mask.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "platform/physics/detail/physics_memory.h"
 #include "platform/physics/detail/physics_world_impl.h"
 #include "platform/physics/detail/run_settings.h"
 #include "platform/physics/joint.h"
@@ -231,9 +232,17 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
 
 namespace {
 constexpr int kContactPoolSize = 1024;
+
+// Physics worlds alive now: Bullet's spare memory is given back when the last one goes.
+int& LiveImpls() {
+  static int live = 0;
+  return live;
+}
 }  // namespace
 
 PhysicsWorldImpl::PhysicsWorldImpl(World& world) : world_(world) {
+  UsePhysicsMemory();
+  ++LiveImpls();
   // Bullet's pools of contact records and pair algorithms are laid out (every entry written) when
   // the world is made: its default of 4,096 each is some 5 MB touched before the first frame. A
   // thousand covers a busy scene (bullets, casings and crates in flight); past them Bullet takes
@@ -258,6 +267,18 @@ PhysicsWorldImpl::PhysicsWorldImpl(World& world) : world_(world) {
 
 PhysicsWorldImpl::~PhysicsWorldImpl() {
   Clear();
+  for (BodyState* b : spareBodies_) delete b;
+  for (ColliderState* s : spareColliders_) delete s;
+  spareBodies_.clear();
+  spareColliders_.clear();
+  // Bullet's own objects (the broadphase, the solver) go before its memory is given back.
+  dynamics_.reset();
+  filter_.reset();
+  solver_.reset();
+  broadphase_.reset();
+  dispatcher_.reset();
+  config_.reset();
+  if (--LiveImpls() == 0) ReleaseSparePhysicsMemory();
 }
 
 // Drops every record (the world is going away); components see their handles go null.
@@ -316,7 +337,8 @@ void PhysicsWorldImpl::SortBodies() {
     for (Transform* t = b->transform->parent(); t; t = t->parent()) ++depth;
     b->depth = depth;
   }
-  std::stable_sort(bodies.begin(), bodies.end(), [](const BodyState* x, const BodyState* y) {
+  // Each body's order (its creation index) is its own: a plain sort, which needs no room of its own.
+  std::sort(bodies.begin(), bodies.end(), [](const BodyState* x, const BodyState* y) {
     return x->depth != y->depth ? x->depth < y->depth : x->order < y->order;
   });
   bodiesUnsorted_ = false;

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <new>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -175,6 +176,45 @@ void PhysicsWorldImpl::WakeTouching(btCollisionObject* o) {
   }
 }
 
+// ---- records kept for reuse ----
+
+// A body or collider record leaves the world as a new one is made, but keeps the room its lists
+// had grown to; its Bullet objects go back to the physics memory they came from.
+BodyState* PhysicsWorldImpl::NewBodyState() {
+  if (spareBodies_.empty()) return new BodyState();
+  BodyState* b = spareBodies_.back();
+  spareBodies_.pop_back();
+  return b;
+}
+
+void PhysicsWorldImpl::RetireBodyState(BodyState* b) {
+  auto solids = std::move(b->solids);
+  auto triggers = std::move(b->triggers);
+  auto wheels = std::move(b->wheels);
+  solids.clear();
+  triggers.clear();
+  wheels.clear();
+  b->~BodyState();
+  new (b) BodyState();
+  b->solids = std::move(solids);
+  b->triggers = std::move(triggers);
+  b->wheels = std::move(wheels);
+  spareBodies_.push_back(b);
+}
+
+ColliderState* PhysicsWorldImpl::NewColliderState() {
+  if (spareColliders_.empty()) return new ColliderState();
+  ColliderState* s = spareColliders_.back();
+  spareColliders_.pop_back();
+  return s;
+}
+
+void PhysicsWorldImpl::RetireColliderState(ColliderState* s) {
+  s->~ColliderState();
+  new (s) ColliderState();
+  spareColliders_.push_back(s);
+}
+
 // ---- bodies ----
 
 void PhysicsWorldImpl::AddBody(Rigidbody& rb) {
@@ -183,7 +223,7 @@ void PhysicsWorldImpl::AddBody(Rigidbody& rb) {
     Log::Error(Describe(rb) + ": mass " + std::to_string(rb.mass_) + " is not a positive number; using 1 kg");
     rb.mass_ = 1.0f;
   }
-  auto* b = new BodyState();
+  BodyState* b = NewBodyState();
   b->rb = &rb;
   b->transform = rb.transform();
   b->order = rb.creationIndex();
@@ -202,7 +242,11 @@ void PhysicsWorldImpl::AddBody(Rigidbody& rb) {
 
   // Colliders already in the world below this body (static until now) join it.
   b->suspendRebuild = true;
-  for (Collider* c : rb.gameObject()->GetComponentsInChildren<Collider>(false)) {
+  std::vector<Component*>& below = scratchComponents_;
+  below.clear();
+  rb.gameObject()->GetComponentsInChildren(Collider::StaticType(), false, below);
+  for (Component* component : below) {
+    auto* c = static_cast<Collider*>(component);
     ColliderState* s = c->state_;
     if (!s || OwnerBody(*c) != &rb) continue;
     DetachCollider(*s, false);
@@ -222,7 +266,8 @@ void PhysicsWorldImpl::RemoveBody(Rigidbody& rb) {
     if (j->b == b) j->b = nullptr;
   }
   // The body's colliders fall back to the next body up, or become static.
-  std::vector<ColliderState*> members = b->solids;
+  std::vector<ColliderState*>& members = scratchMembers_;
+  members.assign(b->solids.begin(), b->solids.end());
   members.insert(members.end(), b->triggers.begin(), b->triggers.end());
   for (WheelCollider* w : b->wheels)
     if (w->colliderState()) members.push_back(w->colliderState());
@@ -237,7 +282,7 @@ void PhysicsWorldImpl::RemoveBody(Rigidbody& rb) {
   rb.body_ = nullptr;
   bodies.erase(std::remove(bodies.begin(), bodies.end(), b), bodies.end());
   std::erase(pendingRebuilds, b);
-  delete b;
+  RetireBodyState(b);
   for (ColliderState* s : members) AttachCollider(*s);
 }
 
@@ -299,8 +344,10 @@ void PhysicsWorldImpl::RebuildBody(BodyState& b) {
   b.maxAngularVelocity = rb.maxAngularVelocity_;
   b.childColliders = false;
   for (ColliderState* s : b.solids) b.childColliders |= s->transform != b.transform;
-  std::vector<ColliderState*> used;
-  std::vector<float> volumes;
+  std::vector<ColliderState*>& used = scratchUsed_;
+  std::vector<float>& volumes = scratchVolumes_;
+  used.clear();
+  volumes.clear();
   float totalVolume = 0;
   btVector3 weighted(0, 0, 0);
   if (static_cast<long>(b.solids.size()) > kMostCollidersOnBody && !b.tooManyReported) {
@@ -473,7 +520,7 @@ void PhysicsWorldImpl::AddCollider(Collider& c) {
     Log::Error(Describe(c) + ": " + error + "; it takes no part in physics until fixed");
     return;
   }
-  auto* s = new ColliderState();
+  ColliderState* s = NewColliderState();
   s->collider = &c;
   s->transform = c.transform();
   s->ref = &c;
@@ -494,7 +541,7 @@ void PhysicsWorldImpl::RemoveCollider(Collider& c) {
   DetachCollider(*s, true);
   colliders.erase(std::remove(colliders.begin(), colliders.end(), s), colliders.end());
   c.state_ = nullptr;
-  delete s;
+  RetireColliderState(s);
 }
 
 void PhysicsWorldImpl::RebuildCollider(Collider& c) {

@@ -332,8 +332,18 @@ void PhysicsWorldImpl::Dispatch() {
 }
 
 void PhysicsWorldImpl::EmitExits(ColliderState* s) {
-  // Copies: exit handlers may end further pairs, or leave the lists empty.
-  std::vector<PairState> ended;
+  // Copies: exit handlers may end further pairs, or leave the lists empty. One list per depth of
+  // exits started from exit handlers, each keeping its room.
+  if (endedDepth_ == endedLists_.size()) endedLists_.emplace_back();
+  std::vector<PairState>& ended = endedLists_[endedDepth_];
+  ended.clear();
+  struct Depth {
+    size_t& depth;
+    explicit Depth(size_t& d) : depth(d) { ++depth; }
+    ~Depth() { --depth; }
+    Depth(const Depth&) = delete;
+    Depth& operator=(const Depth&) = delete;
+  } nested(endedDepth_);
   for (PairState& p : pairs) {
     if (p.ended || (p.a != s && p.b != s)) continue;
     p.ended = true;

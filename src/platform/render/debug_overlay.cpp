@@ -53,6 +53,20 @@ void DebugOverlay::HandleEvent(const void* sdlEvent) {
   ImGui_ImplSDL2_ProcessEvent(static_cast<const SDL_Event*>(sdlEvent));
 }
 
+namespace {
+// The files that did not read, at the bottom of the picture where the game's own HUD is thin.
+void DrawProblems(const std::vector<std::string>& problems) {
+  const ImVec2 size = ImGui::GetIO().DisplaySize;
+  ImGui::SetNextWindowPos(ImVec2(8, size.y - 8), ImGuiCond_Always, ImVec2(0, 1));
+  ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), ImVec2(size.x - 16, size.y * 0.6f));
+  ImGui::SetNextWindowBgAlpha(0.85f);
+  ImGui::Begin("Files that did not read (the game keeps the last good ones)", nullptr,
+               ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoFocusOnAppearing);
+  for (const std::string& p : problems) ImGui::TextColored(ImVec4(1.0f, 0.45f, 0.4f, 1.0f), "%s", p.c_str());
+  ImGui::End();
+}
+}  // namespace
+
 bool DebugOverlay::wantsMouse() const {
   ImGui::SetCurrentContext(impl_->context);
   return visible && ImGui::GetIO().WantCaptureMouse;
@@ -64,11 +78,17 @@ bool DebugOverlay::wantsKeyboard() const {
 }
 
 void DebugOverlay::Draw(const OverlayFigures& f) {
-  if (!visible) return;
+  if (!visible && f.problems.empty()) return;
   ImGui::SetCurrentContext(impl_->context);
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();
+  if (!f.problems.empty()) DrawProblems(f.problems);
+  if (!visible) {
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    return;
+  }
   ImGui::SetNextWindowPos(ImVec2(8, 8), ImGuiCond_FirstUseEver);
   ImGui::SetNextWindowBgAlpha(0.75f);
   ImGui::Begin("Frame (F3)", nullptr, ImGuiWindowFlags_AlwaysAutoResize);

@@ -19,6 +19,9 @@ struct OverlayFigures {
     std::vector<float> samples;  // oldest first
   };
   std::vector<Plot> plots;
+  /// Files saved while playing that did not read, each with its reader's messages: shown whether
+  /// or not the overlay is open, until the file reads again.
+  std::vector<std::string> problems;
 };
 
 class DebugOverlay {
@@ -31,7 +34,7 @@ class DebugOverlay {
 
   /// Lets ImGui see an SDL event (a `const SDL_Event*`) while shown.
   void HandleEvent(const void* sdlEvent);
-  /// Draws the overlay into the window's framebuffer.
+  /// Draws the overlay into the window's framebuffer (only the problems when it is closed).
   void Draw(const OverlayFigures& figures);
 
   /// Whether the overlay's panels take the mouse (the pointer is over one) or the keys (a field is

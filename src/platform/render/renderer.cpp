@@ -76,6 +76,10 @@ struct Renderer::Impl {
 Renderer::Renderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Renderer::~Renderer() = default;
 
+void Renderer::ReleaseSpriteTexture(const Sprite* sprite) {
+  impl_->textures.Release(sprite);
+}
+
 void Renderer::SetFontPath(std::string path) {
   DefaultFontPath() = std::move(path);
 }

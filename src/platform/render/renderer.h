@@ -16,6 +16,7 @@ namespace vesk {
 
 class World;
 class Camera;
+class Sprite;
 struct FrameView;
 
 /// Counts of the last frame drawn.
@@ -54,6 +55,10 @@ class Renderer {
   /// The debug view (hand targets, muzzles, colliders, probes, wheel rays over the picture).
   void SetDebugView(bool on) { debugView_ = on; }
   bool debugView() const { return debugView_; }
+
+  /// Lets go of the texture made from `sprite`, whose picture changed (its file was saved while
+  /// the game runs) or which is about to go: the next frame that draws it uploads it again.
+  void ReleaseSpriteTexture(const Sprite* sprite);
 
   /// Folder of the font used for UI text (DejaVu Sans from the system by default).
   static void SetFontPath(std::string path);

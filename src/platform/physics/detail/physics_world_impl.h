@@ -5,6 +5,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -344,7 +345,22 @@ class PhysicsWorldImpl {
   int GroupOf(int layer) const { return int(1u << layer); }
   int MaskOf(int layer) const;
 
+  BodyState* NewBodyState();
+  void RetireBodyState(BodyState* b);
+  ColliderState* NewColliderState();
+  void RetireColliderState(ColliderState* s);
+
   World& world_;
+  // Records that left the world, ready for the next body or collider.
+  std::vector<BodyState*> spareBodies_;
+  std::vector<ColliderState*> spareColliders_;
+  // Lists reused call after call instead of made anew (no call below them uses the same one).
+  std::vector<Component*> scratchComponents_;
+  std::vector<ColliderState*> scratchMembers_;
+  std::vector<ColliderState*> scratchUsed_;
+  std::vector<float> scratchVolumes_;
+  std::deque<std::vector<PairState>> endedLists_;
+  size_t endedDepth_ = 0;
   std::unique_ptr<btDefaultCollisionConfiguration> config_;
   std::unique_ptr<btCollisionDispatcher> dispatcher_;
   std::unique_ptr<btBroadphaseInterface> broadphase_;

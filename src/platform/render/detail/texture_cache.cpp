@@ -75,6 +75,13 @@ const UiTexture* TextureCache::Text(const std::string& text, const std::string& 
   return &texts_.emplace(key_, t).first->second;
 }
 
+void TextureCache::Release(const vesk::Sprite* sprite) {
+  auto it = sprites_.find(sprite);
+  if (it == sprites_.end()) return;
+  Release(it->second);
+  sprites_.erase(it);
+}
+
 void TextureCache::Evict() {
   auto evict = [&](auto& entries, uint64_t frames) {
     for (auto it = entries.begin(); it != entries.end();) {

@@ -40,6 +40,8 @@ class TextureCache {
   /// Lets go of labels not drawn for 120 frames (timers and speeds change every frame and
   /// would pile up) and of sprites not drawn for 600.
   void Evict();
+  /// Lets go of one sprite's texture at once (its picture changed, or the sprite is going).
+  void Release(const vesk::Sprite* sprite);
   GLuint white() const { return white_; }
 
  private:
