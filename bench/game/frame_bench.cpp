@@ -1,11 +1,12 @@
 // What a player's frame costs: the shipped Playground loaded as `vesk run`
 // loads it, warmed up, then timed frame by frame at 60 fps. Rows: the whole
-// frame idle and running (W + Shift held, the mouse orbiting the camera), the
-// player and camera rig alone (the Playground minus the Playground without
-// them), and scaling rows with more characters and more crates. Every row
-// counts heap allocations per frame (malloc and operator new alike, Bullet's
-// included) and fails when a steady frame allocates at all. Times are the
-// thread's CPU time, which holds up better than the wall clock on a busy machine.
+// frame idle, running (W + Shift held, the mouse orbiting the camera) and
+// walking on a script's named axes as `vesk run` plays it, the player and
+// camera rig alone (the Playground minus the Playground without them), and
+// scaling rows with more characters and more crates. Every row counts heap
+// allocations per frame (malloc and operator new alike, Bullet's included)
+// and fails when a steady frame allocates at all. Times are the thread's CPU
+// time, which holds up better than the wall clock on a busy machine.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -103,7 +104,9 @@ void SetUpEngineOnce() {
   Prefs::Open("/tmp/vesk-frame-bench-prefs.json");
 }
 
-enum class Pose { Idle, Running };
+// Idle; running on the keys (W + Shift); walking as `vesk run` plays a script, on the script's
+// named axes and button (which the scripted device reports every frame).
+enum class Pose { Idle, Running, ScriptAxes };
 
 // The shipped Playground, loaded as `vesk run` loads it, with optional extras.
 struct Playground {
@@ -157,6 +160,9 @@ struct Playground {
   void Hold(Pose pose) {
     device->SetKey(KeyCode::W, pose == Pose::Running);
     device->SetKey(KeyCode::LeftShift, pose == Pose::Running);
+    device->SetAxis("Vertical", pose == Pose::ScriptAxes ? 1.0f : 0.0f);
+    device->SetAxis("Mouse X", pose == Pose::ScriptAxes ? 0.3f : 0.0f);
+    device->SetButton("Run", pose == Pose::ScriptAxes);
   }
   void Frame(Pose pose) {
     if (pose == Pose::Running) device->MoveMouse(6.0f, 0.0f);  // orbit: the character runs in circles
@@ -234,6 +240,13 @@ BENCHMARK(BM_PlaygroundFrame)
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMicrosecond);
+
+// The frame of a scripted `vesk run`: the character walks and the camera turns on the script's named
+// axes.
+void BM_PlaygroundFrameOnScriptAxes(benchmark::State& state) {
+  RunRows(state, {}, Pose::ScriptAxes);
+}
+BENCHMARK(BM_PlaygroundFrameOnScriptAxes)->UseManualTime()->Iterations(3)->Unit(benchmark::kMicrosecond);
 
 void BM_PlaygroundWithoutPlayerAndCamera(benchmark::State& state) {
   Playground::Extras e;

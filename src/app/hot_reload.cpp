@@ -308,8 +308,11 @@ bool HotReload::ReloadTemplate(const std::string& relative, std::string& error) 
       if (a.type == &Prefab::StaticAssetType() && a.asset->assetPath() == path)
         old = std::static_pointer_cast<Prefab>(a.asset);
     if (!old) {
-      // Not in use: only checked, so its problems show now.
-      if (path == relative && !SceneFile::Check(Assets::FullPath(path), error)) return false;
+      // A template not in use is only checked, so its problems show now; other files (animation
+      // clips and controllers) are read when a scene loads them.
+      if (path == relative && path.rfind("prefabs/", 0) == 0 &&
+          !SceneFile::Check(Assets::FullPath(path), error))
+        return false;
       continue;
     }
     std::string loadError;
@@ -330,6 +333,7 @@ bool HotReload::ReloadTemplate(const std::string& relative, std::string& error) 
     replaced.push_back(path);
   }
   if (!RebuildPlacedCopies(replaced, error)) return false;
+  if (replaced.empty()) return true;  // nothing in the game came from it
   std::printf("hot reload: %s reloaded\n", relative.c_str());
   std::fflush(stdout);
   return true;

@@ -40,6 +40,10 @@ int ParsePlayOptions(const std::vector<std::string>& args, PlayOptions& o) {
     }
   }
   if (o.benchmark && o.frames < 0) return r.Refuse("--benchmark needs --frames N");
+  // A replay reads the scene's files as they are then, not as they were saved while recording.
+  if (o.hotReload && !o.record.empty())
+    return r.Refuse(
+        "--hot-reload cannot go with --record: the recording's replay would not see the saved files");
   if (!o.screenshot.empty() && o.frames < 0)
     return r.Refuse("--screenshot needs --frames N (F12 saves one while playing)");
   return kExitOk;

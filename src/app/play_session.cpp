@@ -315,7 +315,9 @@ void PlaySession::DrawOverlay(World& world, Clock::time_point start, Clock::time
   }
   figures_.problems.clear();
   if (hot_)
-    for (const auto& p : hot_->problems()) figures_.problems.push_back(p.file + ": " + p.message);
+    for (const auto& p : hot_->problems())  // the reader's messages name the file already, mostly
+      figures_.problems.push_back(p.message.find(p.file) != std::string::npos ? p.message
+                                                                              : p.file + ": " + p.message);
   if (!overlay_ || (!overlay_->visible && figures_.problems.empty())) return;
   if (overlay_->visible) inspector_.Follow(world.activeScene());
   figures_.frameMs = static_cast<float>(stats_.lastFrameMs());

@@ -115,10 +115,15 @@ void VehicleHud::Build() {
   // bottom corners; under the middle of the view, where the crosshair and the character are.
   const Vector2 bottom(0.5f, 0);
 
-  Image* sp = Panel(root, "Speedometer", bottom, Vector2(0, 24), Vector2(280, 116));
+  // The Farsi unit ("kilometres per hour" in three words) is far longer than "km/h": a wider panel
+  // and a slightly smaller figure keep a three-digit speed inside it, on one line.
+  const float speedWidth = en ? 260 : 300;
+  Image* sp = Panel(root, "Speedometer", bottom, Vector2(0, 24), Vector2(speedWidth + 20, 116));
   speedPanel_ = sp->gameObject();
-  mode_ = Label(sp->transform(), "Mode", Vector2(0, 38), Vector2(260, 28), 18, TextAnchor::MiddleCenter);
-  speed_ = Label(sp->transform(), "Speed", Vector2(0, 4), Vector2(260, 44), 34, TextAnchor::MiddleCenter);
+  mode_ =
+      Label(sp->transform(), "Mode", Vector2(0, 38), Vector2(speedWidth, 28), 18, TextAnchor::MiddleCenter);
+  speed_ = Label(sp->transform(), "Speed", Vector2(0, 4), Vector2(speedWidth, 44), en ? 34 : 30,
+                 TextAnchor::MiddleCenter);
   Image* track = Node(sp->transform(), "Track", Vector2(0.5f, 0.5f), Vector2(0, -36), Vector2(240, 14))
                      ->AddComponent<Image>();
   track->color = Color(0, 0, 0, 0.5f);

@@ -4,85 +4,49 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
 #include <string>
 
 #include "app/run_summary.h"
-#include "app/script.h"
 #include "app/script_player.h"
-#include "app/session.h"
-#include "platform/audio/audio_subsystem.h"
-#include "platform/audio/null_audio_backend.h"
 #include "platform/core/play_tally.h"
-#include "platform/core/time.h"
-#include "platform/core/world.h"
-#include "platform/input/input_system.h"
-#include "platform/input/scripted_input_device.h"
 #include "support/counting_allocator.h"
-#include "support/temp_dir.h"
+#include "support/script_run.h"
 
 namespace vesk::test {
 namespace {
 
-constexpr double kDt = 1.0 / 60.0;
-
 class RangeRun : public ::testing::Test {
  protected:
-  void SetUp() override {
-    options_.scene = "Playground";
-    options_.assets = VESK_SOURCE_DIR "/assets";
-    options_.prefs = (dir_.path() / "prefs.json").string();
-    options_.seed = 5;
-    ASSERT_EQ(session_.SetUpEngine(), 0);
-    std::string error;
-    ASSERT_TRUE(Script::Load(VESK_SOURCE_DIR "/assets/scripts/range.json", script_, error)) << error;
-    ASSERT_EQ(session_.ResolveScene(), 0);
-    World& world = session_.Begin();
-    auto owned = std::make_unique<ScriptedInputDevice>();
-    device_ = owned.get();
-    world.GetSubsystem<InputSystem>()->SetDevice(std::move(owned));
-    ASSERT_EQ(session_.LoadScene(), 0);
-    summary_ = std::make_unique<RunSummary>(world);
-    player_ = std::make_unique<ScriptPlayer>(script_, kDt, kFrames, *device_);
-  }
+  void SetUp() override { ASSERT_TRUE(run_.Start()); }
 
   // Plays frames [from, to); with `counted`, the allocations of the run's own work in them.
   long long Play(long from, long to, bool counted) {
     long long own = 0;
-    World& world = session_.world();
     for (long frame = from; frame < to; ++frame) {
       long long before = g_allocations.load();
-      player_->ApplyDue(frame, world);
+      run_.ApplyDue();
       // A frame a step falls due in is no steady frame (a set step resolves its path).
-      const auto& due = player_->schedule();
+      const auto& due = run_.player().schedule();
       const bool stepFrame =
           std::any_of(due.begin(), due.end(), [frame](const DueStep& d) { return d.frame == frame; });
       if (!stepFrame) own += g_allocations.load() - before;
-      const long frameNumber = Time::frameCount();
-      world.Tick(static_cast<float>(kDt));
+      run_.Tick();
       before = g_allocations.load();
-      summary_->Sample();
-      session_.EndFrame(frameNumber);
+      run_.EndFrame();
       own += g_allocations.load() - before;
     }
     return counted ? own : 0;
   }
 
   static constexpr long kFrames = 2100;  // the script's 35 s
-  TempDir dir_{"range-run"};
-  SessionOptions options_;
-  Session session_{"run", options_};
-  Script script_;
-  ScriptedInputDevice* device_ = nullptr;
-  std::unique_ptr<RunSummary> summary_;
-  std::unique_ptr<ScriptPlayer> player_;
+  ScriptRun run_{"Playground", "range.json", 35, 5};
 };
 
 // Four weapons picked up and each fired; the shotgun's one round sends six pellets; every hit
 // of a bullet leaves at most one hole; the magazines were reloaded.
 TEST_F(RangeRun, TheTallyCountsShotsBulletsHitsHolesReloadsAndPickUps) {
   Play(0, kFrames, false);
-  const PlayTally& t = session_.world().tally();
+  const PlayTally& t = run_.tally();
   ASSERT_EQ(t.pickedUp.size(), 4u);
   ASSERT_EQ(t.shots.size(), 4u);
   int shots = 0;
@@ -103,8 +67,8 @@ TEST_F(RangeRun, TheTallyCountsShotsBulletsHitsHolesReloadsAndPickUps) {
   EXPECT_EQ(t.footstepCount(), 0) << "the range is shot standing";
   EXPECT_TRUE(t.stairs.gapsOn.empty() && t.stairs.gapsOff.empty()) << "the shooting spot is no stairs";
   // The summary's sections read the same run.
-  EXPECT_EQ(summary_->weapons().names.size(), 4u);
-  EXPECT_TRUE(summary_->character().seen);
+  EXPECT_EQ(run_.summary().weapons().names.size(), 4u);
+  EXPECT_TRUE(run_.summary().character().seen);
   EXPECT_EQ(t.driving.vehicles, 0) << "the Playground has no vehicles";
 }
 
@@ -112,13 +76,13 @@ TEST_F(RangeRun, TheTallyCountsShotsBulletsHitsHolesReloadsAndPickUps) {
 // that reads the tally alone.
 TEST_F(RangeRun, TheSummaryPrintsTheTallysFigures) {
   Play(0, kFrames, false);
-  const PlayTally& t = session_.world().tally();
+  const PlayTally& t = run_.tally();
   ::testing::internal::CaptureStdout();
-  summary_->Print();
+  run_.summary().Print();
   const std::string out = ::testing::internal::GetCapturedStdout();
   std::string fired;
   int total = 0;
-  for (const std::string& name : summary_->weapons().names) {
+  for (const std::string& name : run_.summary().weapons().names) {
     fired += (fired.empty() ? "" : ", ") + name + " " + std::to_string(t.ShotsOf(name));
     total += t.ShotsOf(name);
   }
@@ -190,7 +154,7 @@ TEST_F(RangeRun, TheSummaryPrintsTheTallysFigures) {
 // first time is kept once).
 TEST_F(RangeRun, TheRunsOwnWorkEachFrameAllocatesNothing) {
   Play(0, 1300, false);
-  const PlayTally& t = session_.world().tally();
+  const PlayTally& t = run_.tally();
   const int shots = t.bulletsSpawned;
   EXPECT_EQ(Play(1300, kFrames, true), 0);
   EXPECT_GT(t.bulletsSpawned, shots) << "the stretch measured has shots in it";

@@ -73,12 +73,15 @@ TEST_F(SceneLabels, TheHelpSaysWhatTheBindingsDo) {
   const std::string watch = "--watch 'HUD/All_UI/HelpPanel/Text:Text.text'";
   const std::string english = Run("Playground", true, watch);
   for (const char* line : {"\\nLeft Ctrl, V: roll\\n", "\\nL: slow motion\\n", "\\nC, X: crouch\\n",
-                           "\\nSpace: handbrake in a car\\n", "\\nEsc: quit\\n",
+                           "\\nSpace: handbrake in a car\\n", "\\nEsc: pause\\n",
                            "\\nQ, E, mouse wheel: previous / next weapon\\n", "Red: dead zone"})
     EXPECT_NE(english.find(line), std::string::npos) << line << "\n" << english;
   EXPECT_EQ(english.find("Alt"), std::string::npos) << "no key the game does not read\n" << english;
   const std::string farsi = Run("Playground", false, watch);
   EXPECT_NE(farsi.find("\\nLeft Ctrl, V :ﻥﺩﺯ ﺖﻠﻏ\\n"), std::string::npos) << farsi;
+  EXPECT_NE(farsi.find("\\nEsc :ﺚﮑﻣ\\n"), std::string::npos)
+      << "Escape pauses, as the pause menu's title says\n"
+      << farsi;
   EXPECT_EQ(farsi.find("roll"), std::string::npos) << farsi;
 }
 

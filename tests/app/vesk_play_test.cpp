@@ -156,6 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadPlay{"", "play --height 10", 2, "--height needs"},
                       BadPlay{"", "play --bogus", 2, "unknown option \"--bogus\""},
                       BadPlay{"", "play --benchmark", 2, "--benchmark needs --frames"},
+                      BadPlay{"", "play --hot-reload --record s.json", 2, "cannot go with --record"},
                       BadPlay{"", "play --screenshot x.png", 2, "--screenshot needs --frames"},
                       BadPlay{"", "play --frames 0", 2, "--frames needs"},
                       BadPlay{"", "play Playground Hub", 2, "only one scene"},
@@ -251,6 +252,65 @@ TEST_F(VeskPlayWindow, HubInAWindowStartsWithTheLanguageChooser) {
   EXPECT_GT(blue, 2 * 100 * 40) << "two buttons";
   EXPECT_GT(label, 150) << "their labels";
   EXPECT_GT(prompt, 300) << "the prompt above them";
+}
+
+// `vesk play --hot-reload` on a copy of the assets: a crate's position edited in the scene file
+// while the window runs (saved as editors save, a temporary file renamed over it) shows in the
+// window's picture, where the picture of the file as it was shows grass.
+TEST_F(VeskPlayWindow, HotReloadShowsAnEditedCratePositionWhileTheWindowRuns) {
+  const fs::path assets = tmp_ / "assets", scene = assets / "scenes/Playground.json";
+  fs::copy(fs::path(VESK_SOURCE_DIR) / "assets", assets, fs::copy_options::recursive);
+  const std::string from = R"("name": "Crate2", "position": [1.05, 0.5, 0])";
+  const std::string to = R"("name": "Crate2", "position": [-1.5, 0.5, -12])";  // left of the player
+  const fs::path before = tmp_ / "before.png", after = tmp_ / "after.png";
+  Result r = Play("Playground --assets '" + assets.string() + "' --frames 200 --screenshot '" +
+                  before.string() + "'");
+  ASSERT_EQ(r.code, 0) << r.err;
+
+  const std::string cmd = "cd '" + std::string(VESK_SOURCE_DIR) +
+                          "' && env SDL_VIDEODRIVER=x11 DISPLAY=" + x_->display() + " '" + VESK_EXE +
+                          "' play Playground --hot-reload --assets '" + assets.string() +
+                          "' --frames 300 --screenshot '" + after.string() + "' --prefs '" +
+                          (tmp_ / "prefs.json").string() + "' 2>'" + (tmp_ / "err").string() + "'";
+  FILE* out = popen(cmd.c_str(), "r");
+  ASSERT_TRUE(out);
+  auto readUntil = [&](const std::string& text) {
+    char line[4096];
+    while (std::fgets(line, sizeof line, out))
+      if (std::string(line).find(text) != std::string::npos) return true;
+    return false;
+  };
+  const bool watching = readUntil("hot reload: watching");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // a few frames of the file as it was
+  std::string text = Slurp(scene);
+  const size_t at = text.find(from);
+  ASSERT_NE(at, std::string::npos);
+  std::ofstream(scene.string() + ".tmp", std::ios::binary) << text.replace(at, from.size(), to);
+  fs::rename(scene.string() + ".tmp", scene);
+  const auto saved = std::chrono::steady_clock::now();
+  const bool reloaded = readUntil("hot reload: scenes/Playground.json reloaded");
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - saved).count();
+  readUntil("\x01");  // to the end of the session
+  const int status = pclose(out);
+  ASSERT_TRUE(watching && reloaded) << Slurp(tmp_ / "err");
+  std::printf("the saved scene showed in the window %.2f s after the save\n", seconds);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Slurp(tmp_ / "err");
+
+  // The crate's brown faces left of the character, below the horizon.
+  auto crate = [](Picture::Px p) {
+    return p.r > 90 && p.r < 200 && p.g > 45 && p.g < p.r - 25 && p.b < p.g - 15;
+  };
+  auto count = [&](const Picture& pic) {
+    int n = 0;
+    for (int y = 430; y < 620; ++y)
+      for (int x = 0; x < 300; ++x) n += crate(pic.At(x, y));
+    return n;
+  };
+  const Picture was = Picture::Load(before), now = Picture::Load(after);
+  ASSERT_EQ(now.w, 1280);
+  EXPECT_LT(count(was), 200) << "grass there before the edit";
+  EXPECT_GT(count(now), 10000) << "the crate there after it";
+  EXPECT_TRUE(Grass(now.At(640, 700)) || Grass(now.At(100, 700))) << "the rest of the scene as it was";
 }
 
 TEST_F(VeskPlayWindow, BenchmarkPrintsPercentilesAndTheSplit) {

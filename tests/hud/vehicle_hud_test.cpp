@@ -1,12 +1,19 @@
 // The vehicle gauges in the shipped levels: the helicopter's height above the
 // ground and vertical speed once aboard, the car package's car with its grip
-// or drift mode, and the enter prompt beside a vehicle.
+// or drift mode, and the enter prompt beside a vehicle; every gauge's text fits its panel.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "hud/vehicle_hud.h"
+#include "platform/carkit/carkit_car.h"
+#include "platform/carkit/carkit_scene_manager.h"
 #include "platform/core/game_object.h"
 #include "platform/heli/helicopter_controller.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/render/detail/text_raster.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
 #include "shell/shell_game_fixture.h"
 #include "vehicles/car_mobile_buttons.h"
 #include "vehicles/helicopter_trigger_enter.h"
@@ -67,6 +74,54 @@ TEST_F(VehicleHudTest, TheEnterPromptShowsBesideTheHelicopter) {
   boarding->isStayTrigger = false;
   Step();
   EXPECT_TRUE(Gauges()->promptText().empty());
+}
+
+// Drawn as the window draws it, each gauge's text stays on one line inside its label, which lies
+// inside its panel: at three-digit speeds and a steep climb, in English and in Farsi.
+TEST_F(VehicleHudTest, EveryGaugeReadsInsideItsPanelInBothLanguages) {
+  render_detail::TextRaster raster;
+  auto fits = [&] {
+    for (Text* label : Gauges()->GetComponentsInChildren<Text>()) {
+      if (label->text.empty()) continue;
+      SCOPED_TRACE(label->text);
+      const Vector2 box = RectTransform::Of(label->gameObject())->sizeDelta;
+      const Vector2 panel = RectTransform::Of(label->transform()->parent()->gameObject())->sizeDelta;
+      render_detail::TextImage drawn;
+      ASSERT_TRUE(raster.Draw(label->text, "", label->fontSize, static_cast<int>(box.x), drawn));
+      EXPECT_LE(drawn.width, box.x) << "wider than its label";
+      EXPECT_LE(drawn.height, box.y) << "more than one line";
+      EXPECT_LE(box.x, panel.x) << "the label runs out of its panel";
+    }
+  };
+  for (int lang : {1, 0}) {
+    SCOPED_TRACE(lang ? "English" : "Farsi");
+    Prefs::SetInt("Lang", lang);
+    Open("Garage");
+    script.SetKey(KeyCode::W, true);
+    Simulate(1.0f);
+    script.SetKey(KeyCode::W, false);
+    ASSERT_NE(CarkitSceneManager::Instance(), nullptr);
+    CarkitCar* driven = CarkitSceneManager::Instance()->activePlayerVehicle;
+    ASSERT_NE(driven, nullptr);
+    Rigidbody* car = driven->GetComponent<Rigidbody>();
+    ASSERT_NE(car, nullptr);
+    car->SetVelocity(car->transform()->forward() * 40.0f);  // 144 km/h
+    Step();
+    ASSERT_TRUE(Gauges()->showingSpeed());
+    fits();
+
+    Open("Airfield");
+    HelicopterTriggerEnter* boarding = FindObjectOfType<HelicopterTriggerEnter>();
+    ASSERT_NE(boarding, nullptr);
+    boarding->EnterHelicopter();
+    script.SetButton("HeliCollective", true);
+    script.SetAxis("HeliCollective", 1);
+    Simulate(3.0f);
+    script.SetButton("HeliCollective", false);
+    script.SetAxis("HeliCollective", 0);
+    ASSERT_TRUE(Gauges()->showingHelicopter());
+    fits();
+  }
 }
 
 }  // namespace

@@ -60,14 +60,23 @@ class ScriptRun {
 
   /// Plays frames up to (not including) `to`, or to the run's end.
   void PlayTo(long to) {
-    World& world = session_.world();
-    for (; frame_ < std::min(to, frames_) && !world.quitRequested(); ++frame_) {
-      player_->ApplyDue(frame_, world);
-      const long frameNumber = Time::frameCount();
-      world.Tick(static_cast<float>(dt_));
-      summary_->Sample();
-      session_.EndFrame(frameNumber);
+    while (frame_ < std::min(to, frames_) && !world().quitRequested()) {
+      ApplyDue();
+      Tick();
+      EndFrame();
     }
+  }
+  // A frame in its three parts, as PlayTo plays them: the script's steps due, the world's frame,
+  // then the run's own work after it (the summary's sample, the session's frame end).
+  void ApplyDue() { player_->ApplyDue(frame_, world()); }
+  void Tick() {
+    frameNumber_ = Time::frameCount();
+    world().Tick(static_cast<float>(dt_));
+  }
+  void EndFrame() {
+    summary_->Sample();
+    session_.EndFrame(frameNumber_);
+    ++frame_;
   }
   /// Starts the run and plays it whole; false when it could not start.
   bool Play() {
@@ -107,7 +116,7 @@ class ScriptRun {
   ScriptedInputDevice* device_ = nullptr;
   std::unique_ptr<RunSummary> summary_;
   std::unique_ptr<ScriptPlayer> player_;
-  long frames_ = 0, frame_ = 0;
+  long frames_ = 0, frame_ = 0, frameNumber_ = 0;
 };
 
 }  // namespace vesk::test

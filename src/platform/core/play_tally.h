@@ -1,8 +1,9 @@
 #pragma once
 // What the player did, counted by the game where it happens: a shot leaves the weapon, a bullet
-// strikes, a punch lands, a breakable fractures, an ammunition box is taken, a foot sounds a
-// step. A plain record of the world's run, for the run summary, the tests and tools; nothing
-// in the game reads it back.
+// strikes, a punch lands, a breakable fractures, an ammunition box is taken, a sound plays (a
+// footstep by its kind), the feet stand on the stairs, and the vehicles, the helicopter and the
+// car package's car tell what each frame did. A plain record of the world's run, for the run
+// summary, the tests and tools; nothing in the game reads it back.
 #include <string>
 #include <string_view>
 #include <vector>
