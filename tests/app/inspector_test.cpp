@@ -299,7 +299,8 @@ TEST_F(InspectorFiles, FieldsShowTheirHeadingsUnitsLimitsAndConditions) {
   EXPECT_TRUE(field("AutoInstantiate", "Repeat").edited);
 }
 
-// The tree lists the hierarchy depth first; picking an object deep down opens the rows above it.
+// The tree lists the hierarchy depth first; picking an object deep down opens the rows above it,
+// and a reload of the level keeps it picked.
 TEST_F(InspectorFiles, PickingOpensTheRowsAboveIt) {
   auto names = [&] {
     std::string out;
@@ -309,6 +310,10 @@ TEST_F(InspectorFiles, PickingOpensTheRowsAboveIt) {
   };
   EXPECT_EQ(names(), "Lamp Cart Box1 Box2 Untouched ");
   inspector.Pick(FindObjectByPath("Box2/Shape"));
+  EXPECT_EQ(names(), "Lamp Cart Box1 Box2 -Shape* Untouched ");
+  // The level read again (a reload): the same place is picked in the new scene.
+  Load();
+  EXPECT_EQ(inspector.picked(), FindObjectByPath("Box2/Shape"));
   EXPECT_EQ(names(), "Lamp Cart Box1 Box2 -Shape* Untouched ");
 }
 

@@ -89,11 +89,12 @@ bool HitsBox(const Transform& t, const Ray& ray, Vector3 lo, Vector3 hi, float& 
 
 void Inspector::Follow(Scene& scene) {
   if (scene_ == &scene && scenePath_ == scene.path()) return;
+  const bool reread = !scenePath_.empty() && scenePath_ == scene.path();
   scene_ = &scene;
   scenePath_ = scene.path();
-  picked_ = nullptr;
   open_.clear();
   pending_.clear();
+  Pick(reread ? pickedAt_.In(scene) : nullptr);
 }
 
 std::vector<InspectorTreeRow> Inspector::Tree() const {
@@ -113,6 +114,7 @@ void Inspector::SetOpen(GameObject* object, bool open) {
 
 void Inspector::Pick(GameObject* object) {
   picked_ = object;
+  pickedAt_ = object ? ObjectAddress::Of(*object) : ObjectAddress{};
   if (!object) return;
   for (Transform* t = object->transform()->parent(); t; t = t->parent()) SetOpen(t->gameObject(), true);
 }

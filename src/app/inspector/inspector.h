@@ -56,7 +56,8 @@ struct InspectorSection {
 
 class Inspector {
  public:
-  /// Follows `scene`: a scene other than the last one drops the pick and the edits not saved.
+  /// Follows `scene`: a scene other than the last one drops the edits not saved and the pick,
+  /// except that the same scene read again (a reload) picks the object at the same place.
   void Follow(Scene& scene);
   Scene* scene() const { return scene_; }
 
@@ -97,6 +98,7 @@ class Inspector {
   Scene* scene_ = nullptr;
   std::string scenePath_;
   Ref<GameObject> picked_;
+  ObjectAddress pickedAt_;
   std::set<uint64_t> open_;  // instance ids of open rows
   std::vector<FieldEdit> pending_;
 };

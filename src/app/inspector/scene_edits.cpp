@@ -422,6 +422,10 @@ ObjectAddress ObjectAddress::Of(const GameObject& object) {
   return a;
 }
 
+GameObject* ObjectAddress::In(Scene& scene) const {
+  return steps.empty() ? nullptr : Find(scene, nullptr, steps, 0);
+}
+
 std::string ObjectAddress::Describe() const {
   std::string out;
   for (const auto& [name, n] : steps)

@@ -13,6 +13,7 @@
 namespace vesk {
 
 class GameObject;
+class Scene;
 struct TypeDesc;
 
 /// Where an object sits in its scene: the names from a root object down, each with its place among
@@ -20,6 +21,8 @@ struct TypeDesc;
 struct ObjectAddress {
   std::vector<std::pair<std::string, int>> steps;
   static ObjectAddress Of(const GameObject& object);
+  /// The object at this address in `scene`; null when there is none.
+  GameObject* In(Scene& scene) const;
   /// "Crates/Crate1" (a step after the first of its name reads "Crate#1").
   std::string Describe() const;
   bool operator==(const ObjectAddress& other) const { return steps == other.steps; }

@@ -315,6 +315,8 @@ void PhysicsWorldImpl::SetGravity(const btVector3& g) {
   // Bodies that opted out of gravity keep zero (Bullet's setGravity reaches every body).
   for (BodyState* b : bodies) {
     if (b->rb && !b->rb->useGravity()) b->body->setGravity(btVector3(0, 0, 0));
+    // Projectiles are outside Bullet's world, which passes the new gravity on to its own bodies only.
+    if (b->swept && b->rb && b->rb->useGravity()) b->body->setGravity(g);
     b->body->activate();
   }
 }

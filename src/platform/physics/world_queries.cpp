@@ -693,14 +693,10 @@ struct ProjectileWalk : btBroadphaseRayCallback {
   }
 
   void General(btCollisionObject* object, bool trigger) {
-    if (!probe) {
-      probe = std::make_unique<btCollisionObject>();
-      probe->setCollisionShape(&sphere);
-      probe->setWorldTransform(fromPose);
-    }
-    TouchCollector touch(world, probe.get());
+    btCollisionObject& probe = world.ProjectileProbe(from, radius);
+    TouchCollector touch(world, &probe);
     touch.m_closestDistanceThreshold = trigger ? 0.0f : reach;
-    world.dynamics().contactPairTest(probe.get(), object, touch);
+    world.dynamics().contactPairTest(&probe, object, touch);
     const bool overlapping = touch.found && touch.touch.distance <= 0;
     if (touch.found && (!trigger || overlapping)) Touch(touch.touch);
     if (trigger || !moving || overlapping) return;
@@ -750,12 +746,20 @@ struct ProjectileWalk : btBroadphaseRayCallback {
   bool moving = false;
   btTransform fromPose, toPose;
   btSphereShape sphere;
-  std::unique_ptr<btCollisionObject> probe;
   ClosestSweep general;
   QueryHit best;
 };
 
 }  // namespace
+
+btCollisionObject& PhysicsWorldImpl::ProjectileProbe(const btVector3& centre, float radius) const {
+  probeSphere_.setUnscaledRadius(radius);
+  probe_.setCollisionShape(&probeSphere_);
+  btTransform pose = btTransform::getIdentity();
+  pose.setOrigin(centre);
+  probe_.setWorldTransform(pose);
+  return probe_;
+}
 
 bool PhysicsWorldImpl::ProjectileSweep(const btVector3& from, const btVector3& to, float radius, float reach,
                                        int group, int mask, const btCollisionObject& self,

@@ -97,6 +97,25 @@ TEST_F(ProjectileTest, PassesTriggersHearingThemAndLeavesOtherLayersAndIgnoredPa
   EXPECT_GT(slow->transform()->position().z, 5.9f);
 }
 
+TEST_F(ProjectileTest, FliesUnderGravityAndDragAsASimulatedBodyDoes) {
+  GameObject* swept = Shot(Vector3(0, 50, 0), Vector3(30, 10, 0));
+  GameObject* simulated = Shot(Vector3(0, 50, 5), Vector3(30, 10, 0), false);
+  for (GameObject* go : {swept, simulated}) {
+    go->GetComponent<Rigidbody>()->SetUseGravity(true);
+    go->GetComponent<Rigidbody>()->SetDrag(0.5f);
+  }
+  for (int i = 0; i < 40; ++i) {
+    if (i == 20) Physics::SetGravity(Vector3(2, -20, 0));  // both take the new pull at once
+    Step();
+    const Vector3 a = swept->transform()->position(), b = simulated->transform()->position();
+    ASSERT_NEAR(a.x, b.x, 1e-4f) << "step " << i;
+    ASSERT_NEAR(a.y, b.y, 1e-4f) << "step " << i;
+    ASSERT_NEAR(a.z + 5, b.z, 1e-4f) << "step " << i;
+  }
+  // Rising at 10 m/s, it falls at over 3 m/s 0.8 s later only with the stronger pull of the second half.
+  EXPECT_LT(swept->GetComponent<Rigidbody>()->velocity().y, -3.0f);
+}
+
 TEST_F(ProjectileTest, AProjectileOfAnotherShapeIsSimulatedWithOneError) {
   Ground();
   GameObject* go = Box("Brick", Vector3(0, 2, 0));

@@ -262,6 +262,8 @@ class PhysicsWorldImpl {
   bool ProjectileSweep(const btVector3& from, const btVector3& to, float radius, float reach, int group,
                        int mask, const btCollisionObject& self, std::vector<SweptTouch>* touching,
                        QueryHit& hit) const;
+  /// The contact-test probe, a sphere of `radius` at `centre`.
+  btCollisionObject& ProjectileProbe(const btVector3& centre, float radius) const;
   /// Whether anything overlaps the shape at `pose`; with `found`, every overlapping collider in
   /// creation order, else it stops at the first.
   bool Overlap(btCollisionShape& shape, const btTransform& pose, const QueryFilter& filter,
@@ -383,6 +385,10 @@ class PhysicsWorldImpl {
   std::vector<PairState> sweptPairs_;
   std::vector<Contact> sweptContacts_;
   std::vector<SweptTouch> sweptTouches_;
+  /// The sphere a projectile's contact test hands Bullet for shapes answered by Bullet's own tests,
+  /// reused from projectile to projectile.
+  mutable btSphereShape probeSphere_{1};
+  mutable btCollisionObject probe_;
   /// Collisions handed to callbacks, one per nesting level (a callback may end other pairs).
   std::vector<std::unique_ptr<Collision>> collisions_;
   int collisionDepth_ = 0;
