@@ -297,20 +297,19 @@ class ThirdPersonController : public Behaviour {
   void PutWeaponsAway();
   Transform* CreateHiddenHelper(std::string_view name);
 
-  // The character's routines, in driver order. They are virtual so a test
-  // can watch the drivers call them; each concern's .cpp defines its own.
-  virtual void Inputs();
-  virtual void Rotate();
-  virtual void FootstepsTimer();
-  virtual void WeaponControl();
-  virtual void DriveControl();
-  virtual void PickUpWeapons();
-  virtual void WeaponIKControl();
-  virtual void FootPlacementIKController();
-  virtual void Movement();
-  virtual void StepCorrect();
-  virtual void RootMotionMove();
-  virtual void WeaponIK(int layerIndex);
+  // The character's routines, in driver order; each concern's .cpp defines its own.
+  void Inputs();
+  void Rotate();
+  void FootstepsTimer();
+  void WeaponControl();
+  void DriveControl();
+  void PickUpWeapons();
+  void WeaponIKControl();
+  void FootPlacementIKController();
+  void Movement();
+  void StepCorrect();
+  void RootMotionMove();
+  void WeaponIK(int layerIndex);
 
   // Called by the entry points and by input handling.
   void SwitchWeapons(SwitchDirection direction);

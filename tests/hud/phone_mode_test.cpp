@@ -25,7 +25,7 @@ TEST_F(GameFixture, PhoneSwapsPanelsInTheFrameDrivingStartsAndEnds) {
   Build({.mobile = true, .controllerType = &ScriptedController::StaticType()});
   auto* scripted = static_cast<ScriptedController*>(player);
   bool wantDriving = false;
-  scripted->hooks["DriveControl"] = [&] { scripted->IsDriving = wantDriving; };
+  scripted->onFrame = [&] { scripted->IsDriving = wantDriving; };
   Step();
   EXPECT_TRUE(touchArea->gameObject()->activeSelf());
   EXPECT_EQ(hud->PlayerCharacter.get(), player);  // found by type

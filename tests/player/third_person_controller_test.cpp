@@ -1,5 +1,6 @@
-// The player character's start-up, its drivers' fixed order, the death freeze,
-// the locomotion lock and the entry points its clips and scheduler call.
+// The player character's start-up, what its drivers' fixed order gives a
+// player, the death freeze, the locomotion lock and the entry points its clips
+// and scheduler call.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -7,32 +8,33 @@
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "support/game_fixture.h"
-#include "support/scripted_controller.h"
+#include "support/player_fixture.h"
 
 namespace vesk::test {
 
-const std::vector<std::string> kFrameOrder{
-    "Inputs",       "Rotate",        "FootstepsTimer",  "WeaponControl",
-    "DriveControl", "PickUpWeapons", "WeaponIKControl", "FootPlacementIKController"};
-
-class ControllerTest : public GameFixture {
+class ControllerTest : public PlayerFixture {
  protected:
-  void SetUp() override { Build({.controllerType = &ScriptedController::StaticType()}); }
-  ScriptedController& character() { return *static_cast<ScriptedController*>(player); }
-  /// Steps one frame and gives the per-frame routines it ran.
-  std::vector<std::string> Frame() {
-    character().journal.clear();
+  void SetUp() override {
+    PlayerFixture::SetUp();
+    Simulate(0.5f);  // started and standing on the ground
+    ASSERT_TRUE(player->IsGrounded);
+  }
+  /// One frame with the stick pushed right: whether the character read it.
+  bool ReadsTheStick() {
+    script.SetAxis("Horizontal", 1);
     Step();
-    return character().FrameRoutines();
+    script.SetAxis("Horizontal", 0);
+    return player->HorizontalX > 0.5f;
   }
 };
 
 // ---- start-up ----
 
-TEST_F(ControllerTest, StartUpFindsCompanionsAndMakesHiddenHelpers) {
+TEST_F(GameFixture, StartUpFindsCompanionsAndMakesHiddenHelpers) {
+  Build();
   playerObject->transform()->SetPosition({2, 0, 3});
   Step();
-  ThirdPersonController& c = character();
+  ThirdPersonController& c = *player;
   EXPECT_EQ(c.Game.get(), hud);
   EXPECT_EQ(c.anim.get(), animator);
   EXPECT_EQ(c.rb.get(), body);
@@ -77,29 +79,120 @@ TEST_F(GameFixture, SpineAnchorFallsBackToTheChestAndKeepsAnAuthoredOne) {
 
 // ---- drivers ----
 
-TEST_F(ControllerTest, FrameRunsTheRoutinesInTheFixedOrderAndStepsRunMovementThenStepCorrect) {
+// The frame reads the input before it turns the character, arms it or works its weapon: a stick
+// pushed in a frame is the direction turned to in that frame, and a weapon switch pressed in a
+// frame arms the character in that frame.
+TEST_F(ControllerTest, AFramesInputIsTurnedToAndArmsTheCharacterInThatFrame) {
+  script.SetAxis("Horizontal", 0.6f);
+  script.SetAxis("Vertical", -0.8f);
   Step();
-  for (int frame = 0; frame < 10; ++frame) {
-    EXPECT_EQ(Frame(), kFrameOrder) << "frame " << frame;
-    const auto& j = character().journal;
-    const int steps = world.lastFrame().fixedSteps;
-    EXPECT_EQ(character().Count("Movement"), steps);
-    EXPECT_EQ(character().Count("StepCorrect"), steps);
-    for (size_t i = 0; i < j.size(); ++i)
-      if (j[i] == "Movement") {
-        EXPECT_TRUE(i + 1 < j.size() && j[i + 1] == "StepCorrect");
-      }
-  }
+  EXPECT_GT(player->HorizontalX, 0.1f);
+  EXPECT_LT(player->VerticalY, -0.1f);
+  EXPECT_EQ(player->DesiredDirection, Vector3(player->HorizontalX, 0, player->VerticalY));
+  script.SetAxis("Horizontal", 0);
+  script.SetAxis("Vertical", 0);
+  Step();
+
+  GameObject* go = scene().CreateGameObject("Pistol", playerObject->transform());
+  auto* pistol = go->AddComponent<Weapon>();
+  pistol->Unlocked = true;
+  player->Weapons = {pistol};
+  Hold("Next");
+  Step();
+  Hold("Next", false);
+  EXPECT_EQ(player->WeaponID, 0);
+  EXPECT_TRUE(player->IsArmed) << "armed in the frame of the press";
 }
 
-TEST_F(ControllerTest, DeadCharacterRunsNoRoutineAtAll) {
+// Crouching is handled before jumping: a jump pressed while the crouch is held stands the
+// character up and jumps, in one frame.
+TEST_F(ControllerTest, AJumpPressedWhileCrouchedStandsUpAndJumps) {
+  Hold("Crouch");
+  Simulate(0.3f);
+  ASSERT_TRUE(player->IsCrouched);
+  Hold("Jump");
   Step();
-  character().IsDead = true;
-  for (int frame = 0; frame < 5; ++frame) {
-    character().journal.clear();
+  EXPECT_TRUE(player->IsJumping);
+  EXPECT_FALSE(player->IsCrouched);
+  EXPECT_FALSE(player->IsGrounded);
+  Simulate(0.1f);
+  EXPECT_GT(body->velocity().y, 0.5f) << "on its way up";
+  EXPECT_FALSE(player->IsCrouched) << "the held crouch waits for the ground";
+}
+
+// A dead character reads no input and its physics steps no longer walk it: struck down with the
+// stick held it stays where it fell, and a stick reading written into it (as a script's set
+// would) sets no movement going.
+TEST_F(ControllerTest, ADeadCharacterStaysWhereItFellWithTheStickHeld) {
+  player->Health = 0;
+  Step(2);  // the death check, then the first frozen frame
+  ASSERT_TRUE(player->IsDead);
+  const Vector3 fell = playerObject->transform()->position();
+  script.SetAxis("Vertical", 1);
+  Simulate(0.5f);
+  EXPECT_EQ(player->VerticalY, 0.0f) << "the stick is not read";
+  player->VerticalY = 1;
+  Simulate(0.5f);
+  EXPECT_FALSE(player->IsMoving) << "a physics step moved the dead character";
+  const Vector3 now = playerObject->transform()->position();
+  EXPECT_NEAR(now.x, fell.x, 1e-4f);
+  EXPECT_NEAR(now.z, fell.z, 1e-4f);
+}
+
+// Under the timed lock the stick is not read, the arms stay down even while armed, and yet the
+// physics steps go on (each step on the ground lets the character move again); 2 s later the
+// stick is read again.
+TEST_F(ControllerTest, UnderTheTimedLockTheStickIsNotReadButThePhysicsStepsGoOn) {
+  player->HorizontalX = 0.5f;
+  player->VerticalY = -1;
+  player->VelocityMultiplier = 1.2f;
+  player->DisableLocomotionForTime(2);
+  EXPECT_EQ(player->HorizontalX, 0.0f);
+  EXPECT_EQ(player->VerticalY, 0.0f);
+  EXPECT_EQ(player->VelocityMultiplier, 0.0f);
+
+  int lockedFrames = 0;
+  script.SetAxis("Horizontal", 1);
+  while (player->DisableAllMove && lockedFrames < 1000) {
+    // Armed and aiming with full arm IK: the lock must still zero both every frame.
+    player->IsArmed = true;
+    player->WeightIK = 1;
+    animator->SetLayerWeight(ThirdPersonAnimation::ArmedLayer, 1);
+    player->CanMove = false;
     Step();
-    EXPECT_TRUE(character().journal.empty()) << "frame " << frame;
+    const int steps = world.lastFrame().fixedSteps;
+    EXPECT_EQ(player->HorizontalX, 0.0f);
+    EXPECT_EQ(player->WeightIK, 0.0f);
+    EXPECT_EQ(animator->GetLayerWeight(ThirdPersonAnimation::ArmedLayer), 0.0f);
+    if (steps > 0) {
+      EXPECT_TRUE(player->CanMove) << "a physics step on the ground ran under the lock";
+    }
+    ++lockedFrames;
   }
+  // 2 s at 60 frames per second; the release runs after the frame's routines, so the 120th frame
+  // is still locked.
+  EXPECT_EQ(lockedFrames, 120);
+  script.SetAxis("Horizontal", 0);
+  EXPECT_TRUE(ReadsTheStick());
+}
+
+TEST_F(ControllerTest, MoveEntryPointReleasesTheLockEarly) {
+  player->DisableLocomotionForTime(2);
+  Simulate(0.5f);
+  EXPECT_FALSE(ReadsTheStick());
+  World::CallByName(*player, "move");
+  EXPECT_FALSE(player->DisableAllMove);
+  EXPECT_TRUE(player->CanMove);
+  EXPECT_TRUE(ReadsTheStick());
+}
+
+TEST_F(ControllerTest, EarlierTimedReleaseDoesNotLiftALaterLock) {
+  player->DisableLocomotionForTime(1);
+  Simulate(0.5f);
+  player->DisableLocomotion();  // e.g. the ragdoll takes over
+  Simulate(1.0f);
+  EXPECT_TRUE(player->DisableAllMove);
+  EXPECT_FALSE(ReadsTheStick());
 }
 
 TEST_F(GameFixture, DeathFreezeHoldsEveryFrameAndTheBodyFallsStraightDown) {
@@ -145,68 +238,6 @@ TEST_F(GameFixture, DeathFreezeHoldsEveryFrameAndTheBodyFallsStraightDown) {
   // One second of free fall from rest: about g/2 metres.
   EXPECT_LT(lastY, 20 - 3.5f);
   EXPECT_GT(lastY, 20 - 6.0f);
-}
-
-// ---- locomotion lock ----
-
-TEST_F(ControllerTest, TimedLockStopsTheFrameRoutinesButNotTheSteps) {
-  Step();
-  character().HorizontalX = 0.5f;
-  character().VerticalY = -1;
-  character().VelocityMultiplier = 1.2f;
-  character().DisableLocomotionForTime(2);
-  EXPECT_EQ(character().HorizontalX, 0.0f);
-  EXPECT_EQ(character().VerticalY, 0.0f);
-  EXPECT_EQ(character().VelocityMultiplier, 0.0f);
-
-  int lockedFrames = 0, steps = 0;
-  while (character().DisableAllMove && lockedFrames < 1000) {
-    // Armed and aiming with full arm IK: the lock must still zero both every frame.
-    character().IsArmed = true;
-    character().WeightIK = 1;
-    animator->SetLayerWeight(ThirdPersonAnimation::ArmedLayer, 1);
-    EXPECT_TRUE(Frame().empty());
-    steps += character().Count("Movement");
-    EXPECT_EQ(character().WeightIK, 0.0f);
-    EXPECT_EQ(animator->GetLayerWeight(ThirdPersonAnimation::ArmedLayer), 0.0f);
-    ++lockedFrames;
-  }
-  // 2 s at 60 frames per second; the release runs after Update, so the 120th frame is still locked.
-  EXPECT_EQ(lockedFrames, 120);
-  EXPECT_GE(steps, 99);
-  EXPECT_EQ(Frame(), kFrameOrder);
-}
-
-TEST_F(ControllerTest, MoveEntryPointReleasesTheLockEarly) {
-  Step();
-  character().DisableLocomotionForTime(2);
-  Simulate(0.5f);
-  EXPECT_TRUE(Frame().empty());
-  World::CallByName(character(), "move");
-  EXPECT_FALSE(character().DisableAllMove);
-  EXPECT_TRUE(character().CanMove);
-  EXPECT_EQ(Frame(), kFrameOrder);
-}
-
-TEST_F(ControllerTest, EarlierTimedReleaseDoesNotLiftALaterLock) {
-  Step();
-  character().DisableLocomotionForTime(1);
-  Simulate(0.5f);
-  character().DisableLocomotion();  // e.g. the ragdoll takes over
-  Simulate(1.0f);
-  EXPECT_TRUE(character().DisableAllMove);
-  EXPECT_TRUE(Frame().empty());
-}
-
-TEST_F(ControllerTest, LockTakenByARoutineHoldsFromThatFrame) {
-  Step();
-  character().hooks["DriveControl"] = [&] { character().DisableLocomotion(); };
-  character().WeightIK = 1;
-  animator->SetLayerWeight(ThirdPersonAnimation::ArmedLayer, 1);
-  EXPECT_EQ(Frame(), kFrameOrder);  // the frame's order is not cut short
-  EXPECT_EQ(character().WeightIK, 0.0f);
-  EXPECT_EQ(animator->GetLayerWeight(ThirdPersonAnimation::ArmedLayer), 0.0f);
-  EXPECT_TRUE(Frame().empty());
 }
 
 // ---- entry points ----

@@ -1,10 +1,9 @@
 #pragma once
-// A player character whose routines only write their names into a journal
-// (and run an optional hook), so tests can watch the drivers' order.
+// A player character whose state is the test's to set: none of the character's
+// own routines runs (no input is read, nothing moves it), while the death
+// freeze, the locomotion lock and the animation passes stay the character's.
+// HUD, camera and phone-panel tests set its flags and read what follows.
 #include <functional>
-#include <map>
-#include <string>
-#include <vector>
 
 #include "player/third_person_controller.h"
 
@@ -14,26 +13,12 @@ class ScriptedController : public ThirdPersonController {
   VESK_COMPONENT(ScriptedController, ThirdPersonController)
 
  public:
-  std::vector<std::string> journal;
-  /// Runs inside the named routine, after it is journaled.
-  std::map<std::string, std::function<void()>> hooks;
+  /// Runs each frame in place of the character's routines while it is alive and free to move.
+  std::function<void()> onFrame;
 
-  /// The journal's entries from per-frame routines only (fixed-step ones left out).
-  std::vector<std::string> FrameRoutines() const;
-  int Count(const std::string& routine) const;
-
- private:
-  void Note(const char* routine);
-  void Inputs() override { Note("Inputs"); }
-  void Rotate() override { Note("Rotate"); }
-  void FootstepsTimer() override { Note("FootstepsTimer"); }
-  void WeaponControl() override { Note("WeaponControl"); }
-  void DriveControl() override { Note("DriveControl"); }
-  void PickUpWeapons() override { Note("PickUpWeapons"); }
-  void WeaponIKControl() override { Note("WeaponIKControl"); }
-  void FootPlacementIKController() override { Note("FootPlacementIKController"); }
-  void Movement() override { Note("Movement"); }
-  void StepCorrect() override { Note("StepCorrect"); }
+ protected:
+  void Update() override;
+  void FixedUpdate() override {}
 };
 
 }  // namespace vesk::test

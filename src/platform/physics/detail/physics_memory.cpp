@@ -49,6 +49,7 @@ Recycler& State() {
   return *r;
 }
 
+#ifndef VESK_PHYSICS_MEMORY_ON_HEAP
 void* Allocate(size_t size, int alignment) {
   const size_t align = alignment > 0 ? static_cast<size_t>(alignment) : kStep;
   if (align <= kStep && size <= kLargestKept) {
@@ -97,7 +98,6 @@ void Free(void* p) {
   ++r.spare;
 }
 
-#ifndef VESK_PHYSICS_MEMORY_ON_HEAP
 // Before main: no Bullet block may be made before the recycler is in place, or freed through it.
 const bool installed = [] {
   btAlignedAllocSetCustomAligned(&Allocate, &Free);
