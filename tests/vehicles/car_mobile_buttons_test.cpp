@@ -3,6 +3,7 @@
 // language, and stays hidden and idle when the package is not set up for touch.
 #include <gtest/gtest.h>
 
+#include "platform/carkit/carkit_fixture.h"
 #include "platform/carkit/carkit_touch_button.h"
 #include "platform/core/screen.h"
 #include "platform/io/prefs.h"
@@ -11,7 +12,6 @@
 #include "platform/ui/sprite.h"
 #include "platform/ui/text.h"
 #include "vehicles/car_mobile_buttons.h"
-#include "vehicles/carkit_fixture.h"
 
 namespace vesk::test {
 namespace {

@@ -6,10 +6,10 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/carkit/carkit_fixture.h"
 #include "platform/carkit/carkit_touch_button.h"
 #include "platform/math/mathf.h"
 #include "platform/ui/pointer_event_data.h"
-#include "vehicles/carkit_fixture.h"
 
 namespace vesk::test {
 namespace {

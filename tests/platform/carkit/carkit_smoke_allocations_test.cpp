@@ -13,13 +13,11 @@
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/io/prefs.h"
+#include "support/counting_allocator.h"
 #include "support/shipped_assets.h"
 #include "support/world_fixture.h"
 
 namespace vesk::test {
-
-// The program's allocation count, defined (identically) with the counting allocator of this test program.
-inline std::atomic<long long> g_allocations{0};
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <cstdio>
 
 #include "platform/carkit/carkit_customisation.h"
+#include "platform/carkit/carkit_fixture.h"
 #include "platform/carkit/carkit_tyre_smoke.h"
 #include "platform/core/renderer.h"
 #include "platform/io/prefs.h"
 #include "platform/math/mathf.h"
-#include "vehicles/carkit_fixture.h"
 
 namespace vesk::test {
 namespace {
