@@ -30,6 +30,9 @@ target_link_libraries(vesk_fribidi INTERFACE PkgConfig::FRIBIDI)
 target_compile_definitions(vesk_fribidi INTERFACE VESK_HAVE_FRIBIDI=1)
 vesk_web_library(SDL2_ttf::SDL2_ttf INCLUDES ${P}/include/SDL2 LIBS SDL2_ttf
                  OPTIONS "PkgConfig::HARFBUZZ;vesk_web_freetype;SDL2::SDL2")
+# The window's libraries are linked in whole in the browser (the desktop opens them on first use).
+add_library(vesk_window_libraries INTERFACE)
+target_link_libraries(vesk_window_libraries INTERFACE SDL2::SDL2 SDL2_ttf::SDL2_ttf)
 # The browser's OpenGL ES 3 headers (WebGL 2) stand in for libepoxy.
 vesk_web_library(PkgConfig::EPOXY OPTIONS "-sUSE_WEBGL2=1;-sMIN_WEBGL_VERSION=2;-sMAX_WEBGL_VERSION=2")
 vesk_web_library(PkgConfig::STB INCLUDES ${P}/include/stb LIBS stb)

@@ -4,7 +4,12 @@
 // controllers and sounds of the assets folder it lives in.
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <set>
+#include <string>
+#include <system_error>
+#include <vector>
 
 #include "app/commands.h"
 #include "app/scene_audit.h"
@@ -100,7 +105,10 @@ bool CheckFile(const std::string& f, std::string& problem, bool& surroundingsChe
     return ok;
   }
   if (EndsWith(f, ".wav")) return AudioClip::StaticAssetType().load(f, problem) != nullptr;
-  if (EndsWith(f, ".png")) return Sprite::StaticAssetType().load(f, problem) != nullptr;
+  if (EndsWith(f, ".png")) {
+    auto sprite = Sprite::Load(f, problem);
+    return sprite && sprite->Decode(problem);
+  }
   if (EndsWith(f, ".obj")) return Mesh::StaticAssetType().load(f, problem) != nullptr;
   // Animation controllers and clips have their own format.
   if (f.find("animation/") != std::string::npos) return CheckAnimationFile(f, problem);

@@ -1,6 +1,8 @@
 #include "app/component_reference.h"
 
 #include <cctype>
+#include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <vector>
@@ -88,7 +90,12 @@ std::string DescribeDefault(const FieldInfo& f, Component* fresh) {
   if (!fresh || !f.type || !f.type->toValue) return "";
   const Value v = f.type->toValue(*f.type, f.access(fresh));
   if (v.isNull()) return "none";
-  return "`" + Cell(v.ToJson(), kMaxDefaultLength) + "`";
+  // Built piece by piece: g++ 12 at -O2 and above reads `"`" + ... + "`"` as an overlapping
+  // memcpy of impossible size (a -Wrestrict false positive in <string>).
+  std::string out = "`";
+  out += Cell(v.ToJson(), kMaxDefaultLength);
+  out += '`';
+  return out;
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 // `vesk doc`: prints the component reference (docs/components.md is its output).
 #include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "app/commands.h"
 #include "app/component_reference.h"

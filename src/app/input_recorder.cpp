@@ -1,6 +1,9 @@
 #include "app/input_recorder.h"
 
+#include <array>
 #include <cstdio>
+#include <string_view>
+#include <vector>
 
 #include "platform/core/output_file.h"
 #include "platform/core/value.h"

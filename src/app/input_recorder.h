@@ -4,6 +4,7 @@
 // the same states, so the headless runner replays the session exactly.
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/input/input_device.h"
 #include "platform/input/input_state.h"

@@ -1,5 +1,8 @@
 #include "app/phone_mode.h"
 
+#include <memory>
+#include <vector>
+
 #include "hud/game_manager_and_ui.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"

@@ -1,4 +1,7 @@
 // `vesk play`: the command line.
+#include <string>
+#include <vector>
+
 #include "app/arguments.h"
 #include "app/commands.h"
 #include "app/play_session.h"

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <type_traits>
 
 #include "combat/shoot_target_movement.h"
 #include "combat/weapon.h"

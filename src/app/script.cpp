@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <variant>
 
 #include "platform/core/limits.h"
 #include "platform/core/reflect.h"

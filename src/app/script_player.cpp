@@ -1,5 +1,9 @@
 #include "app/script_player.h"
 
+#include <memory>
+#include <optional>
+#include <string>
+
 #include "app/setup.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"

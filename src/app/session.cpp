@@ -1,6 +1,9 @@
 #include "app/session.h"
 
 #include <cstdio>
+#include <map>
+#include <type_traits>
+#include <variant>
 
 #include "app/commands.h"
 #include "app/setup.h"

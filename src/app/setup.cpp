@@ -1,6 +1,8 @@
 #include "app/setup.h"
 
 #include <filesystem>
+#include <system_error>
+#include <vector>
 
 #include "app/watch.h"
 #include "platform/core/asset.h"

@@ -1,6 +1,9 @@
 #include "app/watch.h"
 
 #include <algorithm>
+#include <functional>
+#include <memory>
+#include <utility>
 
 #include "platform/core/checked_path.h"
 #include "platform/core/component.h"

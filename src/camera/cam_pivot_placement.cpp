@@ -3,6 +3,7 @@
 #include "camera/cam_pivot_controller.h"
 
 #include <cmath>
+#include <vector>
 
 #include "combat/weapon.h"
 #include "platform/animation/animator.h"

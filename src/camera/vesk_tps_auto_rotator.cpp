@@ -1,5 +1,7 @@
 #include "camera/vesk_tps_auto_rotator.h"
 
+#include <vector>
+
 #include "platform/core/register.h"
 #include "platform/core/time.h"
 

@@ -1,5 +1,7 @@
 #include "combat/add_force_and_angular_velocity.h"
 
+#include <vector>
+
 #include "platform/core/game_object.h"
 #include "platform/core/register.h"
 #include "platform/math/random.h"

@@ -1,5 +1,7 @@
 #include "combat/ammo_box.h"
 
+#include <vector>
+
 #include "combat/weapon.h"
 #include "platform/core/game_object.h"
 #include "platform/core/play_tally.h"

@@ -7,6 +7,8 @@
 // The displacement per step is the same as moving the transform.
 #include "combat/bullet.h"
 
+#include <vector>
+
 #include "combat/shoot_target_movement.h"
 #include "platform/core/game_object.h"
 #include "platform/core/play_tally.h"

@@ -5,6 +5,8 @@
 // it leaves an impact effect (and, unless it flies by physics, a bullet hole
 // stuck to what it hit) and disappears. It deals no damage itself: what
 // reacts to being hit recognises the bullet by its tag "Bullet".
+#include <string>
+
 #include "platform/core/component.h"
 #include "platform/core/reflect.h"
 #include "platform/math/vector3.h"

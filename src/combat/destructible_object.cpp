@@ -1,6 +1,9 @@
 #include "combat/destructible_object.h"
 
 #include <algorithm>
+#include <coroutine>
+#include <string>
+#include <vector>
 
 #include "camera/cam_pivot_controller.h"
 #include "platform/core/game_object.h"

@@ -1,5 +1,7 @@
 #include "combat/shoot_target_movement.h"
 
+#include <vector>
+
 #include "platform/core/register.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"

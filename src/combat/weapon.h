@@ -7,6 +7,7 @@
 // never reads input: the player character pulls the trigger and reloads.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/audio/audio_clip.h"
 #include "platform/core/component.h"

@@ -1,6 +1,9 @@
 // The weapon pivots' rest poses and their authoring operations.
 #include "combat/weapon_aim_rotation_center.h"
 
+#include <cstddef>
+#include <memory>
+
 #include "platform/core/debug_draw.h"
 #include "platform/core/register.h"
 #include "platform/core/transform.h"

@@ -3,7 +3,9 @@
 // bookkeeping, picking up weapons lying in the world, switching through the
 // weapon slots, and the handlers its animations call by name (reload
 // finished, casing ejected, recoil).
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "camera/cam_pivot_controller.h"
 #include "combat/weapon.h"

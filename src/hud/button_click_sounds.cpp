@@ -1,5 +1,8 @@
 #include "hud/button_click_sounds.h"
 
+#include <functional>
+#include <vector>
+
 #include "platform/audio/audio_source.h"
 #include "platform/core/game_object.h"
 #include "platform/core/register.h"

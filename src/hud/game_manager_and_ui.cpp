@@ -1,6 +1,8 @@
 #include "hud/game_manager_and_ui.h"
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "combat/weapon.h"
 #include "platform/core/game_object.h"

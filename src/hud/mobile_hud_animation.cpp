@@ -1,5 +1,6 @@
 #include "hud/mobile_hud_animation.h"
 
+#include <memory>
 #include <string>
 
 #include "platform/core/game_object.h"

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "hud/game_manager_and_ui.h"
 #include "platform/carkit/carkit_car.h"

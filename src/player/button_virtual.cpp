@@ -1,5 +1,8 @@
 #include "player/button_virtual.h"
 
+#include <coroutine>
+#include <vector>
+
 #include "platform/core/register.h"
 
 namespace vesk {

@@ -1,6 +1,8 @@
 // The character in the debug view: the ground check box, the wall and step
 // probes as the input and locomotion steps cast them, and, while armed, the
 // hand targets the arm IK pulls the hands to with the elbows they bend.
+#include <utility>
+
 #include "platform/animation/animator.h"
 #include "platform/core/debug_draw.h"
 #include "platform/core/transform.h"

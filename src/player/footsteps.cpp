@@ -1,6 +1,10 @@
 // Footstep sounds: while the character walks or runs on the ground, a step
 // sounds at a fixed interval of speed-weighted time, with a clip picked for
 // the tag of the ground under the feet.
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "platform/audio/audio_source.h"
 #include "platform/core/play_tally.h"
 #include "platform/core/time.h"

@@ -2,6 +2,10 @@
 // ground check, the wall probe, and the crouch, jump, roll, run, punch, fire,
 // aim, reload and weapon-switch controls, each turned into state and
 // animation triggers.
+#include <coroutine>
+#include <string_view>
+#include <vector>
+
 #include "camera/cam_pivot_controller.h"
 #include "combat/weapon.h"
 #include "platform/animation/animator.h"

@@ -1,5 +1,8 @@
 #include "player/joystick_virtual.h"
 
+#include <string_view>
+#include <vector>
+
 #include "platform/core/register.h"
 #include "platform/input/input.h"
 #include "platform/ui/image.h"

@@ -1,5 +1,7 @@
 #include "player/touchfield.h"
 
+#include <vector>
+
 #include "platform/core/register.h"
 #include "platform/input/input.h"
 

@@ -1,6 +1,7 @@
 #include "player/vesk_input_system.h"
 
 #include <string_view>
+#include <vector>
 
 #include "hud/game_manager_and_ui.h"
 #include "platform/core/game_object.h"

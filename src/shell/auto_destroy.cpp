@@ -1,5 +1,7 @@
 #include "shell/auto_destroy.h"
 
+#include <vector>
+
 #include "platform/core/game_object.h"
 #include "platform/core/register.h"
 

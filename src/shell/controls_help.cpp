@@ -1,6 +1,8 @@
 #include "shell/controls_help.h"
 
 #include <algorithm>
+#include <optional>
+#include <string_view>
 
 #include "platform/core/register.h"
 #include "platform/input/input_bindings.h"

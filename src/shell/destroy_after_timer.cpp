@@ -1,5 +1,8 @@
 #include "shell/destroy_after_timer.h"
 
+#include <coroutine>
+#include <memory>
+
 #include "platform/core/game_object.h"
 #include "platform/core/register.h"
 

@@ -1,5 +1,7 @@
 #include "shell/fix_inside.h"
 
+#include <vector>
+
 #include "platform/core/register.h"
 #include "platform/core/transform.h"
 #include "platform/physics/collider.h"

@@ -1,7 +1,11 @@
 #include "shell/game_settings.h"
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 #include <set>
+#include <string_view>
+#include <utility>
 
 #include "platform/audio/audio_subsystem.h"
 #include "platform/core/engine_context.h"

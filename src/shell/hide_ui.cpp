@@ -1,5 +1,7 @@
 #include "shell/hide_ui.h"
 
+#include <vector>
+
 #include "platform/core/game_object.h"
 #include "platform/core/register.h"
 #include "platform/input/input.h"

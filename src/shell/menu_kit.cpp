@@ -1,6 +1,8 @@
 #include "shell/menu_kit.h"
 
 #include <algorithm>
+#include <array>
+#include <memory>
 
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"

@@ -5,6 +5,7 @@
 // keys, and the menus' texts in English and Farsi.
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/math/color.h"

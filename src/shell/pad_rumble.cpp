@@ -1,6 +1,7 @@
 #include "shell/pad_rumble.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "combat/weapon.h"
 #include "platform/core/register.h"

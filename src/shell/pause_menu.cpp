@@ -1,5 +1,8 @@
 #include "shell/pause_menu.h"
 
+#include <functional>
+#include <vector>
+
 #include "hud/game_manager_and_ui.h"
 #include "platform/core/game_object.h"
 #include "platform/core/register.h"

@@ -1,6 +1,7 @@
 #include "shell/scene_controller.h"
 
 #include <string>
+#include <vector>
 
 #include "platform/core/register.h"
 #include "platform/core/scene.h"

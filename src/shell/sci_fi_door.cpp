@@ -1,6 +1,7 @@
 #include "shell/sci_fi_door.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/core/register.h"
 #include "platform/core/time.h"

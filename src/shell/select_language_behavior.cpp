@@ -1,6 +1,8 @@
 #include "shell/select_language_behavior.h"
 
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/core/game_object.h"
 #include "platform/core/register.h"

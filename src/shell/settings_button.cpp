@@ -1,5 +1,8 @@
 #include "shell/settings_button.h"
 
+#include <string>
+#include <vector>
+
 #include "platform/core/game_object.h"
 #include "platform/core/register.h"
 #include "platform/ui/button.h"

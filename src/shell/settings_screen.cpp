@@ -1,7 +1,10 @@
 #include "shell/settings_screen.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
+#include <memory>
 
 #include "camera/cam_pivot_controller.h"
 #include "hud/game_manager_and_ui.h"

@@ -1,5 +1,7 @@
 #include "shell/simple_level_transition.h"
 
+#include <vector>
+
 #include "platform/core/register.h"
 #include "platform/io/scene_manager.h"
 #include "platform/physics/collider.h"

@@ -1,5 +1,7 @@
 #include "shell/telport_to_this.h"
 
+#include <vector>
+
 #include "platform/carkit/carkit_camera.h"
 #include "platform/carkit/carkit_car.h"
 #include "platform/core/register.h"

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 #include "platform/carkit/carkit_camera.h"
 #include "platform/carkit/carkit_car.h"

@@ -1,6 +1,8 @@
 #include "vehicles/car_mobile_buttons.h"
 
+#include <coroutine>
 #include <string>
+#include <vector>
 
 #include "platform/carkit/carkit_camera.h"
 #include "platform/carkit/carkit_car.h"

@@ -1,5 +1,7 @@
 #include "vehicles/helicopter_board_button.h"
 
+#include <vector>
+
 #include "platform/core/game_object.h"
 #include "platform/core/register.h"
 #include "vehicles/helicopter_trigger_enter.h"

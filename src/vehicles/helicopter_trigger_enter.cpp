@@ -1,5 +1,7 @@
 #include "vehicles/helicopter_trigger_enter.h"
 
+#include <vector>
+
 #include "platform/core/game_object.h"
 #include "platform/core/register.h"
 #include "platform/core/transform.h"

@@ -2,6 +2,8 @@
 // wheel models) and its crash.
 #include "vehicles/vehicle.h"
 
+#include <memory>
+
 #include "platform/core/game_object.h"
 #include "platform/core/play_tally.h"
 #include "platform/core/register.h"

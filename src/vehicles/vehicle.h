@@ -7,6 +7,7 @@
 // crash. A motorcycle also leans into turns and follows a ground-aligned pivot.
 // Its helpers (overturn recovery, the anti-roll bar and the correction
 // collider) live in vehicle_overturn.cpp; the driving step in vehicle_driving.cpp.
+#include <string>
 #include <vector>
 
 #include "platform/core/component.h"

@@ -2,6 +2,8 @@
 // torque on every wheel, the control torques, and the motorcycle's lean and
 // ground-following body pivot.
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"

@@ -1,7 +1,9 @@
 // The vehicle's helpers: righting an overturned vehicle, the anti-roll bar
 // between the first two wheels of a car, and the correction collider that
 // gives bullets the exact shape of the visible body.
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"

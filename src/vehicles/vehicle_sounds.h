@@ -6,6 +6,7 @@
 // car and the helicopter: whichever of them sits on the same object. Every
 // sound is heard from the vehicle's position.
 #include <memory>
+#include <vector>
 
 #include "platform/audio/audio_clip.h"
 #include "platform/core/component.h"

@@ -341,12 +341,27 @@ TEST_F(VeskPlay, HeadlessRunsPictureTheSceneOffScreen) {
   EXPECT_NE(r.err.find("--screenshot-at needs --screenshot FILE"), std::string::npos) << r.err;
 }
 
-// `vesk check` decodes pictures whole: a PNG whose header reads well but whose picture data is
-// garbage is reported, exit 3.
+// `vesk check` decodes pictures whole: a PNG whose chunks are whole, with right check sums, but
+// whose picture data is garbage is reported, exit 3.
 TEST_F(VeskPlay, CheckDecodesPicturesWhole) {
   fs::path bad = tmp_ / "broken.png";
-  std::string bytes("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR\0\0\0\x10\0\0\0\x10\x08\x06\0\0\0\0\0\0\0", 33);
-  bytes += std::string("\0\0\0\x20IDAT") + std::string(32, '\x5A') + std::string(4, '\0');
+  auto chunk = [](const std::string& type, const std::string& data) {
+    const std::string body = type + data;
+    uint32_t c = 0xFFFFFFFFu;
+    for (char ch : body) {
+      c ^= static_cast<uint8_t>(ch);
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    }
+    c = ~c;
+    auto be = [](uint32_t v) {
+      return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+                         static_cast<char>(v)};
+    };
+    return be(static_cast<uint32_t>(data.size())) + body + be(c);
+  };
+  const std::string bytes = std::string("\x89PNG\r\n\x1A\n", 8) +
+                            chunk("IHDR", std::string("\0\0\0\x10\0\0\0\x10\x08\x06\0\0\0", 13)) +
+                            chunk("IDAT", std::string(32, '\x5A')) + chunk("IEND", "");
   std::ofstream(bad, std::ios::binary) << bytes;
   Result r = Run("", "check '" + bad.string() + "'");
   EXPECT_EQ(r.code, 3) << r.out;

@@ -231,6 +231,25 @@ TEST_F(VeskRun, NoFramesAndSeedZeroAreAllowed) {
   EXPECT_NE(r.out.find("scene Yard: 3 frames"), std::string::npos) << r.out;
 }
 
+// A headless run never opens the window's libraries (SDL2, SDL2_ttf and the sixty they bring):
+// the program starts without them. A picture of the run needs SDL, and it is opened then.
+TEST_F(VeskRun, AHeadlessRunOpensTheWindowsLibrariesOnlyForAPicture) {
+  auto loaded = [&](const std::string& args) {
+    const std::string cmd = "cd '" + std::string(VESK_SOURCE_DIR) + "/tests/app/data' && LD_DEBUG=files '" +
+                            std::string(VESK_EXE) + "' " + args + " --prefs '" +
+                            (tmp_ / "prefs.json").string() + "' >'" + (tmp_ / "out").string() + "' 2>'" +
+                            (tmp_ / "err").string() + "'";
+    const int status = std::system(cmd.c_str());
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << Slurp(tmp_ / "err");
+    const std::string err = Slurp(tmp_ / "err");
+    return std::make_pair(err.find("file=libSDL2-2.0.so.0") != std::string::npos,
+                          err.find("file=libSDL2_ttf-2.0.so.0") != std::string::npos);
+  };
+  EXPECT_EQ(loaded("run Yard --frames 2"), std::make_pair(false, false));
+  EXPECT_TRUE(loaded("run Yard --frames 2 --screenshot '" + (tmp_ / "yard.png").string() + "'").first);
+  EXPECT_TRUE(fs::exists(tmp_ / "yard.png"));
+}
+
 TEST_F(VeskRun, FallingStackIsTheSameEveryRun) {
   std::string args =
       "run Stack --seconds 3 --watch A:Transform.position --watch B:Transform.rotation "

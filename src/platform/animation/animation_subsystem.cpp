@@ -1,6 +1,7 @@
 #include "platform/animation/animation_subsystem.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "platform/animation/animator.h"
 #include "platform/core/game_object.h"

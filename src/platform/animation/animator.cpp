@@ -3,8 +3,12 @@
 #include "platform/animation/animator.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
+#include <functional>
+#include <set>
+#include <utility>
 
 #include "platform/animation/animation_subsystem.h"
 #include "platform/animation/animator_runtime.h"

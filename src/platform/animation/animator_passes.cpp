@@ -4,6 +4,11 @@
 // Handlers may switch the animator off, change its state or destroy objects;
 // every step after a call into game code re-checks that the animator lives.
 #include <algorithm>
+#include <array>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
 
 #include "platform/animation/animator_runtime.h"
 #include "platform/core/game_object.h"

@@ -3,7 +3,12 @@
 // first transition whose conditions hold, and contributes its clips to the
 // pose and the root motion by its weight.
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
 
 #include "platform/animation/animator_runtime.h"
 #include "platform/core/transform.h"

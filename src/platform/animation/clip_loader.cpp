@@ -1,4 +1,12 @@
 // Reading clips from JSON (docs/animation-format.md).
+#include <array>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <variant>
+#include <vector>
+
 #include "platform/animation/animation_clip.h"
 #include "platform/animation/json_reader.h"
 

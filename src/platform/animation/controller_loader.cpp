@@ -1,7 +1,13 @@
 // Reading controllers from JSON (docs/animation-format.md). Names (states,
 // parameters, clips) are resolved to indices and pointers here, so the frame
 // loop never looks anything up by name.
+#include <cmath>
 #include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/animation/animation_assets.h"
 #include "platform/animation/animation_clip.h"

@@ -2,6 +2,7 @@
 // The bone roles of a humanoid skeleton and the limb goals of its IK pass.
 // Clips key bones by role, so one clip plays on any skeleton whose bones are
 // mapped to these roles.
+#include <string>
 #include <string_view>
 
 #include "platform/core/reflect.h"

@@ -1,5 +1,7 @@
 #include "platform/audio/audio_listener.h"
 
+#include <vector>
+
 #include "platform/audio/audio_subsystem.h"
 #include "platform/core/game_object.h"
 #include "platform/core/register.h"

@@ -1,6 +1,7 @@
 #include "platform/audio/audio_subsystem.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"

@@ -1,5 +1,7 @@
 #include "platform/audio/sdl_audio_backend.h"
 
+#include <utility>
+
 #include <SDL.h>
 
 #include "platform/audio/audio_mixer.h"

@@ -1,6 +1,7 @@
 #include "platform/carkit/carkit_camera.h"
 
 #include <cmath>
+#include <vector>
 
 #include "platform/carkit/carkit_car.h"
 #include "platform/carkit/carkit_drag_area.h"

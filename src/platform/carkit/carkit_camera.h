@@ -7,6 +7,8 @@
 // area, when given, swings the chase view around the car. In the showroom
 // (the garage's customisation screens) the rig circles the standing car in
 // the chase view, whatever view the driver had, and goes back to it after.
+#include <string>
+
 #include "platform/core/component.h"
 
 namespace vesk {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "platform/carkit/carkit_customisation.h"
 #include "platform/carkit/carkit_settings.h"

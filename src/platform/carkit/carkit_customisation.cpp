@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/carkit/carkit_car.h"
 #include "platform/carkit/carkit_tyre_smoke.h"

@@ -1,5 +1,7 @@
 #include "platform/carkit/carkit_drag_area.h"
 
+#include <vector>
+
 #include "platform/core/register.h"
 #include "platform/ui/pointer_event_data.h"
 

@@ -1,5 +1,7 @@
 #include "platform/carkit/carkit_scene_manager.h"
 
+#include <vector>
+
 #include "platform/carkit/carkit_camera.h"
 #include "platform/carkit/carkit_car.h"
 #include "platform/core/game_object.h"

@@ -1,5 +1,7 @@
 #include "platform/carkit/carkit_settings.h"
 
+#include <vector>
+
 #include "platform/core/game_object.h"
 #include "platform/core/play_tally.h"
 #include "platform/core/register.h"

@@ -3,6 +3,8 @@
 // (keyboard, touch panel, pad), which steering kind the touch panel uses, and
 // the behaviour every car and wheel takes its handling and tyre grip from when
 // told to re-apply it. It sits once in a scene; cars, wheels and panels find it.
+#include <string>
+
 #include "platform/core/component.h"
 #include "platform/physics/wheel_friction_curve.h"
 

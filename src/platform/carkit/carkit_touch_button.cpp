@@ -1,5 +1,7 @@
 #include "platform/carkit/carkit_touch_button.h"
 
+#include <vector>
+
 #include "platform/core/register.h"
 #include "platform/core/time.h"
 #include "platform/math/mathf.h"

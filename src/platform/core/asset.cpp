@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <map>
+#include <system_error>
 #include <utility>
 
 #include "platform/core/engine_context.h"
@@ -11,9 +12,41 @@ namespace {
 struct AssetState {
   std::string root = "assets";
   std::map<std::pair<const AssetType*, std::string>, std::shared_ptr<Asset>> cache;
+  /// Folders resolved with their links followed, by absolute path: the assets folder and the
+  /// folders its files lie in, each looked up once (a scene names some seventy assets in a handful
+  /// of folders). Forgotten with the cache.
+  std::map<std::string, std::filesystem::path> folders;
 };
 AssetState& State() {
   return EngineContext::Current().Get<AssetState>();
+}
+
+/// `path` with every link followed and "." and ".." taken out, as weakly_canonical gives it: the
+/// folder it lies in from the resolved folders, the last element looked at on its own (a link
+/// there is followed in full).
+std::filesystem::path Resolve(const std::filesystem::path& path, std::error_code& ec) {
+  namespace fs = std::filesystem;
+  const fs::path absolute = fs::absolute(path, ec);
+  if (ec) return {};
+  auto folder = [&](const fs::path& f) -> const fs::path* {
+    auto& folders = State().folders;
+    auto it = folders.find(f.native());
+    if (it == folders.end()) {
+      fs::path real = fs::weakly_canonical(f, ec);
+      if (ec) return nullptr;
+      it = folders.emplace(f.native(), std::move(real)).first;
+    }
+    return &it->second;
+  };
+  const fs::path name = absolute.filename();
+  if (name.empty() || name == "." || name == "..") return fs::weakly_canonical(absolute, ec);
+  const fs::path* parent = folder(absolute.parent_path());
+  if (!parent) return {};
+  const fs::file_status status = fs::symlink_status(absolute, ec);
+  if (ec && status.type() != fs::file_type::not_found) return {};
+  ec.clear();
+  if (fs::is_symlink(status)) return fs::weakly_canonical(absolute, ec);
+  return *parent / name;
 }
 }  // namespace
 
@@ -23,6 +56,7 @@ const std::string& Assets::Root() {
 void Assets::SetRoot(std::string root) {
   State().root = std::move(root);
   State().cache.clear();
+  State().folders.clear();
 }
 
 std::string Assets::FullPath(const std::string& relative) {
@@ -34,12 +68,12 @@ std::string Assets::FullPath(const std::string& relative) {
 bool Assets::StaysInside(const std::string& fullPath, std::string& error) {
   namespace fs = std::filesystem;
   std::error_code ec;
-  const fs::path root = fs::weakly_canonical(fs::absolute(Root().empty() ? "." : Root(), ec), ec);
+  const fs::path root = Resolve(Root().empty() ? "." : Root(), ec);
   if (ec) {
     error = "the assets folder " + Root() + " cannot be resolved (" + ec.message() + ")";
     return false;
   }
-  const fs::path real = fs::weakly_canonical(fs::absolute(fullPath, ec), ec);
+  const fs::path real = Resolve(fullPath, ec);
   if (ec) {
     error = fullPath + " cannot be resolved (" + ec.message() + ")";
     return false;
@@ -91,6 +125,7 @@ void Assets::Put(const AssetType& type, const std::string& relative, std::shared
 
 void Assets::ClearCache() {
   State().cache.clear();
+  State().folders.clear();
 }
 
 std::vector<Assets::Cached> Assets::CachedAssets() {

@@ -1,6 +1,8 @@
 #include "platform/core/debug_draw.h"
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"

@@ -2,11 +2,16 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <exception>
 #include <fstream>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <unordered_set>
+#include <utility>
+#include <variant>
 #include <vector>
 
 // gcc 12 warns, wrongly, that a moved std::variant may be read uninitialised

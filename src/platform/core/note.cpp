@@ -1,5 +1,7 @@
 #include "platform/core/note.h"
 
+#include <vector>
+
 #include "platform/core/register.h"
 
 namespace vesk {

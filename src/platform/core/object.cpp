@@ -1,5 +1,6 @@
 #include "platform/core/object.h"
 
+#include <memory>
 #include <vector>
 
 namespace vesk {

@@ -1,6 +1,7 @@
 #include "platform/core/reflect.h"
 
 #include <cmath>
+#include <variant>
 
 #include "platform/core/component.h"
 #include "platform/core/type_info.h"

@@ -2,6 +2,7 @@
 // The behaviours' routines (StartCoroutine): each one resumed when what it waits for comes
 // (the next frame, game seconds, the end of the frame), and stopped and forgotten through
 // one path whoever ends it (its owner, the scene going, the routine finishing).
+#include <coroutine>
 #include <vector>
 
 #include "platform/core/component.h"

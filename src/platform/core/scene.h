@@ -3,6 +3,7 @@
 // scene belongs to a World; template scenes hold prefabs and never run.
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/game_object.h"

@@ -1,6 +1,10 @@
 #include "platform/core/scheduled_calls.h"
 
 #include <algorithm>
+#include <functional>
+#include <queue>
+#include <string>
+#include <utility>
 
 #include "platform/core/type_info.h"
 

@@ -2,9 +2,12 @@
 // A JSON-shaped value: what scene files, templates, scripts and the trace
 // exchange with the reflection layer. Kept free of any JSON library so that
 // gameplay headers never see one.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>

@@ -2,6 +2,8 @@
 // game object with its whole subtree, each component told once (OnDestroy) and forgotten by
 // the update lists, scheduled calls and routines.
 #include <cmath>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/core/game_object.h"

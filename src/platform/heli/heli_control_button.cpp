@@ -1,5 +1,7 @@
 #include "platform/heli/heli_control_button.h"
 
+#include <vector>
+
 #include "platform/core/register.h"
 
 namespace vesk {

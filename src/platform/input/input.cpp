@@ -1,7 +1,10 @@
 #include "platform/input/input.h"
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/log.h"

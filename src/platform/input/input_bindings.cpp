@@ -2,6 +2,8 @@
 
 #include <cfloat>
 #include <cmath>
+#include <optional>
+#include <type_traits>
 
 #include "platform/core/json.h"
 #include "platform/core/json_reader.h"

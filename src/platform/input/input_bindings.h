@@ -3,6 +3,7 @@
 // (format: docs/input-format.md).
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/input/input_axis.h"

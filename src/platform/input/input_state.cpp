@@ -2,6 +2,11 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <type_traits>
+#include <utility>
 
 #include "platform/core/json_reader.h"
 

@@ -1,8 +1,11 @@
 #include "platform/input/input_system.h"
 
 #include <algorithm>
+#include <array>
+#include <bitset>
 #include <cmath>
 #include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "platform/core/asset.h"

@@ -3,6 +3,7 @@
 // keeps this frame's and the previous frame's state, and works out from them
 // the virtual buttons and axes of the bindings, the key edges and the frame's
 // pointer events. The Input facade reads it for the current world.
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>

@@ -1,7 +1,10 @@
 #include "platform/input/scripted_input_device.h"
 
+#include <bitset>
 #include <cmath>
+#include <iterator>
 #include <string>
+#include <utility>
 
 #include "platform/core/log.h"
 

@@ -1,6 +1,8 @@
 #pragma once
 // The input device of tests and headless runs: a script says what is held,
 // moved and touched, and each frame's poll reports it like hardware would.
+#include <array>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>

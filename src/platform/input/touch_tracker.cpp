@@ -1,6 +1,8 @@
 #include "platform/input/touch_tracker.h"
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 namespace vesk {
 

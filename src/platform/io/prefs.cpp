@@ -16,8 +16,13 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <sstream>
+#include <system_error>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "platform/core/checked_path.h"
 #include "platform/core/engine_context.h"

@@ -1,6 +1,10 @@
 #include "platform/io/project_file.h"
 
+#include <array>
 #include <cmath>
+#include <cstdlib>
+#include <type_traits>
+#include <vector>
 
 #include "platform/core/layer_mask.h"
 #include "platform/core/reflect.h"

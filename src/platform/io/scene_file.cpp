@@ -4,6 +4,10 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <system_error>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "platform/core/checked_path.h"
 #include "platform/core/component.h"

@@ -1,8 +1,10 @@
 #include "platform/physics/physics.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <optional>
+#include <string>
 
 #include "platform/core/layer_mask.h"
 #include "platform/core/log.h"

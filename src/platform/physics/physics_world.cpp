@@ -1,6 +1,12 @@
 #include "platform/physics/physics_world.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/core/engine_context.h"
 #include "platform/core/layer_mask.h"
@@ -225,6 +231,8 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
 }  // namespace
 
 namespace {
+constexpr int kContactPoolSize = 1024;
+
 // Physics worlds alive now: Bullet's spare memory is given back when the last one goes.
 int& LiveImpls() {
   static int live = 0;
@@ -235,7 +243,14 @@ int& LiveImpls() {
 PhysicsWorldImpl::PhysicsWorldImpl(World& world) : world_(world) {
   UsePhysicsMemory();
   ++LiveImpls();
-  config_ = std::make_unique<btDefaultCollisionConfiguration>();
+  // Bullet's pools of contact records and pair algorithms are laid out (every entry written) when
+  // the world is made: its default of 4,096 each is some 5 MB touched before the first frame. A
+  // thousand covers a busy scene (bullets, casings and crates in flight); past them Bullet takes
+  // more from the heap.
+  btDefaultCollisionConstructionInfo pools;
+  pools.m_defaultMaxPersistentManifoldPoolSize = kContactPoolSize;
+  pools.m_defaultMaxCollisionAlgorithmPoolSize = kContactPoolSize;
+  config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
   dispatcher_->setNearCallback(NearCallback);
   broadphase_ = std::make_unique<btDbvtBroadphase>();

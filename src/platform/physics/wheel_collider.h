@@ -4,6 +4,9 @@
 // pushes the body up with the spring and damper, and grips the road with its
 // friction curves. Motor and brake torques spin and stop the wheel; both apply
 // when set together.
+#include <memory>
+#include <string>
+
 #include "platform/math/quaternion.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/joint_spring.h"

@@ -1,7 +1,12 @@
 // Bodies and colliders entering, changing and leaving the Bullet world.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <new>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "platform/core/limits.h"
 #include "platform/core/log.h"

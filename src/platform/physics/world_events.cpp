@@ -5,6 +5,9 @@
 // lists reused from step to step: a steady step allocates nothing.
 #include <algorithm>
 #include <array>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "platform/core/world.h"
 #include "platform/physics/collision.h"

@@ -3,6 +3,9 @@
 // included).
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "platform/core/game_object.h"
 #include "platform/physics/detail/exact_queries.h"

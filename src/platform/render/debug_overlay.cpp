@@ -1,5 +1,7 @@
 #include "platform/render/debug_overlay.h"
 
+#include <utility>
+
 #include <SDL.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>

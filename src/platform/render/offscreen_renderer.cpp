@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/core/screen.h"

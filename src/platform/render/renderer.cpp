@@ -1,5 +1,7 @@
 #include "platform/render/renderer.h"
 
+#include <utility>
+
 #include "platform/render/detail/gl.h"
 
 #include "platform/core/screen.h"

@@ -1,6 +1,8 @@
 #include "platform/ui/button.h"
 
 #include <cstdlib>
+#include <memory>
+#include <string>
 
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"

@@ -2,6 +2,7 @@
 // A clickable UI element: a click or tap (press and release on it) runs its
 // by-name calls from the scene file, then the listeners added in code.
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "platform/core/component.h"

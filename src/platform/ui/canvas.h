@@ -2,6 +2,8 @@
 // The root of a tree of UI elements drawn over the game view. Its rectangle
 // is the whole screen divided by its scale; canvases with a higher
 // sortingOrder are drawn above (and receive pointers before) lower ones.
+#include <string>
+
 #include "platform/core/component.h"
 #include "platform/core/reflect.h"
 

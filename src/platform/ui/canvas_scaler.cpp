@@ -1,6 +1,7 @@
 #include "platform/ui/canvas_scaler.h"
 
 #include <cmath>
+#include <vector>
 
 #include "platform/core/register.h"
 #include "platform/math/mathf.h"

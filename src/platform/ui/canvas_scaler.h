@@ -1,6 +1,8 @@
 #pragma once
 // Sets the scale of the canvas on its object from the screen size, so a layout
 // authored for one resolution fills other screens the same way.
+#include <string>
+
 #include "platform/core/component.h"
 #include "platform/core/reflect.h"
 #include "platform/math/vector2.h"

@@ -1,5 +1,7 @@
 #include "platform/ui/graphic.h"
 
+#include <vector>
+
 #include "platform/core/register.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"

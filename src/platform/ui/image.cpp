@@ -1,5 +1,7 @@
 #include "platform/ui/image.h"
 
+#include <vector>
+
 #include "platform/core/register.h"
 #include "platform/math/mathf.h"
 #include "platform/ui/rect_transform.h"

@@ -2,6 +2,7 @@
 // A UI picture: a sprite tinted by the colour, drawn over its rectangle;
 // filled images show only the fillAmount part (health bars, cool-downs).
 #include <memory>
+#include <string>
 
 #include "platform/core/reflect.h"
 #include "platform/ui/graphic.h"

@@ -1,5 +1,6 @@
 #include "platform/ui/rect_frame.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 

@@ -4,10 +4,15 @@
 #include <array>
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <stb_image.h>
+
+#include "platform/core/log.h"
 
 namespace vesk {
 
@@ -19,58 +24,118 @@ const AssetType& Sprite::StaticAssetType() {
   return type;
 }
 
+namespace {
+
+uint32_t BigEndian32(const uint8_t* p) {
+  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+}
+
+/// The PNG chunk check sum (CRC-32 of the type and data).
+uint32_t Crc32(const uint8_t* data, size_t size) {
+  static const std::array<uint32_t, 256> table = [] {
+    std::array<uint32_t, 256> t{};
+    for (uint32_t n = 0; n < 256; ++n) {
+      uint32_t c = n;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      t[n] = c;
+    }
+    return t;
+  }();
+  uint32_t c = 0xFFFFFFFFu;
+  for (size_t i = 0; i < size; ++i) c = table[(c ^ data[i]) & 0xFF] ^ (c >> 8);
+  return c ^ 0xFFFFFFFFu;
+}
+
+/// Walks the chunks after the signature: each whole and its check sum right, picture data
+/// present, the end chunk last. Empty when the file holds together, else what is wrong.
+std::string CheckChunks(const std::vector<uint8_t>& bytes) {
+  size_t at = 8;
+  bool data = false;
+  while (at < bytes.size()) {
+    if (bytes.size() - at < 12) return "a chunk is cut short";
+    const uint32_t length = BigEndian32(&bytes[at]);
+    if (length > bytes.size() - at - 12) return "a chunk is cut short";
+    const std::string type(reinterpret_cast<const char*>(&bytes[at + 4]), 4);
+    if (Crc32(&bytes[at + 4], length + 4) != BigEndian32(&bytes[at + 8 + length]))
+      return "chunk " + type + " fails its check sum";
+    if (type == "IDAT") data = true;
+    at += 12 + length;
+    if (type == "IEND") return data ? "" : "it holds no picture data";
+  }
+  return "it has no end chunk";
+}
+
+}  // namespace
+
 std::shared_ptr<Sprite> Sprite::Load(const std::string& fullPath, std::string& error) {
   std::ifstream in(fullPath, std::ios::binary);
   if (!in) {
     error = fullPath + ": sprite file not found or not readable";
     return nullptr;
   }
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   // Signature (8 bytes), then the IHDR chunk: length, "IHDR", width, height (big-endian).
-  std::array<uint8_t, 24> head{};
-  in.read(reinterpret_cast<char*>(head.data()), head.size());
-  const auto got = static_cast<size_t>(in.gcount());
   static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  if (got < 8 || !std::equal(kSignature, kSignature + 8, head.begin())) {
+  if (bytes.size() < 8 || !std::equal(kSignature, kSignature + 8, bytes.begin())) {
     error = fullPath + ": not a PNG file (bad signature)";
     return nullptr;
   }
-  if (got < head.size() || head[12] != 'I' || head[13] != 'H' || head[14] != 'D' || head[15] != 'R') {
+  if (bytes.size() < 24 || bytes[12] != 'I' || bytes[13] != 'H' || bytes[14] != 'D' || bytes[15] != 'R') {
     error = fullPath + ": PNG header is truncated or does not start with IHDR";
     return nullptr;
   }
-  auto be32 = [&](size_t at) {
-    return (uint32_t{head[at]} << 24) | (uint32_t{head[at + 1]} << 16) | (uint32_t{head[at + 2]} << 8) |
-           head[at + 3];
-  };
-  const uint32_t w = be32(16), h = be32(20);
+  const uint32_t w = BigEndian32(&bytes[16]), h = BigEndian32(&bytes[20]);
   // PNG allows up to 2^31-1; anything a phone GPU can hold is far below.
   if (w == 0 || h == 0 || w > 65535 || h > 65535) {
     error = fullPath + ": PNG size " + std::to_string(w) + "x" + std::to_string(h) + " is out of range";
     return nullptr;
   }
-  // The whole file through the decoder: a header that reads well says nothing of the body.
-  in.clear();
-  in.seekg(0);
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (bytes.size() > static_cast<size_t>(INT32_MAX)) {
     error = fullPath + ": PNG file is too large";
     return nullptr;
   }
-  int dw = 0, dh = 0, channels = 0;
-  stbi_uc* decoded = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &dw, &dh, &channels,
-                                           STBI_rgb_alpha);
-  if (!decoded) {
-    const char* why = stbi_failure_reason();
-    error = fullPath + ": PNG picture data does not decode (" + (why ? why : "unknown reason") + ")";
+  // A header that reads well says nothing of the body: every chunk is checked against its sum.
+  if (const std::string why = CheckChunks(bytes); !why.empty()) {
+    error = fullPath + ": PNG picture data does not decode (" + why + ")";
     return nullptr;
   }
   auto sprite = std::make_shared<Sprite>();
-  sprite->width_ = dw;
-  sprite->height_ = dh;
+  sprite->width_ = static_cast<int>(w);
+  sprite->height_ = static_cast<int>(h);
   sprite->filePath_ = fullPath;
-  sprite->pixels_.assign(decoded, decoded + static_cast<size_t>(dw) * static_cast<size_t>(dh) * 4);
-  stbi_image_free(decoded);
+  sprite->file_ = std::move(bytes);
   return sprite;
+}
+
+bool Sprite::Decode(std::string& error) const {
+  if (decodeFailed_) {
+    error = filePath_ + ": PNG picture data does not decode";
+    return false;
+  }
+  if (file_.empty()) return true;  // decoded already, or made in code
+  int dw = 0, dh = 0, channels = 0;
+  stbi_uc* decoded = stbi_load_from_memory(file_.data(), static_cast<int>(file_.size()), &dw, &dh, &channels,
+                                           STBI_rgb_alpha);
+  if (!decoded || dw != width_ || dh != height_) {
+    const char* why = decoded ? "its size differs from its header's" : stbi_failure_reason();
+    stbi_image_free(decoded);
+    error = filePath_ + ": PNG picture data does not decode (" + (why ? why : "unknown reason") + ")";
+    decodeFailed_ = true;
+    file_ = {};
+    return false;
+  }
+  pixels_.assign(decoded, decoded + static_cast<size_t>(dw) * static_cast<size_t>(dh) * 4);
+  stbi_image_free(decoded);
+  file_ = {};
+  return true;
+}
+
+const std::vector<uint8_t>& Sprite::pixels() const {
+  if (!file_.empty()) {
+    std::string error;
+    if (!Decode(error)) Log::Error(error + "; it is drawn blank");
+  }
+  return pixels_;
 }
 
 std::shared_ptr<Sprite> Sprite::Create(int width, int height, std::string name) {

@@ -1,5 +1,7 @@
 #include "platform/ui/text.h"
 
+#include <vector>
+
 #include "platform/core/register.h"
 #include "platform/ui/utf8.h"
 

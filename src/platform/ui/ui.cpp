@@ -1,5 +1,9 @@
 #include "platform/ui/ui.h"
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "platform/core/scene.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"

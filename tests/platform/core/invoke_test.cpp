@@ -120,8 +120,10 @@ TEST_F(Invokes, DueCallsRunInTimeOrderTiesInAskedOrder) {
   CallOrder::journal.clear();
   auto* x = Make("X")->AddComponent<CallOrder>();
   auto* y = Make("Y")->AddComponent<CallOrder>();
-  x->tag = "x";
-  y->tag = "y";
+  // One character each: g++ 12 at -O2 and above reads assigning a literal here as an overlapping
+  // memcpy of impossible size (a -Wrestrict false positive in <string>).
+  x->tag = 'x';
+  y->tag = 'y';
   x->Invoke("B", 0.25f);
   y->Invoke("A", 0.05f);
   x->Invoke("A", 0.05f);

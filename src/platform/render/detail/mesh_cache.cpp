@@ -1,5 +1,7 @@
 #include "platform/render/detail/mesh_cache.h"
 
+#include <utility>
+
 #include "platform/core/renderer.h"
 
 namespace vesk::render_detail {

@@ -1,5 +1,8 @@
 #include "platform/render/detail/texture_cache.h"
 
+#include <utility>
+#include <vector>
+
 #include "platform/ui/sprite.h"
 
 namespace vesk::render_detail {

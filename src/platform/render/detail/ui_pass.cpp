@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <string>
 
 #include "platform/render/detail/ui_geometry.h"
 #include "platform/ui/font.h"
