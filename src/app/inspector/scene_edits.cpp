@@ -427,9 +427,17 @@ GameObject* ObjectAddress::In(Scene& scene) const {
 }
 
 std::string ObjectAddress::Describe() const {
+  // Appended piece by piece: g++ 12 at -O2 and above reads `"/" + name + ...` as an overlapping
+  // memcpy of impossible size (a -Wrestrict false positive in <string>).
   std::string out;
-  for (const auto& [name, n] : steps)
-    out += (out.empty() ? "" : "/") + name + (n ? "#" + std::to_string(n) : std::string());
+  for (const auto& [name, n] : steps) {
+    if (!out.empty()) out += '/';
+    out += name;
+    if (n) {
+      out += '#';
+      out += std::to_string(n);
+    }
+  }
   return out;
 }
 
