@@ -33,18 +33,6 @@ constexpr float kTouchReach = 0.01f;
 // much when its next step looks, so float rounding never leaves it just short.
 constexpr float kStopInside = 0.2f;
 
-// The pose of a collider's shape as Bullet holds it (own object, compound child or whole body).
-bool ShapeWorldPose(const ColliderState& s, btTransform& out) {
-  if (s.object) {
-    out = s.object->getWorldTransform();
-    return true;
-  }
-  if (!s.body || s.childIndex < 0) return false;
-  out = s.body->body->getWorldTransform();
-  if (s.body->compound) out = out * s.body->compound->getChildTransform(s.childIndex);
-  return true;
-}
-
 bool Valid(const ColliderState* s, const Ref<Collider>& ref) {
   const Collider* c = ref.get();
   return s && c && c->colliderState() == s && !s->trigger && !s->excluded;
@@ -114,7 +102,7 @@ void PhysicsWorldImpl::StepProjectile(BodyState& b, float dt) {
       return s.collider == pending && s.distance <= 0;
     });
     btTransform pose;
-    if (!found && ShapeWorldPose(*pending, pose)) {
+    if (!found && ShapePose(*pending, pose)) {
       // Met on the way last step, and moved off since: still touched, where it was met.
       std::erase_if(sweptTouches_, [&](const SweptTouch& s) { return s.collider == pending; });
       SweptTouch s;
@@ -187,7 +175,7 @@ void PhysicsWorldImpl::StepProjectile(BodyState& b, float dt) {
     const float in = std::min(kStopInside * radius, length * (1 - hit.fraction));
     next.setOrigin(from + motion * hit.fraction + (length > 0 ? motion * (in / length) : btVector3(0, 0, 0)));
     btTransform pose;
-    if (ShapeWorldPose(*hit.collider, pose)) {
+    if (ShapePose(*hit.collider, pose)) {
       b.pendingHit = hit.collider;
       b.pendingHitRef = hit.collider->ref;
       b.pendingPoint = pose.invXform(hit.point);

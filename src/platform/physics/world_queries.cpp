@@ -38,6 +38,17 @@ bool QueryFilter::Collider(const ColliderState* s) const {
          (!excludeRoot || !s->transform->IsChildOf(excludeRoot));
 }
 
+bool ShapePose(const ColliderState& s, btTransform& out) {
+  if (s.object) {
+    out = s.object->getWorldTransform();
+    return true;
+  }
+  if (!s.body || s.childIndex < 0) return false;
+  out = s.body->body->getWorldTransform();
+  if (s.body->compound) out = out * s.body->compound->getChildTransform(s.childIndex);
+  return true;
+}
+
 namespace {
 
 // Which part of a compound and which mesh triangle a hit landed on (−1 when none).
@@ -144,18 +155,6 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
   std::vector<ColliderState*>* found;
   bool any = false;
 };
-
-// World pose of a collider's shape as Bullet holds it (own object, compound child or whole body).
-bool ShapePose(const ColliderState& s, btTransform& out) {
-  if (s.object) {
-    out = s.object->getWorldTransform();
-    return true;
-  }
-  if (!s.body || s.childIndex < 0) return false;
-  out = s.body->body->getWorldTransform();
-  if (s.body->compound) out = out * s.body->compound->getChildTransform(s.childIndex);
-  return true;
-}
 
 // Where the segment from → to first enters a box or a sphere held at `pose`: exact, where Bullet's
 // general convex ray test iterates and leaves millimetres of error on large boxes and spheres

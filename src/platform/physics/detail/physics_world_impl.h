@@ -401,4 +401,8 @@ PhysicsWorldImpl* ImplFor(const Component& c);
 /// "Type 'Object'" for messages.
 std::string Describe(const Component& c);
 
+/// World pose of a collider's shape as Bullet holds it (its own object, a compound child or the
+/// whole body); false for a collider that is in no Bullet object.
+bool ShapePose(const ColliderState& s, btTransform& out);
+
 }  // namespace vesk::detail
