@@ -348,12 +348,18 @@ void PhysicsWorldImpl::SortBodies() {
 }
 
 void PhysicsWorldImpl::ComponentDestroyed(Component& c) {
-  if (auto* col = dynamic_cast<Collider*>(&c)) {
-    if (col->state_) RemoveCollider(*col);
-  } else if (auto* rb = dynamic_cast<Rigidbody*>(&c)) {
-    if (rb->body_) RemoveBody(*rb);
-  } else if (auto* j = dynamic_cast<Joint*>(&c)) {
-    if (j->state_) RemoveJoint(*j);
+  // Every component of an object going away passes here, most of them no physics at all: told
+  // apart by their registered types, which answer at once.
+  const TypeInfo& type = c.GetType();
+  if (type.IsA(Collider::StaticType())) {
+    auto& col = static_cast<Collider&>(c);
+    if (col.state_) RemoveCollider(col);
+  } else if (type.IsA(Rigidbody::StaticType())) {
+    auto& rb = static_cast<Rigidbody&>(c);
+    if (rb.body_) RemoveBody(rb);
+  } else if (type.IsA(Joint::StaticType())) {
+    auto& j = static_cast<Joint&>(c);
+    if (j.state_) RemoveJoint(j);
   }
 }
 
