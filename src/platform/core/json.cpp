@@ -147,8 +147,8 @@ std::string Quoted(std::string_view text) {
 // without from_chars for doubles (the browser build's); the game never
 // changes the C locale, so it reads '.' as the decimal point.
 double ToDouble(const char* first, const char* last) {
-  double d = 0;
 #if defined(__cpp_lib_to_chars)
+  double d = 0;
   const auto [end, ec] = std::from_chars(first, last, d);
   if (ec == std::errc() && end == last) return d;
 #endif
