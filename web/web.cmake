@@ -19,7 +19,7 @@ function(vesk_web_library name)
 endfunction()
 
 vesk_web_library(nlohmann_json::nlohmann_json INCLUDES ${P}/include)
-vesk_web_library(tinyobjloader::tinyobjloader INCLUDES ${P}/include LIBS tinyobjloader)
+vesk_web_library(vesk_tinyobjloader INCLUDES ${P}/include LIBS tinyobjloader)
 vesk_web_library(SDL2::SDL2 INCLUDES ${P}/include/SDL2 LIBS SDL2)
 vesk_web_library(vesk_web_freetype INCLUDES ${P}/include/freetype2 LIBS freetype)
 vesk_web_library(PkgConfig::HARFBUZZ INCLUDES ${P}/include/harfbuzz LIBS harfbuzz OPTIONS vesk_web_freetype)
@@ -30,12 +30,13 @@ target_link_libraries(vesk_fribidi INTERFACE PkgConfig::FRIBIDI)
 target_compile_definitions(vesk_fribidi INTERFACE VESK_HAVE_FRIBIDI=1)
 vesk_web_library(SDL2_ttf::SDL2_ttf INCLUDES ${P}/include/SDL2 LIBS SDL2_ttf
                  OPTIONS "PkgConfig::HARFBUZZ;vesk_web_freetype;SDL2::SDL2")
-# The window's libraries are linked in whole in the browser (the desktop opens them on first use).
+# The window's libraries are linked in whole in the browser (the desktop opens them on first use),
+# as are stb, FriBiDi and tinyobjloader.
 add_library(vesk_window_libraries INTERFACE)
 target_link_libraries(vesk_window_libraries INTERFACE SDL2::SDL2 SDL2_ttf::SDL2_ttf)
-# The browser's OpenGL ES 3 headers (WebGL 2) stand in for libepoxy.
-vesk_web_library(PkgConfig::EPOXY OPTIONS "-sUSE_WEBGL2=1;-sMIN_WEBGL_VERSION=2;-sMAX_WEBGL_VERSION=2")
-vesk_web_library(PkgConfig::STB INCLUDES ${P}/include/stb LIBS stb)
+# The browser's OpenGL ES 3 headers (WebGL 2) stand in for the desktop's table of entry points.
+vesk_web_library(vesk_gl OPTIONS "-sUSE_WEBGL2=1;-sMIN_WEBGL_VERSION=2;-sMAX_WEBGL_VERSION=2")
+vesk_web_library(vesk_stb INCLUDES ${P}/include/stb LIBS stb)
 vesk_web_library(PkgConfig::IMGUI INCLUDES ${P}/include/imgui LIBS imgui DEFINES IMGUI_IMPL_OPENGL_ES3)
 vesk_web_library(Threads::Threads)
 add_library(vesk_bullet INTERFACE)

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "platform/core/play_tally.h"
 #include "platform/io/json_file.h"
@@ -231,9 +233,13 @@ TEST_F(VeskRun, NoFramesAndSeedZeroAreAllowed) {
   EXPECT_NE(r.out.find("scene Yard: 3 frames"), std::string::npos) << r.out;
 }
 
-// A headless run never opens the window's libraries (SDL2, SDL2_ttf and the sixty they bring):
-// the program starts without them. A picture of the run needs SDL, and it is opened then.
+// A headless run never opens the window's libraries (SDL2, SDL2_ttf and the sixty they bring),
+// nor those of pictures, fonts, meshes and text direction: the program starts without them. A
+// picture of the run needs SDL (which opens the driver's OpenGL) and stb's PNG writer, and they
+// are opened then.
 TEST_F(VeskRun, AHeadlessRunOpensTheWindowsLibrariesOnlyForAPicture) {
+  const std::vector<std::string> libraries = {"libSDL2-2.0.so.0", "libSDL2_ttf-2.0.so.0", "libstb.so.0",
+                                              "libfribidi.so.0",  "libtinyobjloader",     "libepoxy"};
   auto loaded = [&](const std::string& args) {
     const std::string cmd = "cd '" + std::string(VESK_SOURCE_DIR) + "/tests/app/data' && LD_DEBUG=files '" +
                             std::string(VESK_EXE) + "' " + args + " --prefs '" +
@@ -242,11 +248,14 @@ TEST_F(VeskRun, AHeadlessRunOpensTheWindowsLibrariesOnlyForAPicture) {
     const int status = std::system(cmd.c_str());
     EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << Slurp(tmp_ / "err");
     const std::string err = Slurp(tmp_ / "err");
-    return std::make_pair(err.find("file=libSDL2-2.0.so.0") != std::string::npos,
-                          err.find("file=libSDL2_ttf-2.0.so.0") != std::string::npos);
+    std::vector<std::string> found;
+    for (const std::string& l : libraries)
+      if (err.find("file=" + l) != std::string::npos) found.push_back(l);
+    return found;
   };
-  EXPECT_EQ(loaded("run Yard --frames 2"), std::make_pair(false, false));
-  EXPECT_TRUE(loaded("run Yard --frames 2 --screenshot '" + (tmp_ / "yard.png").string() + "'").first);
+  EXPECT_EQ(loaded("run Yard --frames 2"), std::vector<std::string>{});
+  EXPECT_EQ(loaded("run Yard --frames 2 --screenshot '" + (tmp_ / "yard.png").string() + "'"),
+            (std::vector<std::string>{"libSDL2-2.0.so.0", "libstb.so.0"}));  // the yard has no text
   EXPECT_TRUE(fs::exists(tmp_ / "yard.png"));
 }
 

@@ -6,8 +6,10 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <string>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "platform/core/register.h"
 
@@ -148,24 +150,26 @@ std::shared_ptr<Mesh> MakeCylinder() {
 // triangulated. Corners that share position, normal and uv share a vertex;
 // a file without normals gets smooth ones from its faces.
 std::shared_ptr<Asset> LoadObj(const std::string& path, std::string& error) {
-  tinyobj::ObjReaderConfig config;
-  config.triangulate = true;
-  config.vertex_color = false;
-  config.mtl_search_path = "";  // the look comes from the MeshRenderer, not from .mtl files
-  tinyobj::ObjReader reader;
-  if (!reader.ParseFromFile(path, config)) {
-    std::string why = reader.Error();
+  // The look comes from the MeshRenderer: a .mtl library the file names is read from beside it, unused.
+  const size_t slash = path.find_last_of("/\\");
+  const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash);
+  tinyobj::attrib_t a;
+  std::vector<tinyobj::shape_t> shapes;
+  std::vector<tinyobj::material_t> materials;
+  std::string warning, why;
+  if (!tinyobj::LoadObj(&a, &shapes, &materials, &warning, &why, path.c_str(), folder.c_str(),
+                        /*triangulate=*/true,
+                        /*default_vcols_fallback=*/false)) {
     while (!why.empty() && (why.back() == '\n' || why.back() == '\r')) why.pop_back();
     error = path + ": " + (why.empty() ? std::string("cannot read the mesh file") : why);
     return nullptr;
   }
-  const tinyobj::attrib_t& a = reader.GetAttrib();
   const size_t positions = a.vertices.size() / 3, normals = a.normals.size() / 3,
                uvs = a.texcoords.size() / 2;
   auto m = std::make_shared<Mesh>();
   std::map<std::tuple<int, int, int>, int> corners;
   bool haveNormals = true;
-  for (const tinyobj::shape_t& shape : reader.GetShapes()) {
+  for (const tinyobj::shape_t& shape : shapes) {
     size_t at = 0;
     for (size_t f = 0; f < shape.mesh.num_face_vertices.size(); ++f) {
       const size_t n = shape.mesh.num_face_vertices[f];

@@ -6,59 +6,34 @@
 // with the header's own declaration, and forwards to the library's function, looked up once. The
 // program does not export these names, so the libraries' calls among themselves stay their own.
 // A library or function that cannot be found is a fault of the installation: it is thrown, and
-// the program ends with one message naming it. tools/window-forwarders prints the forwarder of a
-// function the program starts to use (the link names any that is missing).
+// the program ends with one message naming it (platform/core/lazy_library.h).
+// tools/window-forwarders prints the forwarder of a function the program starts to use (the link
+// names any that is missing).
 //
 // The browser build links the libraries in whole, as before.
 #if !defined(__EMSCRIPTEN__)
 
 #include <SDL.h>
 #include <SDL_ttf.h>
-#include <dlfcn.h>
 
-#include <bit>
-#include <stdexcept>
-#include <string>
+#include "platform/core/lazy_library.h"
 
 namespace vesk {
 namespace {
 
-void* Open(const char* soname) {
-  void* handle = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
-  if (!handle) {
-    const char* why = dlerror();
-    throw std::runtime_error(std::string("the window's library ") + soname + " cannot be loaded (" +
-                             (why ? why : "not found") + ")");
-  }
-  return handle;
+lazy_library::Library SdlLibrary() {
+  static const lazy_library::Library library = lazy_library::Open("libSDL2-2.0.so.0", "the window's library");
+  return library;
 }
 
-void* SdlLibrary() {
-  static void* const handle = Open("libSDL2-2.0.so.0");
-  return handle;
-}
-
-void* TtfLibrary() {
-  static void* const handle = Open("libSDL2_ttf-2.0.so.0");
-  return handle;
-}
-
-template <typename F>
-F Find(void* library, const char* name) {
-  void* p = dlsym(library, name);
-  if (!p) throw std::runtime_error(std::string("the window's libraries lack ") + name);
-  return std::bit_cast<F>(p);
+lazy_library::Library TtfLibrary() {
+  static const lazy_library::Library library =
+      lazy_library::Open("libSDL2_ttf-2.0.so.0", "the window's library");
+  return library;
 }
 
 }  // namespace
 }  // namespace vesk
-
-// The function `name` of `lib` (Sdl or Ttf), found on the first call through this forwarder.
-#define VESK_FORWARD(lib, name)                                                              \
-  ([] {                                                                                      \
-    static const auto real = ::vesk::Find<decltype(&::name)>(::vesk::lib##Library(), #name); \
-    return real;                                                                             \
-  }())
 
 extern "C" {
 
@@ -103,6 +78,9 @@ void SDLCALL SDL_GL_DeleteContext(SDL_GLContext context) {
 }
 void SDLCALL SDL_GL_GetDrawableSize(SDL_Window* window, int* w, int* h) {
   VESK_FORWARD(Sdl, SDL_GL_GetDrawableSize)(window, w, h);
+}
+void* SDLCALL SDL_GL_GetProcAddress(const char* proc) {
+  return VESK_FORWARD(Sdl, SDL_GL_GetProcAddress)(proc);
 }
 int SDLCALL SDL_GL_MakeCurrent(SDL_Window* window, SDL_GLContext context) {
   return VESK_FORWARD(Sdl, SDL_GL_MakeCurrent)(window, context);

@@ -107,11 +107,7 @@ std::unique_ptr<RenderWindow> RenderWindow::Open(const WindowOptions& o, std::st
   SDL_GL_MakeCurrent(impl->window, impl->context);
   KeepGlDriversLoaded();
 #if !defined(__EMSCRIPTEN__)
-  if (epoxy_gl_version() < 33) {
-    error = "the OpenGL driver offers version " + std::to_string(epoxy_gl_version() / 10) + "." +
-            std::to_string(epoxy_gl_version() % 10) + "; 3.3 is needed";
-    return nullptr;
-  }
+  if (!render_detail::LoadGlEntryPoints(SDL_GL_GetProcAddress, 33, error)) return nullptr;
 #endif
   impl->vsync = o.vsync && !o.offscreen && SDL_GL_SetSwapInterval(1) == 0;
   if (!impl->vsync) SDL_GL_SetSwapInterval(0);

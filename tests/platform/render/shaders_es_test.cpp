@@ -1,12 +1,14 @@
 // The renderer's shaders are also OpenGL ES 3.0 shaders: with the ES first lines they compile
 // and link in an ES 3.0 context (Mesa's, through EGL), so a phone build is a port.
 #include <SDL.h>
-#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
+#include "platform/render/detail/gl.h"
 #include "platform/render/detail/shaders.h"
 
 namespace vesk::render_detail {
@@ -48,8 +50,14 @@ bool CompileAndLink(const char* vs, const char* fs) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
   SDL_Window* w = SDL_CreateWindow("es", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-  if (!w || !SDL_GL_CreateContext(w) || epoxy_is_desktop_gl()) {
+  if (!w || !SDL_GL_CreateContext(w)) {
     std::fprintf(stderr, "no ES 3.0 context: %s\n", SDL_GetError());
+    std::exit(3);
+  }
+  std::string error;
+  if (!LoadGlEntryPoints(SDL_GL_GetProcAddress, 30, error) ||
+      std::strncmp(reinterpret_cast<const char*>(glGetString(GL_VERSION)), "OpenGL ES", 9) != 0) {
+    std::fprintf(stderr, "no ES 3.0 context: %s\n", error.c_str());
     std::exit(3);
   }
   bool ok = CompileAndLink(kMeshVertex, kMeshFragment) && CompileAndLink(kShadowVertex, kShadowFragment) &&
