@@ -8,6 +8,7 @@
 #include <cmath>
 #include <functional>
 #include <set>
+#include <string>
 #include <utility>
 
 #include "platform/animation/animation_subsystem.h"
@@ -191,10 +192,23 @@ constexpr Alias kAliases[] = {
     {"pelvis", HumanBodyBones::Hips},
 };
 
+// The role names as NormalizeBoneName leaves them, made once: every animator that binds its rig
+// compares each of its bones with all of them.
+const std::array<std::string, kHumanBoneCount>& NormalizedRoleNames() {
+  static const std::array<std::string, kHumanBoneCount> names = [] {
+    std::array<std::string, kHumanBoneCount> n;
+    for (int i = 0; i < kHumanBoneCount; ++i)
+      n[static_cast<size_t>(i)] = NormalizeBoneName(HumanBoneName(static_cast<HumanBodyBones>(i)));
+    return n;
+  }();
+  return names;
+}
+
 bool RoleForName(std::string_view rawName, HumanBodyBones& out) {
   const std::string n = NormalizeBoneName(rawName);
+  const std::array<std::string, kHumanBoneCount>& roles = NormalizedRoleNames();
   for (int i = 0; i < kHumanBoneCount; ++i) {
-    if (n == NormalizeBoneName(HumanBoneName(static_cast<HumanBodyBones>(i)))) {
+    if (n == roles[static_cast<size_t>(i)]) {
       out = static_cast<HumanBodyBones>(i);
       return true;
     }

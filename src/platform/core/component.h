@@ -134,6 +134,12 @@ class Behaviour : public Component {
   bool startQueued_ = false;
 };
 
+/// `c` as a Behaviour, or null when it is none: its registered type answers, where a cast would
+/// search the class hierarchy (every component of a scene waking or going away passes here).
+inline Behaviour* AsBehaviour(Component* c) {
+  return c && c->GetType().IsA(Behaviour::StaticType()) ? static_cast<Behaviour*>(c) : nullptr;
+}
+
 /// The registered type of component class `T`. A class that forgot its own
 /// VESK_COMPONENT would answer its base's type; it does not compile instead.
 template <class T>

@@ -118,7 +118,7 @@ void GameObject::ActivateComponent(Component* c, World& world) {
     c->Awake();
     if (c->IsDestroyPending()) return;
   }
-  auto* b = dynamic_cast<Behaviour*>(c);
+  auto* b = AsBehaviour(c);
   if (b && !b->enabled()) return;
   if (!c->enabledCalled_) {
     c->enabledCalled_ = true;
@@ -131,7 +131,7 @@ void GameObject::DeactivateComponent(Component* c, World* world) {
   if (!c->enabledCalled_) return;
   c->enabledCalled_ = false;
   c->OnDisable();
-  if (auto* b = dynamic_cast<Behaviour*>(c); b && world) world->StopRoutines(b);
+  if (auto* b = AsBehaviour(c); b && world) world->StopRoutines(b);
 }
 
 // ---- GameObject ----

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/core/limits.h"
 #include "platform/core/log.h"
@@ -340,7 +341,7 @@ void World::RunList(OrderedList& list, void (Behaviour::*fn)()) {
 }
 
 void World::RegisterComponent(Component* c) {
-  auto* b = dynamic_cast<Behaviour*>(c);
+  auto* b = AsBehaviour(c);
   if (!b) return;
   uint32_t cb = b->GetType().callbacks;
   if (cb & kCbUpdate) updates_.items.push_back(b), updates_.dirty = true;
@@ -350,9 +351,13 @@ void World::RegisterComponent(Component* c) {
 
 void World::UnregisterComponent(Component* c) {
   for (auto& s : subsystems_) s->ComponentDestroyed(*c);
-  auto* b = dynamic_cast<Behaviour*>(c);
+  auto* b = AsBehaviour(c);
   if (!b) return;
-  for (OrderedList* list : {&updates_, &fixedUpdates_, &lateUpdates_}) {
+  // Only the lists its type's callbacks put it on are searched.
+  const uint32_t cb = b->GetType().callbacks;
+  for (auto [list, callback] : {std::pair{&updates_, kCbUpdate}, std::pair{&fixedUpdates_, kCbFixedUpdate},
+                                std::pair{&lateUpdates_, kCbLateUpdate}}) {
+    if (!(cb & callback)) continue;
     auto it = std::find(list->items.begin(), list->items.end(), b);
     if (it != list->items.end()) {
       *it = nullptr;

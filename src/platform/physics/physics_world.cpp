@@ -231,7 +231,12 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
 }  // namespace
 
 namespace {
-constexpr int kContactPoolSize = 1024;
+// Bullet lays out its pools of contact records and pair algorithms when the world is made, writing
+// every entry: at its default of 4,096 each that is some 5 MB touched before the first frame, and a
+// thousand still a megabyte. The busiest scenes keep some 150 of each at once (steady fire on the
+// range; the shipped scripts under 100), so 256 covers them with room; past a full pool Bullet takes
+// more from the physics memory, which keeps what ended contacts give back for the next ones.
+constexpr int kContactPoolSize = 256;
 
 // Physics worlds alive now: Bullet's spare memory is given back when the last one goes.
 int& LiveImpls() {
@@ -243,10 +248,6 @@ int& LiveImpls() {
 PhysicsWorldImpl::PhysicsWorldImpl(World& world) : world_(world) {
   UsePhysicsMemory();
   ++LiveImpls();
-  // Bullet's pools of contact records and pair algorithms are laid out (every entry written) when
-  // the world is made: its default of 4,096 each is some 5 MB touched before the first frame. A
-  // thousand covers a busy scene (bullets, casings and crates in flight); past them Bullet takes
-  // more from the heap.
   btDefaultCollisionConstructionInfo pools;
   pools.m_defaultMaxPersistentManifoldPoolSize = kContactPoolSize;
   pools.m_defaultMaxCollisionAlgorithmPoolSize = kContactPoolSize;
@@ -347,12 +348,18 @@ void PhysicsWorldImpl::SortBodies() {
 }
 
 void PhysicsWorldImpl::ComponentDestroyed(Component& c) {
-  if (auto* col = dynamic_cast<Collider*>(&c)) {
-    if (col->state_) RemoveCollider(*col);
-  } else if (auto* rb = dynamic_cast<Rigidbody*>(&c)) {
-    if (rb->body_) RemoveBody(*rb);
-  } else if (auto* j = dynamic_cast<Joint*>(&c)) {
-    if (j->state_) RemoveJoint(*j);
+  // Every component of an object going away passes here, most of them no physics at all: told
+  // apart by their registered types, which answer at once.
+  const TypeInfo& type = c.GetType();
+  if (type.IsA(Collider::StaticType())) {
+    auto& col = static_cast<Collider&>(c);
+    if (col.state_) RemoveCollider(col);
+  } else if (type.IsA(Rigidbody::StaticType())) {
+    auto& rb = static_cast<Rigidbody&>(c);
+    if (rb.body_) RemoveBody(rb);
+  } else if (type.IsA(Joint::StaticType())) {
+    auto& j = static_cast<Joint&>(c);
+    if (j.state_) RemoveJoint(j);
   }
 }
 

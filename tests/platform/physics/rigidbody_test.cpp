@@ -22,6 +22,33 @@ TEST_F(PhysicsTest, BodyFallsOntoGroundAndRests) {
   EXPECT_EQ(Quaternion::identity(), box->transform()->rotation());
 }
 
+// A heap of crates, each touching its neighbours and the ground: hundreds of contacts at once, more
+// than the world lays out ahead, all held. Cleared and dropped again, the heap settles exactly as
+// before on the contact records the first one left behind.
+TEST_F(PhysicsTest, AHeapOfCratesRestsOnEveryContactAndSettlesTheSameWhenDroppedAgain) {
+  Ground();
+  auto drop = [&] {
+    std::vector<GameObject*> crates;
+    for (int layer = 0; layer < 3; ++layer)
+      for (int i = 0; i < 64; ++i)
+        crates.push_back(Box(
+            "Crate", Vector3(static_cast<float>(i % 8) * 1.01f - 4, 0.5f + 1.02f * static_cast<float>(layer),
+                             static_cast<float>(i / 8) * 1.01f - 4)));
+    Simulate(0.5f);
+    EXPECT_GT(PhysicsWorld::Current()->stats().broadphasePairs, 500);
+    Simulate(1.5f);
+    std::vector<Vector3> rest;
+    for (GameObject* c : crates) rest.push_back(c->transform()->position());
+    for (GameObject* c : crates) DestroyImmediate(c);
+    return rest;
+  };
+  const std::vector<Vector3> first = drop();
+  for (size_t i = 0; i < first.size(); ++i)
+    ASSERT_NEAR(first[i].y, 0.5f + 1.0f * static_cast<float>(i / 64), 0.05f) << "crate " << i << " sank";
+  const std::vector<Vector3> again = drop();
+  for (size_t i = 0; i < first.size(); ++i) ASSERT_EQ(first[i], again[i]) << "crate " << i;
+}
+
 TEST_F(PhysicsTest, FreeFallFollowsGravityAndFixedStep) {
   GameObject* box = Box("Faller", Vector3(0, 100, 0));
   Simulate(1.0f);
