@@ -820,14 +820,16 @@ class Reader {
 }  // namespace
 
 bool ReadFileText(const std::string& path, std::string& text, std::string& error, size_t maxBytes) {
-  // Opened without waiting, so that a pipe or device named by mistake is refused, not read.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
+  // Opened without waiting and without taking a terminal, so that a pipe or
+  // device named by mistake is refused, not read.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  struct stat st {};
+  if (fd < 0 || ::fstat(fd, &st) != 0) {
+    if (fd >= 0) ::close(fd);
     error = path + ": cannot open the file";
     return false;
   }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (!S_ISREG(st.st_mode)) {
     ::close(fd);
     error = path + ": not a regular file";
     return false;
