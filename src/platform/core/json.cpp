@@ -638,25 +638,60 @@ class Reader {
     return true;
   }
 
+  // Reads a number in one pass: the digits are gathered while the grammar is
+  // checked. Whole numbers that fit 64 bits convert exactly as integers do (so
+  // "-0" is zero, not minus zero); decimals of at most 15 significant digits
+  // and a power of ten up to 1e22 convert by one multiplication or division of
+  // two exact doubles, which rounds correctly as a full conversion would; the
+  // rest go through ToDouble.
   double ReadNumber() {
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     const char* const start = p_;
+    lastToken_ = p_;
+    const char* c = p_;
+    const bool negative = *c == '-';
+    if (negative) ++c;
+    auto digit = [&] { return c != end_ && *c >= '0' && *c <= '9'; };
+    if (!digit()) return BadNumber(start);
+    uint64_t m = 0;
+    int count = 0, scale = 0;
     bool whole = true;
-    if (!ScanNumber(whole)) {
-      Failed("value", nullptr);
-      return 0;
+    if (*c == '0') {
+      ++c;
+      count = 1;
+    } else {
+      for (; digit(); ++c, ++count) m = m * 10 + static_cast<uint64_t>(*c - '0');
     }
-    const bool negative = *start == '-';
-    const char* digits = start + (negative ? 1 : 0);
-    // Whole numbers that fit 64 bits convert exactly as integers do (so "-0" is zero, not minus zero).
-    if (whole && p_ - digits <= 19) {
-      uint64_t u = 0;
-      for (const char* d = digits; d != p_; ++d) u = u * 10 + static_cast<uint64_t>(*d - '0');
-      if (!negative) return static_cast<double>(u);
-      if (u <= (uint64_t{1} << 63)) return u == 0 ? 0.0 : -static_cast<double>(u);
+    if (c != end_ && *c == '.') {
+      whole = false;
+      ++c;
+      if (!digit()) return BadNumber(start);
+      for (; digit(); ++c, ++count, --scale) m = m * 10 + static_cast<uint64_t>(*c - '0');
     }
-    double d = 0;
-    if (!whole && ShortDecimal(digits, p_, d)) return negative ? -d : d;
-    d = ToDouble(start, p_);
+    if (c != end_ && (*c == 'e' || *c == 'E')) {
+      whole = false;
+      ++c;
+      const bool minus = c != end_ && *c == '-';
+      if (c != end_ && (*c == '+' || *c == '-')) ++c;
+      if (!digit()) return BadNumber(start);
+      int e = 0;
+      for (; digit(); ++c)
+        if (e < 100000) e = e * 10 + (*c - '0');
+      scale += minus ? -e : e;
+    }
+    p_ = c;
+    if (whole && count <= 19) {
+      if (!negative) return static_cast<double>(m);
+      if (m <= (uint64_t{1} << 63)) return m == 0 ? 0.0 : -static_cast<double>(m);
+    }
+    if (!whole && count <= 15 && scale >= -22 && scale <= 22) {
+      const double d =
+          scale < 0 ? static_cast<double>(m) / kPowers[-scale] : static_cast<double>(m) * kPowers[scale];
+      return negative ? -d : d;
+    }
+    const double d = ToDouble(start, p_);
     if (!std::isfinite(d)) {  // the number does not fit a double
       errorAt_ = static_cast<size_t>(start - begin_);
       outOfRange_ = true;
@@ -666,38 +701,13 @@ class Reader {
     }
     return d;
   }
-
-  // Most numbers in data files have few digits ("0.25", "1.5e-3"): with at most
-  // 15 significant digits and a power of ten up to 1e22, both are exact doubles
-  // and one multiplication or division rounds correctly, as a full conversion would.
-  static bool ShortDecimal(const char* first, const char* last, double& out) {
-    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    uint64_t m = 0;
-    int digits = 0, scale = 0;
-    const char* c = first;
-    for (; c != last && *c >= '0' && *c <= '9'; ++c, ++digits) m = m * 10 + static_cast<uint64_t>(*c - '0');
-    if (c != last && *c == '.') {
-      for (++c; c != last && *c >= '0' && *c <= '9'; ++c, ++digits, --scale)
-        m = m * 10 + static_cast<uint64_t>(*c - '0');
-    }
-    if (digits > 15) return false;
-    if (c != last) {  // the exponent
-      ++c;
-      const bool minus = *c == '-';
-      if (*c == '-' || *c == '+') ++c;
-      int e = 0;
-      for (; c != last; ++c) {
-        if (e > 1000) return false;
-        e = e * 10 + (*c - '0');
-      }
-      scale += minus ? -e : e;
-    }
-    if (scale < -22 || scale > 22) return false;
-    const double mantissa = static_cast<double>(m);
-    out = scale < 0 ? mantissa / kPowers[-scale] : mantissa * kPowers[scale];
-    return true;
+  // A number that breaks the grammar: read again to say where and how.
+  double BadNumber(const char* start) {
+    p_ = start;
+    bool whole = true;
+    ScanNumber(whole);
+    Failed("value", nullptr);
+    return 0;
   }
 
   // The token at p_ is not what `context` needs: says what it is instead. A
