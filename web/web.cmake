@@ -37,7 +37,7 @@ target_link_libraries(vesk_window_libraries INTERFACE SDL2::SDL2 SDL2_ttf::SDL2_
 # The browser's OpenGL ES 3 headers (WebGL 2) stand in for the desktop's table of entry points.
 vesk_web_library(vesk_gl OPTIONS "-sUSE_WEBGL2=1;-sMIN_WEBGL_VERSION=2;-sMAX_WEBGL_VERSION=2")
 vesk_web_library(vesk_stb INCLUDES ${P}/include/stb LIBS stb)
-vesk_web_library(PkgConfig::IMGUI INCLUDES ${P}/include/imgui LIBS imgui DEFINES IMGUI_IMPL_OPENGL_ES3)
+vesk_web_library(vesk_imgui INCLUDES ${P}/include/imgui LIBS imgui DEFINES IMGUI_IMPL_OPENGL_ES3)
 vesk_web_library(Threads::Threads)
 add_library(vesk_bullet INTERFACE)
 target_include_directories(vesk_bullet SYSTEM INTERFACE ${P}/include/bullet)

@@ -104,7 +104,11 @@ bool CheckFile(const std::string& f, std::string& problem, bool& surroundingsChe
     }
     return ok;
   }
-  if (EndsWith(f, ".wav")) return AudioClip::StaticAssetType().load(f, problem) != nullptr;
+  if (EndsWith(f, ".wav")) {
+    auto clip = AudioClip::Load(f, problem);
+    if (clip) clip->data();  // decoded whole, as the game hears it
+    return clip != nullptr;
+  }
   if (EndsWith(f, ".png")) {
     auto sprite = Sprite::Load(f, problem);
     return sprite && sprite->Decode(problem);

@@ -3,11 +3,14 @@
 #include <cstdio>
 #include <map>
 #include <type_traits>
+#include <utility>
 #include <variant>
 
 #include "app/commands.h"
 #include "app/setup.h"
+#include "platform/core/asset.h"
 #include "platform/core/time.h"
+#include "platform/input/input_system.h"
 #include "platform/io/prefs.h"
 #include "platform/math/random.h"
 
@@ -43,7 +46,7 @@ int Session::Fail(int code, const std::string& message) const {
 
 int Session::SetUpEngine() {
   std::string error;
-  if (!vesk::SetUpEngine(options_.assets, options_.prefs, error) || !CheckInputBindings(error))
+  if (!vesk::SetUpEngine(options_.assets, options_.prefs, error) || !CheckInputBindings(error, &bindings_))
     return Fail(kExitBadFile, error);
   Random::InitState(options_.seed);
   return kExitOk;
@@ -74,6 +77,11 @@ int Session::OpenOutputs(const std::vector<std::pair<std::string, std::string>>&
 World& Session::Begin() {
   capture_ = std::make_unique<SessionLog>(trace_ != nullptr);
   world_.emplace();
+  // The bindings were read, and found sound, when the engine was set up.
+  if (bindings_)
+    if (auto* input = world_->GetSubsystem<InputSystem>())
+      input->UseBindingsFrom(Assets::FullPath("input.json"), std::move(*bindings_));
+  bindings_.reset();
   std::string error;
   for (const auto& w : options_.watches) {
     WatchPath p;

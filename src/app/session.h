@@ -17,6 +17,7 @@
 #include "platform/core/log.h"
 #include "platform/core/output_file.h"
 #include "platform/core/world.h"
+#include "platform/input/input_bindings.h"
 
 namespace vesk {
 
@@ -94,6 +95,8 @@ class Session {
   std::unique_ptr<OutputFile> trace_;
   // Declared in this order: the world goes before the capture of its log and after its phone mode.
   std::unique_ptr<SessionLog> capture_;
+  /// The input bindings read when the engine was set up, until the world takes them.
+  std::optional<InputBindings> bindings_;
   std::optional<World> world_;
   std::optional<PhoneMode> phone_;
 };

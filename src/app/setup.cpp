@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "app/watch.h"
@@ -33,13 +34,16 @@ bool SetUpEngine(const std::string& assetsDir, const std::string& prefsPath, std
   return true;
 }
 
-bool CheckInputBindings(std::string& error) {
+bool CheckInputBindings(std::string& error, std::optional<InputBindings>* checked) {
   const std::string path = Assets::FullPath("input.json");
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) return true;
   InputBindings bindings;
   std::vector<std::string> errors;
-  if (InputBindings::Load(path, bindings, errors) && errors.empty()) return true;
+  if (InputBindings::Load(path, bindings, errors) && errors.empty()) {
+    if (checked) *checked = std::move(bindings);
+    return true;
+  }
   error = "the input bindings are damaged, so nothing plays:";
   for (const std::string& e : errors) error += "\n  " + e;
   if (errors.empty()) error += " " + path;

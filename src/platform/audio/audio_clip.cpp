@@ -1,6 +1,7 @@
 #include "platform/audio/audio_clip.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <utility>
@@ -73,11 +74,19 @@ const AssetType& AudioClip::StaticAssetType() {
 std::shared_ptr<AudioClip> AudioClip::Load(const std::string& fullPath, std::string& error) {
   std::string bytes;
   if (!ReadFileText(fullPath, bytes, error, FileLimits::kBinary)) return nullptr;
-  return Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), fullPath, error);
+  return Read(std::move(bytes), fullPath, error);
 }
 
 std::shared_ptr<AudioClip> AudioClip::Decode(const uint8_t* bytes, size_t size, const std::string& name,
                                              std::string& error) {
+  auto clip = Read(std::string(reinterpret_cast<const char*>(bytes), size), name, error);
+  if (clip) clip->data();
+  return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::Read(std::string file, const std::string& name, std::string& error) {
+  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(file.data());
+  const size_t size = file.size();
   auto fail = [&](const std::string& what) {
     error = name + ": " + what;
     return nullptr;
@@ -136,19 +145,39 @@ std::shared_ptr<AudioClip> AudioClip::Decode(const uint8_t* bytes, size_t size, 
     return fail("block align " + std::to_string(fmt.blockAlign) + " does not match " +
                 std::to_string(fmt.channels) + " channels of " + std::to_string(fmt.bits) + " bits");
 
+  const size_t frames = dataSize / static_cast<size_t>(fmt.blockAlign);  // a torn last frame is dropped
+
   auto clip = std::make_shared<AudioClip>();
   clip->name_ = name;
   clip->channels_ = fmt.channels;
   clip->frequency_ = static_cast<int>(fmt.rate);
   clip->bits_ = fmt.bits;
-  const size_t frames = dataSize / static_cast<size_t>(fmt.blockAlign);  // a torn last frame is dropped
-  clip->data_.resize(frames * static_cast<size_t>(fmt.channels));
-  for (size_t i = 0; i < clip->data_.size(); ++i) {
-    float v = SampleAt(data + i * static_cast<size_t>(bytesPerSample), fmt);
-    if (!std::isfinite(v)) v = 0.0f;  // float files can hold NaN; it would poison the mix
-    clip->data_[i] = v;
-  }
+  clip->float_ = fmt.code == kFormatFloat;
+  clip->frames_ = static_cast<int>(frames);
+  clip->samplesAt_ = static_cast<size_t>(data - bytes);
+  clip->file_ = std::move(file);
   return clip;
+}
+
+const std::vector<float>& AudioClip::data() const {
+  std::call_once(decoded_, [this] { DecodeSamples(); });
+  return data_;
+}
+
+void AudioClip::DecodeSamples() const {
+  if (file_.empty()) return;  // made in code: the samples are there already
+  Format fmt;
+  fmt.code = float_ ? kFormatFloat : kFormatPcm;
+  fmt.bits = bits_;
+  const size_t bytesPerSample = static_cast<size_t>(bits_ / 8);
+  const uint8_t* at = reinterpret_cast<const uint8_t*>(file_.data()) + samplesAt_;
+  data_.resize(static_cast<size_t>(frames_) * static_cast<size_t>(channels_));
+  for (size_t i = 0; i < data_.size(); ++i) {
+    float v = SampleAt(at + i * bytesPerSample, fmt);
+    if (!std::isfinite(v)) v = 0.0f;  // float files can hold NaN; it would poison the mix
+    data_[i] = v;
+  }
+  std::string().swap(file_);
 }
 
 std::shared_ptr<AudioClip> AudioClip::Create(std::string name, int channels, int frequency,
@@ -159,6 +188,7 @@ std::shared_ptr<AudioClip> AudioClip::Create(std::string name, int channels, int
   clip->frequency_ = frequency > 0 ? frequency : 44100;
   clip->data_ = std::move(samples);
   clip->data_.resize(clip->data_.size() - clip->data_.size() % static_cast<size_t>(clip->channels_));
+  clip->frames_ = static_cast<int>(clip->data_.size() / static_cast<size_t>(clip->channels_));
   return clip;
 }
 

@@ -15,6 +15,7 @@ AudioMixer::AudioMixer(int outputFrequency)
 
 void AudioMixer::Play(const AudioPlayRequest& request) {
   if (!request.clip || request.clip->samples() == 0) return;
+  request.clip->data();  // decoded here, on the game's thread, rather than in the middle of a mix
   Voice v;
   v.clip = request.clip;
   v.params = request.params;

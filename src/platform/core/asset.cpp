@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <map>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -21,32 +22,61 @@ AssetState& State() {
   return EngineContext::Current().Get<AssetState>();
 }
 
+/// The working directory, asked of the system at most once per check (paths in one check are
+/// made absolute against the same one).
+class WorkingDirectory {
+ public:
+  /// `path` made absolute, as std::filesystem::absolute makes it.
+  std::filesystem::path Absolute(const std::filesystem::path& path, std::error_code& ec) {
+    if (path.is_absolute()) return path;
+    if (cwd_.empty()) {
+      cwd_ = std::filesystem::current_path(ec);
+      if (ec) return {};
+    }
+    return cwd_ / path;
+  }
+
+ private:
+  std::filesystem::path cwd_;
+};
+
+/// A folder, given by its absolute path, with every link followed: looked up once per run.
+const std::filesystem::path* ResolvedFolder(const std::filesystem::path& absolute, std::error_code& ec) {
+  auto& folders = State().folders;
+  auto it = folders.find(absolute.native());
+  if (it == folders.end()) {
+    std::filesystem::path real = std::filesystem::weakly_canonical(absolute, ec);
+    if (ec) return nullptr;
+    it = folders.emplace(absolute.native(), std::move(real)).first;
+  }
+  return &it->second;
+}
+
 /// `path` with every link followed and "." and ".." taken out, as weakly_canonical gives it: the
 /// folder it lies in from the resolved folders, the last element looked at on its own (a link
 /// there is followed in full).
-std::filesystem::path Resolve(const std::filesystem::path& path, std::error_code& ec) {
+std::filesystem::path Resolve(const std::filesystem::path& path, WorkingDirectory& cwd, std::error_code& ec) {
   namespace fs = std::filesystem;
-  const fs::path absolute = fs::absolute(path, ec);
+  const fs::path absolute = cwd.Absolute(path, ec);
   if (ec) return {};
-  auto folder = [&](const fs::path& f) -> const fs::path* {
-    auto& folders = State().folders;
-    auto it = folders.find(f.native());
-    if (it == folders.end()) {
-      fs::path real = fs::weakly_canonical(f, ec);
-      if (ec) return nullptr;
-      it = folders.emplace(f.native(), std::move(real)).first;
-    }
-    return &it->second;
-  };
   const fs::path name = absolute.filename();
   if (name.empty() || name == "." || name == "..") return fs::weakly_canonical(absolute, ec);
-  const fs::path* parent = folder(absolute.parent_path());
+  const fs::path* parent = ResolvedFolder(absolute.parent_path(), ec);
   if (!parent) return {};
   const fs::file_status status = fs::symlink_status(absolute, ec);
   if (ec && status.type() != fs::file_type::not_found) return {};
   ec.clear();
   if (fs::is_symlink(status)) return fs::weakly_canonical(absolute, ec);
   return *parent / name;
+}
+
+/// True when `inner` is `outer` or lies under it, comparing whole path elements (so "assets2/x"
+/// is not taken for inside "assets"). Both are absolute and free of "." and "..".
+bool LiesUnder(const std::string& inner, std::string_view outer) {
+  while (outer.size() > 1 && outer.back() == '/') outer.remove_suffix(1);
+  if (outer == "/") return !inner.empty() && inner.front() == '/';
+  if (inner.compare(0, outer.size(), outer) != 0) return false;
+  return inner.size() == outer.size() || inner[outer.size()] == '/';
 }
 }  // namespace
 
@@ -68,25 +98,23 @@ std::string Assets::FullPath(const std::string& relative) {
 bool Assets::StaysInside(const std::string& fullPath, std::string& error) {
   namespace fs = std::filesystem;
   std::error_code ec;
-  const fs::path root = Resolve(Root().empty() ? "." : Root(), ec);
-  if (ec) {
+  WorkingDirectory cwd;
+  // The assets folder is a folder: resolved once, like the folders its files lie in.
+  const fs::path* root = nullptr;
+  if (fs::path absoluteRoot = cwd.Absolute(Root().empty() ? "." : Root(), ec); !ec)
+    root = ResolvedFolder(absoluteRoot, ec);
+  if (!root) {
     error = "the assets folder " + Root() + " cannot be resolved (" + ec.message() + ")";
     return false;
   }
-  const fs::path real = Resolve(fullPath, ec);
+  const fs::path real = Resolve(fullPath, cwd, ec);
   if (ec) {
     error = fullPath + " cannot be resolved (" + ec.message() + ")";
     return false;
   }
-  // Compare whole path elements, so "assets2/x" is not taken for inside "assets".
-  auto r = root.begin();
-  auto p = real.begin();
-  for (; r != root.end(); ++r, ++p) {
-    if (r->empty()) continue;  // the trailing element of a root ending in '/'
-    if (p == real.end() || *p != *r) {
-      error = fullPath + " leads outside the assets folder (to " + real.string() + ")";
-      return false;
-    }
+  if (!LiesUnder(real.native(), root->native())) {
+    error = fullPath + " leads outside the assets folder (to " + real.string() + ")";
+    return false;
   }
   return true;
 }

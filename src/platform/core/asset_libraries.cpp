@@ -25,17 +25,20 @@ namespace vesk {
 namespace {
 
 lazy_library::Library StbLibrary() {
-  static const lazy_library::Library library = lazy_library::Open("libstb.so.0", "the picture and font library");
+  static const lazy_library::Library library =
+      lazy_library::Open("libstb.so.0", "the picture and font library");
   return library;
 }
 
 lazy_library::Library FribidiLibrary() {
-  static const lazy_library::Library library = lazy_library::Open("libfribidi.so.0", "the text direction library");
+  static const lazy_library::Library library =
+      lazy_library::Open("libfribidi.so.0", "the text direction library");
   return library;
 }
 
 lazy_library::Library TinyobjLibrary() {
-  static const lazy_library::Library library = lazy_library::Open("libtinyobjloader.so.2rc10", "the mesh library");
+  static const lazy_library::Library library =
+      lazy_library::Open("libtinyobjloader.so.2rc10", "the mesh library");
   return library;
 }
 
@@ -77,25 +80,26 @@ void stbtt_GetFontVMetrics(const stbtt_fontinfo* info, int* ascent, int* descent
 }
 void stbtt_GetGlyphBitmapBoxSubpixel(const stbtt_fontinfo* font, int glyph, float scale_x, float scale_y,
                                      float shift_x, float shift_y, int* ix0, int* iy0, int* ix1, int* iy1) {
-  VESK_FORWARD(Stb, stbtt_GetGlyphBitmapBoxSubpixel)(font, glyph, scale_x, scale_y, shift_x, shift_y, ix0, iy0,
-                                                     ix1, iy1);
+  VESK_FORWARD(Stb, stbtt_GetGlyphBitmapBoxSubpixel)
+  (font, glyph, scale_x, scale_y, shift_x, shift_y, ix0, iy0, ix1, iy1);
 }
-void stbtt_GetPackedQuad(const stbtt_packedchar* chardata, int pw, int ph, int char_index, float* xpos, float* ypos,
-                         stbtt_aligned_quad* q, int align_to_integer) {
+void stbtt_GetPackedQuad(const stbtt_packedchar* chardata, int pw, int ph, int char_index, float* xpos,
+                         float* ypos, stbtt_aligned_quad* q, int align_to_integer) {
   VESK_FORWARD(Stb, stbtt_GetPackedQuad)(chardata, pw, ph, char_index, xpos, ypos, q, align_to_integer);
 }
 int stbtt_InitFont(stbtt_fontinfo* info, const unsigned char* data, int offset) {
   return VESK_FORWARD(Stb, stbtt_InitFont)(info, data, offset);
 }
-int stbtt_PackBegin(stbtt_pack_context* spc, unsigned char* pixels, int width, int height, int stride_in_bytes,
-                    int padding, void* alloc_context) {
-  return VESK_FORWARD(Stb, stbtt_PackBegin)(spc, pixels, width, height, stride_in_bytes, padding, alloc_context);
+int stbtt_PackBegin(stbtt_pack_context* spc, unsigned char* pixels, int width, int height,
+                    int stride_in_bytes, int padding, void* alloc_context) {
+  return VESK_FORWARD(Stb, stbtt_PackBegin)(spc, pixels, width, height, stride_in_bytes, padding,
+                                            alloc_context);
 }
 void stbtt_PackEnd(stbtt_pack_context* spc) {
   VESK_FORWARD(Stb, stbtt_PackEnd)(spc);
 }
-int stbtt_PackFontRangesRenderIntoRects(stbtt_pack_context* spc, const stbtt_fontinfo* info, stbtt_pack_range* ranges,
-                                        int num_ranges, stbrp_rect* rects) {
+int stbtt_PackFontRangesRenderIntoRects(stbtt_pack_context* spc, const stbtt_fontinfo* info,
+                                        stbtt_pack_range* ranges, int num_ranges, stbrp_rect* rects) {
   return VESK_FORWARD(Stb, stbtt_PackFontRangesRenderIntoRects)(spc, info, ranges, num_ranges, rects);
 }
 float stbtt_ScaleForMappingEmToPixels(const stbtt_fontinfo* info, float pixels) {
@@ -110,15 +114,16 @@ float stbtt_ScaleForPixelHeight(const stbtt_fontinfo* info, float pixels) {
 void fribidi_get_bidi_types(const FriBidiChar* str, const FriBidiStrIndex len, FriBidiCharType* btypes) {
   VESK_FORWARD(Fribidi, fribidi_get_bidi_types)(str, len, btypes);
 }
-void fribidi_get_bracket_types(const FriBidiChar* str, const FriBidiStrIndex len, const FriBidiCharType* types,
-                               FriBidiBracketType* btypes) {
+void fribidi_get_bracket_types(const FriBidiChar* str, const FriBidiStrIndex len,
+                               const FriBidiCharType* types, FriBidiBracketType* btypes) {
   VESK_FORWARD(Fribidi, fribidi_get_bracket_types)(str, len, types, btypes);
 }
 FriBidiLevel fribidi_get_par_embedding_levels_ex(const FriBidiCharType* bidi_types,
-                                                 const FriBidiBracketType* bracket_types, const FriBidiStrIndex len,
-                                                 FriBidiParType* pbase_dir, FriBidiLevel* embedding_levels) {
+                                                 const FriBidiBracketType* bracket_types,
+                                                 const FriBidiStrIndex len, FriBidiParType* pbase_dir,
+                                                 FriBidiLevel* embedding_levels) {
   return VESK_FORWARD(Fribidi, fribidi_get_par_embedding_levels_ex)(bidi_types, bracket_types, len, pbase_dir,
-                                                                     embedding_levels);
+                                                                    embedding_levels);
 }
 
 }  // extern "C"
@@ -136,7 +141,8 @@ bool tinyobj::LoadObj(attrib_t* attrib, std::vector<shape_t>* shapes, std::vecto
       ::vesk::TinyobjLibrary(),
       "_ZN7tinyobj7LoadObjEPNS_8attrib_tEPSt6vectorINS_7shape_tESaIS3_EEPS2_INS_10material_tESaIS7_EEPNSt7__"
       "cxx1112basic_stringIcSt11char_traitsIcESaIcEEESH_PKcSJ_bb"));
-  return real(attrib, shapes, materials, warn, err, filename, mtl_basedir, triangulate, default_vcols_fallback);
+  return real(attrib, shapes, materials, warn, err, filename, mtl_basedir, triangulate,
+              default_vcols_fallback);
 }
 
 #endif  // !__EMSCRIPTEN__

@@ -103,9 +103,13 @@ bool InputSystem::LoadBindings(const std::string& path) {
   std::vector<std::string> errors;
   bool clean = InputBindings::Load(path, loaded, errors);
   for (const std::string& e : errors) Log::Error(e);
-  SetBindings(std::move(loaded));
-  bindingsSource_ = path;
+  UseBindingsFrom(path, std::move(loaded));
   return clean;
+}
+
+void InputSystem::UseBindingsFrom(const std::string& path, InputBindings bindings) {
+  SetBindings(std::move(bindings));
+  bindingsSource_ = path;
 }
 
 void InputSystem::SetBindings(InputBindings bindings) {

@@ -45,6 +45,8 @@ class InputSystem : public Subsystem {
   /// Loads bindings from a file, replacing the current ones. Each problem is logged as an error
   /// naming the file and JSON path; valid entries are used anyway. True when the file was clean.
   bool LoadBindings(const std::string& path);
+  /// Takes bindings already read from the file at `path` (and found clean), as LoadBindings would.
+  void UseBindingsFrom(const std::string& path, InputBindings bindings);
   /// Replaces the bindings with ones built in code.
   void SetBindings(InputBindings bindings);
   /// The bindings in use (assets/input.json is loaded on first use when it exists).

@@ -148,21 +148,34 @@ TEST(WavTest, BrokenFilesAreRefusedNamingFileAndFault) {
   }
 }
 
-TEST(WavTest, LoadsThroughTheAssetCacheAndReportsMissingFiles) {
+TEST(WavTest, LoadsThroughTheAssetCacheAndReportsMissingAndBrokenFiles) {
   TempDir temp("audio");
   const std::filesystem::path& dir = temp.path();
   std::filesystem::create_directories(dir / "sounds");
-  const auto bytes = Wav(1, 1, 8000, 16, {0, 0x40});
+  // Stereo 16-bit, three frames, a LIST chunk before the samples: the length is known at load,
+  // the samples come out right when first wanted.
+  const auto bytes = Wav(1, 2, 8000, 16, {0, 0x40, 0, 0xC0, 0, 0x20, 0, 0xE0, 0xFF, 0x7F, 0, 0x80});
   std::ofstream(dir / "sounds" / "step.wav", std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  auto broken = Wav(1, 1, 8000, 16, {0, 0, 0, 0});
+  broken.resize(broken.size() - 2);
+  std::ofstream(dir / "sounds" / "torn.wav", std::ios::binary)
+      .write(reinterpret_cast<const char*>(broken.data()), static_cast<std::streamsize>(broken.size()));
   const std::string oldRoot = Assets::Root();
   Assets::SetRoot(dir.string());
   std::string error;
   auto clip = Assets::Load<AudioClip>("sounds/step.wav", error);
   ASSERT_NE(clip, nullptr) << error;
   EXPECT_EQ(clip->name(), "sounds/step.wav");
+  EXPECT_EQ(clip->samples(), 3);
+  EXPECT_FLOAT_EQ(clip->length(), 3.0f / 8000.0f);
+  const std::vector<float> expected = {0.5f, -0.5f, 0.25f, -0.25f, 32767.0f / 32768.0f, -1.0f};
+  EXPECT_EQ(clip->data(), expected);
   EXPECT_EQ(Assets::Load<AudioClip>("sounds/missing.wav", error), nullptr);
   EXPECT_NE(error.find("sounds/missing.wav"), std::string::npos) << error;
+  // A torn file is refused when it loads, not when it is first played.
+  EXPECT_EQ(Assets::Load<AudioClip>("sounds/torn.wav", error), nullptr);
+  EXPECT_NE(error.find("torn.wav: data chunk is truncated"), std::string::npos) << error;
   Assets::SetRoot(oldRoot);
 }
 

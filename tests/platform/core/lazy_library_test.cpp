@@ -24,11 +24,13 @@ TEST(LazyLibrary, AMissingLibraryOrFunctionIsOneMessageNamingIt) {
   EXPECT_EQ(missing.rfind("the mesh library libvesk-absent.so.7 cannot be loaded (", 0), 0u) << missing;
 
   const std::string lacking = Fault([] {
-    lazy_library::Find(lazy_library::Open("libstb.so.0", "the picture and font library"), "stbi_no_such_function");
+    lazy_library::Find(lazy_library::Open("libstb.so.0", "the picture and font library"),
+                       "stbi_no_such_function");
   });
   EXPECT_EQ(lacking, "the picture and font library libstb.so.0 lacks stbi_no_such_function");
 
-  EXPECT_NE(lazy_library::Find(lazy_library::Open("libstb.so.0", "the picture and font library"), "stbi_image_free"),
+  EXPECT_NE(lazy_library::Find(lazy_library::Open("libstb.so.0", "the picture and font library"),
+                               "stbi_image_free"),
             nullptr);
 }
 

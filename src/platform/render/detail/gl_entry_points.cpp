@@ -44,11 +44,11 @@ bool LoadGlEntryPoints(void* (*find)(const char*), int needed, std::string& erro
             "; " + std::to_string(needed / 10) + "." + std::to_string(needed % 10) + " is needed";
     return false;
   }
-#define VESK_GL_LOAD_ENTRY_POINT(type, name)         \
-  name = std::bit_cast<type>(find(#name));           \
-  if (!name) {                                       \
-    error = "the OpenGL driver lacks " #name;        \
-    return false;                                    \
+#define VESK_GL_LOAD_ENTRY_POINT(type, name)  \
+  name = std::bit_cast<type>(find(#name));    \
+  if (!name) {                                \
+    error = "the OpenGL driver lacks " #name; \
+    return false;                             \
   }
   VESK_GL_ENTRY_POINTS(VESK_GL_LOAD_ENTRY_POINT)
 #undef VESK_GL_LOAD_ENTRY_POINT
