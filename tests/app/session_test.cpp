@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "app/commands.h"
+#include "app/session.h"
 #include "platform/core/log.h"
+#include "platform/input/input_system.h"
 #include "support/temp_dir.h"
 
 namespace vesk::test {
@@ -64,6 +67,28 @@ TEST_F(SessionTest, AFailedStartKeepsNoTrace) {
   EXPECT_EQ(Run({"NoSuchScene", "--trace", trace.string()}), kExitBadFile);
   EXPECT_NE(err_.find("NoSuchScene"), std::string::npos) << err_;
   EXPECT_FALSE(fs::exists(trace));
+}
+
+// The bindings a session checks when it sets up are the ones its world plays with: what the file
+// says after the check (here damaged, then gone) reaches no one.
+TEST_F(SessionTest, TheWorldPlaysTheBindingsCheckedAtSetUp) {
+  const fs::path assets = dir_.path() / "assets";
+  fs::create_directories(assets);
+  const fs::path input = assets / "input.json";
+  std::ofstream(input) << R"({"axes": [{"name": "Jump", "positive": ["Space"]}]})";
+  SessionOptions options;
+  options.assets = assets.string();
+  options.prefs = (dir_.path() / "prefs.json").string();
+  Session session("run", options);
+  ASSERT_EQ(session.SetUpEngine(), kExitOk);
+  std::ofstream(input) << R"({"axes": [{"name": "Fire", "positive": ["NoSuchKey"]}]})";
+  World& world = session.Begin();
+  fs::remove(input);
+  InputSystem* system = world.GetSubsystem<InputSystem>();
+  ASSERT_NE(system, nullptr);
+  EXPECT_TRUE(system->bindings().Has("Jump"));
+  EXPECT_FALSE(system->bindings().Has("Fire"));
+  EXPECT_TRUE(system->defaultBindings().Has("Jump"));
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "platform/core/asset.h"
 
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <string>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -16,7 +18,7 @@ struct AssetState {
   /// Folders resolved with their links followed, by absolute path: the assets folder and the
   /// folders its files lie in, each looked up once (a scene names some seventy assets in a handful
   /// of folders). Forgotten with the cache.
-  std::map<std::string, std::filesystem::path> folders;
+  std::map<std::string, std::string, std::less<>> folders;
 };
 AssetState& State() {
   return EngineContext::Current().Get<AssetState>();
@@ -27,47 +29,55 @@ AssetState& State() {
 class WorkingDirectory {
  public:
   /// `path` made absolute, as std::filesystem::absolute makes it.
-  std::filesystem::path Absolute(const std::filesystem::path& path, std::error_code& ec) {
-    if (path.is_absolute()) return path;
+  std::string Absolute(const std::string& path, std::error_code& ec) {
+    if (path.empty()) return std::filesystem::absolute(path, ec).native();
+    if (path.front() == '/') return path;
     if (cwd_.empty()) {
-      cwd_ = std::filesystem::current_path(ec);
+      cwd_ = std::filesystem::current_path(ec).native();
       if (ec) return {};
+      if (cwd_.back() != '/') cwd_ += '/';
     }
-    return cwd_ / path;
+    return cwd_ + path;
   }
 
  private:
-  std::filesystem::path cwd_;
+  std::string cwd_;  // ends with '/'
 };
 
 /// A folder, given by its absolute path, with every link followed: looked up once per run.
-const std::filesystem::path* ResolvedFolder(const std::filesystem::path& absolute, std::error_code& ec) {
+const std::string* ResolvedFolder(const std::string& absolute, std::error_code& ec) {
   auto& folders = State().folders;
-  auto it = folders.find(absolute.native());
+  auto it = folders.find(absolute);
   if (it == folders.end()) {
-    std::filesystem::path real = std::filesystem::weakly_canonical(absolute, ec);
+    std::string real = std::filesystem::weakly_canonical(absolute, ec).native();
     if (ec) return nullptr;
-    it = folders.emplace(absolute.native(), std::move(real)).first;
+    it = folders.emplace(absolute, std::move(real)).first;
   }
   return &it->second;
 }
 
 /// `path` with every link followed and "." and ".." taken out, as weakly_canonical gives it: the
 /// folder it lies in from the resolved folders, the last element looked at on its own (a link
-/// there is followed in full).
-std::filesystem::path Resolve(const std::filesystem::path& path, WorkingDirectory& cwd, std::error_code& ec) {
+/// there is followed in full). One system call for a file in a folder seen before.
+std::string Resolve(const std::string& path, WorkingDirectory& cwd, std::error_code& ec) {
   namespace fs = std::filesystem;
-  const fs::path absolute = cwd.Absolute(path, ec);
+  const std::string absolute = cwd.Absolute(path, ec);
   if (ec) return {};
-  const fs::path name = absolute.filename();
-  if (name.empty() || name == "." || name == "..") return fs::weakly_canonical(absolute, ec);
-  const fs::path* parent = ResolvedFolder(absolute.parent_path(), ec);
+  const size_t slash = absolute.rfind('/');
+  const std::string_view name = std::string_view(absolute).substr(slash + 1);
+  if (name.empty() || name == "." || name == "..") return fs::weakly_canonical(absolute, ec).native();
+  size_t parentEnd = slash;
+  while (parentEnd > 0 && absolute[parentEnd - 1] == '/') --parentEnd;  // "a//b" lies in "a"
+  const std::string* parent = ResolvedFolder(absolute.substr(0, parentEnd == 0 ? 1 : parentEnd), ec);
   if (!parent) return {};
   const fs::file_status status = fs::symlink_status(absolute, ec);
   if (ec && status.type() != fs::file_type::not_found) return {};
   ec.clear();
-  if (fs::is_symlink(status)) return fs::weakly_canonical(absolute, ec);
-  return *parent / name;
+  if (fs::is_symlink(status)) return fs::weakly_canonical(absolute, ec).native();
+  std::string real = *parent;
+  if (real.empty() || real.back() != '/') real += '/';
+  real.append(name);
+  return real;
 }
 
 /// True when `inner` is `outer` or lies under it, comparing whole path elements (so "assets2/x"
@@ -96,24 +106,23 @@ std::string Assets::FullPath(const std::string& relative) {
 }
 
 bool Assets::StaysInside(const std::string& fullPath, std::string& error) {
-  namespace fs = std::filesystem;
   std::error_code ec;
   WorkingDirectory cwd;
   // The assets folder is a folder: resolved once, like the folders its files lie in.
-  const fs::path* root = nullptr;
-  if (fs::path absoluteRoot = cwd.Absolute(Root().empty() ? "." : Root(), ec); !ec)
+  const std::string* root = nullptr;
+  if (const std::string absoluteRoot = cwd.Absolute(Root().empty() ? "." : Root(), ec); !ec)
     root = ResolvedFolder(absoluteRoot, ec);
   if (!root) {
     error = "the assets folder " + Root() + " cannot be resolved (" + ec.message() + ")";
     return false;
   }
-  const fs::path real = Resolve(fullPath, cwd, ec);
+  const std::string real = Resolve(fullPath, cwd, ec);
   if (ec) {
     error = fullPath + " cannot be resolved (" + ec.message() + ")";
     return false;
   }
-  if (!LiesUnder(real.native(), root->native())) {
-    error = fullPath + " leads outside the assets folder (to " + real.string() + ")";
+  if (!LiesUnder(real, *root)) {
+    error = fullPath + " leads outside the assets folder (to " + real + ")";
     return false;
   }
   return true;

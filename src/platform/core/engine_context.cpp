@@ -2,6 +2,14 @@
 
 #include <algorithm>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define VESK_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+#define VESK_LEAK_CHECKED 1
+#endif
+#endif
+
 namespace vesk {
 namespace {
 // Live contexts in the order they were made; the last one is current.
@@ -26,8 +34,17 @@ EngineContext::~EngineContext() {
 EngineContext& EngineContext::Current() {
   auto& live = Live();
   if (!live.empty()) return *live.back();
+#ifdef VESK_LEAK_CHECKED
   static EngineContext process{ProcessTag{}};
   return process;
+#else
+  // The process-wide context lasts as long as the program. What it holds at the end (the loaded
+  // assets, the templates and their objects, the settings) is memory alone, written nowhere as it
+  // goes, which the system takes back at exit at once instead of block by block. Builds with
+  // LeakSanitizer destroy it as any static, so that what its records free stays checked.
+  static EngineContext& process = *new EngineContext(ProcessTag{});
+  return process;
+#endif
 }
 
 std::size_t EngineContext::NextSlot() {

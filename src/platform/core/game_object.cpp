@@ -328,11 +328,14 @@ void ForEachOfType(const TypeInfo& type, bool includeInactive, Fn fn) {
   Scene* scene = RunningScene();
   if (!scene) return;
   for (const auto& o : scene->objects()) {
-    if (o->IsDestroyPending() || (!includeInactive && !o->activeInHierarchy())) continue;
+    // Most objects hold none of the type: their list of component types says so at once, before
+    // their place in the hierarchy is looked at.
+    if (o->IsDestroyPending() || !o->GetComponent(type) || (!includeInactive && !o->activeInHierarchy()))
+      continue;
     for (const auto& c : o->components()) {
       if (!c->GetType().IsA(type) || c->IsDestroyPending()) continue;
       if (!includeInactive) {
-        if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && !b->enabled()) continue;
+        if (auto* b = AsBehaviour(c.get()); b && !b->enabled()) continue;
       }
       if (!fn(c.get())) return;
     }

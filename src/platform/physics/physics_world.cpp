@@ -1,9 +1,12 @@
 #include "platform/physics/physics_world.h"
 
+#include <LinearMath/btPoolAllocator.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -231,12 +234,70 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
 }  // namespace
 
 namespace {
-// Bullet lays out its pools of contact records and pair algorithms when the world is made, writing
-// every entry: at its default of 4,096 each that is some 5 MB touched before the first frame, and a
-// thousand still a megabyte. The busiest scenes keep some 150 of each at once (steady fire on the
-// range; the shipped scripts under 100), so 256 covers them with room; past a full pool Bullet takes
-// more from the physics memory, which keeps what ended contacts give back for the next ones.
-constexpr int kContactPoolSize = 256;
+// Bullet's contact records and pair algorithms come from pools it lays out whole when the world is
+// made, every entry written: sized for a busy scene (some 150 of each at once in steady fire on
+// the range) that is a quarter of a megabyte touched before the first frame, most of it by
+// scenes that never need it. These pools grow instead: when all are full, one twice the size of
+// the last is added, so a quiet scene touches little and a busy one stops asking for memory
+// once its most contacts at once have been made. Each record goes back to the pool it came from.
+constexpr int kFirstPoolSize = 16;
+
+class GrowingPool {
+ public:
+  explicit GrowingPool(btPoolAllocator* first) : first_(first) {}
+
+  /// A pool with a free entry, added when every pool is full.
+  btPoolAllocator* WithRoom() {
+    if (first_->getFreeCount() > 0) return first_;
+    for (const auto& p : more_)
+      if (p->getFreeCount() > 0) return p.get();
+    const int last = more_.empty() ? first_->getMaxCount() : more_.back()->getMaxCount();
+    more_.push_back(std::make_unique<btPoolAllocator>(first_->getElementSize(), last * 2));
+    return more_.back().get();
+  }
+
+  /// The pool `p` came from (the first one when none: it came from the heap, where it goes back).
+  btPoolAllocator* Holding(void* p) {
+    for (const auto& pool : more_)
+      if (pool->validPtr(p)) return pool.get();
+    return first_;
+  }
+
+ private:
+  btPoolAllocator* first_;  // the collision configuration's own
+  std::vector<std::unique_ptr<btPoolAllocator>> more_;
+};
+
+// Bullet's dispatcher takes every record from its current pool, and gives one back to its
+// current pool when that pool holds it: each call is pointed at the right one first.
+class Dispatcher : public btCollisionDispatcher {
+ public:
+  explicit Dispatcher(btCollisionConfiguration* config)
+      : btCollisionDispatcher(config),
+        manifolds_(m_persistentManifoldPoolAllocator),
+        algorithms_(m_collisionAlgorithmPoolAllocator) {}
+
+  btPersistentManifold* getNewManifold(const btCollisionObject* a, const btCollisionObject* b) override {
+    m_persistentManifoldPoolAllocator = manifolds_.WithRoom();
+    return btCollisionDispatcher::getNewManifold(a, b);
+  }
+  void releaseManifold(btPersistentManifold* manifold) override {
+    m_persistentManifoldPoolAllocator = manifolds_.Holding(manifold);
+    btCollisionDispatcher::releaseManifold(manifold);
+  }
+  void* allocateCollisionAlgorithm(int size) override {
+    m_collisionAlgorithmPoolAllocator = algorithms_.WithRoom();
+    return btCollisionDispatcher::allocateCollisionAlgorithm(size);
+  }
+  void freeCollisionAlgorithm(void* ptr) override {
+    m_collisionAlgorithmPoolAllocator = algorithms_.Holding(ptr);
+    btCollisionDispatcher::freeCollisionAlgorithm(ptr);
+  }
+
+ private:
+  GrowingPool manifolds_;
+  GrowingPool algorithms_;
+};
 
 // Physics worlds alive now: Bullet's spare memory is given back when the last one goes.
 int& LiveImpls() {
@@ -249,10 +310,10 @@ PhysicsWorldImpl::PhysicsWorldImpl(World& world) : world_(world) {
   UsePhysicsMemory();
   ++LiveImpls();
   btDefaultCollisionConstructionInfo pools;
-  pools.m_defaultMaxPersistentManifoldPoolSize = kContactPoolSize;
-  pools.m_defaultMaxCollisionAlgorithmPoolSize = kContactPoolSize;
+  pools.m_defaultMaxPersistentManifoldPoolSize = kFirstPoolSize;
+  pools.m_defaultMaxCollisionAlgorithmPoolSize = kFirstPoolSize;
   config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
-  dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+  dispatcher_ = std::make_unique<Dispatcher>(config_.get());
   dispatcher_->setNearCallback(NearCallback);
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
