@@ -15,11 +15,10 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "combat/weapon.h"
 #include "player/third_person_controller.h"
 #include "support/script_run.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -111,9 +110,8 @@ INSTANTIATE_TEST_SUITE_P(Rates, RangeScriptFrameRate,
 // The bolt-action rifle's shot leaves its bolt open; the pull-bolt clip works it back and home
 // again before the next shot.
 TEST(RangeScript, TheBoltActionsBoltReturnsAfterEachShot) {
-  const fs::path tmp = fs::temp_directory_path() / ("vesk-range-bolt-" + std::to_string(getpid()));
-  fs::remove_all(tmp);
-  fs::create_directories(tmp);
+  const vesk::test::TempDir scratch("range-bolt");
+  const fs::path& tmp = scratch.path();
   const std::string slide = "Player/PivotWeapons/Rifle Grip/Bolt-Action Rifle/Slide:Transform.localPosition";
   const std::string cmd =
       "cd '" + std::string(VESK_SOURCE_DIR) + "' && '" + VESK_EXE +
@@ -122,7 +120,6 @@ TEST(RangeScript, TheBoltActionsBoltReturnsAfterEachShot) {
       "' >/dev/null 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   std::istringstream lines(Slurp(tmp / "trace"));
-  fs::remove_all(tmp);
   // The z of the slide in each frame, read from the trace's "[x,y,z]".
   std::vector<double> z;
   for (std::string line; std::getline(lines, line);) {
@@ -148,9 +145,8 @@ TEST(RangeScript, TheBoltActionsBoltReturnsAfterEachShot) {
 // within the near plane's reach (the forearm does not fill the screen), and the character stands
 // to the left of the crosshair.
 TEST(RangeScript, AimingTheCameraKeepsClearOfTheArmsWithTheCharacterLeftOfTheCrosshair) {
-  const fs::path tmp = fs::temp_directory_path() / ("vesk-range-aim-" + std::to_string(getpid()));
-  fs::remove_all(tmp);
-  fs::create_directories(tmp);
+  const vesk::test::TempDir scratch("range-aim");
+  const fs::path& tmp = scratch.path();
   const std::string camera = "CameraRig/Main Camera:Transform.",
                     chest = "Player/Hips/Spine/Chest/UpperChest/";
   const std::vector<std::string> arms = {chest + "LeftShoulder/LeftUpperArm",
@@ -170,7 +166,6 @@ TEST(RangeScript, AimingTheCameraKeepsClearOfTheArmsWithTheCharacterLeftOfTheCro
       "' >/dev/null 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   std::istringstream lines(Slurp(tmp / "trace"));
-  fs::remove_all(tmp);
   auto numbers = [](const std::string& line, const std::string& path, double* out, int n) {
     const size_t at = line.find(path + "\":[");
     if (at == std::string::npos) return false;
@@ -215,9 +210,8 @@ TEST(RangeScript, AimingTheCameraKeepsClearOfTheArmsWithTheCharacterLeftOfTheCro
 
 TEST(RangeScript, SameSeedGivesTheSameShotsAndAnotherSeedOtherOnes) {
   // Spread, pellet scatter and shot pitch all draw from the game's seeded random source.
-  const fs::path tmp = fs::temp_directory_path() / ("vesk-range-seed-" + std::to_string(getpid()));
-  fs::remove_all(tmp);
-  fs::create_directories(tmp);
+  const vesk::test::TempDir scratch("range-seed");
+  const fs::path& tmp = scratch.path();
   auto trace = [&](int seed, const std::string& name) {
     const std::string file = (tmp / name).string();
     std::string cmd = "cd '" + std::string(VESK_SOURCE_DIR) + "' && '" + VESK_EXE +
@@ -229,7 +223,6 @@ TEST(RangeScript, SameSeedGivesTheSameShotsAndAnotherSeedOtherOnes) {
     return Slurp(file);
   };
   const std::string first = trace(11, "a"), again = trace(11, "b"), other = trace(12, "c");
-  fs::remove_all(tmp);
   ASSERT_FALSE(first.empty());
   EXPECT_TRUE(first == again) << "the same seed gave different shots";
   EXPECT_FALSE(first == other) << "another seed gave the same shots";

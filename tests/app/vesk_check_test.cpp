@@ -6,11 +6,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/core/json.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -18,13 +20,12 @@ namespace fs = std::filesystem;
 
 class VeskCheck : public ::testing::Test {
  protected:
+  // A scratch folder named after the test (a parameterised test's "/" made safe), removed after it.
   void SetUp() override {
-    tmp_ = fs::temp_directory_path() / ("vesk-check-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(tmp_);
-    fs::create_directories(tmp_);
+    dir_.emplace("check");
+    tmp_ = dir_->path();
   }
-  void TearDown() override { fs::remove_all(tmp_); }
+  void TearDown() override { dir_.reset(); }
 
   // Runs the program from the test data folder (assets/ is there).
   int Run(const std::string& args) {
@@ -58,6 +59,7 @@ class VeskCheck : public ::testing::Test {
     }
   }
 
+  std::optional<vesk::test::TempDir> dir_;
   fs::path tmp_;
   std::string err_;
 };

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -23,6 +24,7 @@
 #include "app/play_session.h"
 #include "platform/core/screen.h"
 #include "platform/io/json_file.h"
+#include "support/temp_dir.h"
 
 extern char** environ;
 
@@ -115,13 +117,12 @@ class Xvfb {
 
 class VeskPlay : public ::testing::Test {
  protected:
+  // A scratch folder named after the test (a parameterised test's "/" made safe), removed after it.
   void SetUp() override {
-    tmp_ = fs::temp_directory_path() / ("vesk-play-" + std::to_string(getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(tmp_);
-    fs::create_directories(tmp_);
+    dir_.emplace("play");
+    tmp_ = dir_->path();
   }
-  void TearDown() override { fs::remove_all(tmp_); }
+  void TearDown() override { dir_.reset(); }
 
   // Runs the program from the repository root (the shipped assets) with `env` in front.
   Result Run(const std::string& env, const std::string& args) {
@@ -132,6 +133,7 @@ class VeskPlay : public ::testing::Test {
     int status = std::system(cmd.c_str());
     return Result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(tmp_ / "out"), Slurp(tmp_ / "err")};
   }
+  std::optional<vesk::test::TempDir> dir_;
   fs::path tmp_;
 };
 
