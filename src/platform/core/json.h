@@ -4,6 +4,7 @@
 // nesting stops at kJsonMaxDepth levels and numbers must fit a double, so no
 // file content can exhaust the stack or the memory of the game.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,9 @@ bool ReadJsonFile(const std::string& path, Value& out, std::string& error,
                   size_t maxBytes = FileLimits::kScene);
 /// JSON text of a value, indented by `indent` spaces (compact when negative).
 std::string WriteJson(const Value& v, int indent = 2);
+
+/// Appends a Unicode code point (at most U+10FFFF) to `out` as UTF-8.
+void AppendUtf8(std::string& out, uint32_t codePoint);
 
 /// ASCII comparison that ignores case (key, axis and scene names written by hand).
 bool EqualsIgnoreCase(std::string_view a, std::string_view b);
