@@ -11,17 +11,13 @@
 #include "app/component_reference.h"
 #include "platform/core/json.h"
 #include "platform/core/type_info.h"
+#include "support/file_text.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using vesk::test::Slurp;
 
 // Every component "type" named anywhere in a scene or template file.
 void CollectTypes(const vesk::Value& v, std::set<std::string>& out) {

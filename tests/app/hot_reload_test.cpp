@@ -34,19 +34,13 @@
 #include "platform/ui/image.h"
 #include "platform/ui/sprite.h"
 #include "player/third_person_controller.h"
+#include "support/file_text.h"
 #include "support/temp_dir.h"
 
 namespace vesk::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 void Spit(const fs::path& p, const std::string& text) {
   std::ofstream(p, std::ios::binary | std::ios::trunc) << text;

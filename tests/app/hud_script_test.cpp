@@ -16,24 +16,20 @@
 
 #include "app/hud_report.h"
 #include "platform/io/json_file.h"
+#include "support/file_text.h"
 #include "support/script_run.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using vesk::test::Slurp;
 
 class HudScript : public ::testing::Test {
  protected:
   // A folder of this run's own: suites of other checkouts on the same machine play this test too.
   void SetUp() override { tmp_ = temp_.path(); }
 
-  static std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
   /// Plays the shipped script over the shipped Playground; returns the exit status.
   int Play(const std::string& extra) {
     const std::string repo = VESK_SOURCE_DIR;

@@ -17,6 +17,7 @@
 #include "platform/core/screen.h"
 #include "platform/core/transform.h"
 #include "platform/io/scene_file.h"
+#include "support/file_text.h"
 #include "support/temp_dir.h"
 #include "support/world_fixture.h"
 
@@ -58,12 +59,7 @@ constexpr const char* kBox = R"({
 }
 )";
 
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using vesk::test::Slurp;
 
 class InspectorFiles : public test::WorldFixture {
  protected:

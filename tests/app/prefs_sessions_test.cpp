@@ -17,18 +17,14 @@
 #include "platform/core/engine_context.h"
 #include "platform/core/json.h"
 #include "platform/io/prefs.h"
+#include "support/file_text.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using vesk::test::Slurp;
 
 // The whole number stored under `key` in the preferences file at `path`, or -1.
 int Stored(const fs::path& path, const std::string& key) {

@@ -17,6 +17,7 @@
 
 #include "combat/weapon.h"
 #include "player/third_person_controller.h"
+#include "support/file_text.h"
 #include "support/script_run.h"
 #include "support/temp_dir.h"
 
@@ -27,12 +28,7 @@ using vesk::test::ScriptRun;
 
 namespace fs = std::filesystem;
 
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using vesk::test::Slurp;
 
 TEST(RangeScript, TheShippedRangePlayedWholeFiresEveryModeAndReloads) {
   ScriptRun run("Playground", "range.json", 35, 7);

@@ -24,6 +24,7 @@
 #include "app/play_session.h"
 #include "platform/core/screen.h"
 #include "platform/io/json_file.h"
+#include "support/file_text.h"
 #include "support/temp_dir.h"
 
 extern char** environ;
@@ -32,12 +33,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using vesk::test::Slurp;
 
 struct Result {
   int code;

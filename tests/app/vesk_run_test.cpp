@@ -15,6 +15,7 @@
 #include "platform/core/play_tally.h"
 #include "platform/io/json_file.h"
 #include "player/third_person_controller.h"
+#include "support/file_text.h"
 #include "support/script_run.h"
 #include "support/temp_dir.h"
 
@@ -27,12 +28,7 @@ struct Result {
   std::string out, err;
 };
 
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using vesk::test::Slurp;
 
 class VeskRun : public ::testing::Test {
  protected:
