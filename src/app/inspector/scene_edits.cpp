@@ -468,56 +468,46 @@ bool RewriteSceneFiles(const std::string& scenePath, const std::vector<FieldEdit
   }
   std::vector<Location> locations;
   std::vector<TemplateEdit> toTemplates;
-  bool located = false;
-  std::string locateError;
-  if (!BuildFile(
-          scenePath,
-          [&](Scene& built, const SceneFile::SourcePaths& sources, bool isScene, std::string& problem) {
-            if (!isScene) {
-              problem = scenePath + ": not a scene (no \"objects\")";
-              return false;
-            }
-            located = Locate(scenePath, built, sources, nullptr, sceneEdits, applyToTemplate, placements,
-                             locations, toTemplates, locateError);
-            return true;
-          },
-          error))
-    return false;
-  if (!located) {
-    error = locateError;
-    return false;
-  }
-  // Edits bound for templates, one file at a time.
-  std::map<std::string, std::vector<const TemplateEdit*>> byTemplate;
-  for (const TemplateEdit& t : toTemplates) byTemplate[t.file].push_back(&t);
-  for (const auto& entry : byTemplate) {
-    // Named, not bound: the reading below captures them.
-    const std::string& file = entry.first;
-    const std::vector<const TemplateEdit*>& list = entry.second;
-    std::map<std::string, std::string> inner;
-    if (!textOf(file, inner)) return false;
-    located = false;
+  // Builds `file` as `vesk check` would and finds where each edit is written in it: in a scene
+  // from its roots, in a template below its root (the placed copy's root). Edits that belong to a
+  // template the scene places are added to `toTemplates` when `applyToTemplate`.
+  auto locateIn = [&](const std::string& file, bool isSceneFile,
+                      const std::vector<std::pair<const FieldEdit*, size_t>>& here, bool toTemplate,
+                      const std::map<std::string, std::string>& placed) {
+    bool located = false;
+    std::string locateError;
     if (!BuildFile(
             file,
             [&](Scene& built, const SceneFile::SourcePaths& sources, bool isScene, std::string& problem) {
-              const auto roots = built.GetRootGameObjects();
-              if (isScene || roots.empty()) {
-                problem = file + ": not a template";
+              GameObject* root = nullptr;
+              if (isSceneFile && !isScene) {
+                problem = file + ": not a scene (no \"objects\")";
                 return false;
               }
-              // The placed root is the template's root: the steps go on below it.
-              std::vector<std::pair<const FieldEdit*, size_t>> here;
-              for (const TemplateEdit* t : list) here.push_back({t->edit, t->below});
-              located = Locate(file, built, sources, roots[0], here, false, inner, locations, toTemplates,
+              if (!isSceneFile) {
+                const auto roots = built.GetRootGameObjects();
+                if (isScene || roots.empty()) {
+                  problem = file + ": not a template";
+                  return false;
+                }
+                root = roots[0];
+              }
+              located = Locate(file, built, sources, root, here, toTemplate, placed, locations, toTemplates,
                                locateError);
               return true;
             },
             error))
       return false;
-    if (!located) {
-      error = locateError;
-      return false;
-    }
+    if (!located) error = locateError;
+    return located;
+  };
+  if (!locateIn(scenePath, true, sceneEdits, applyToTemplate, placements)) return false;
+  // Edits bound for templates, one file at a time (they place no further edits in templates).
+  std::map<std::string, std::vector<std::pair<const FieldEdit*, size_t>>> byTemplate;
+  for (const TemplateEdit& t : toTemplates) byTemplate[t.file].push_back({t.edit, t.below});
+  for (const auto& [file, here] : byTemplate) {
+    std::map<std::string, std::string> inner;
+    if (!textOf(file, inner) || !locateIn(file, false, here, false, inner)) return false;
   }
   std::map<std::string, std::string> changed = original;
   for (const Location& at : locations)
