@@ -13,6 +13,7 @@
 
 #include "app/play_session.h"
 #include "platform/core/screen.h"
+#include "support/sdl_events.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -68,24 +69,8 @@ class InspectorInPlay : public ::testing::Test {
       setenv("SDL_VIDEODRIVER", savedDriver_.c_str(), 1);
     vesk::Screen::SetResolution(1280, 720);
   }
-  static void Push(SDL_Event e) { SDL_PushEvent(&e); }
-  static void Click(int x, int y, bool down) {
-    SDL_Event e{};
-    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.button.clicks = 1;
-    e.button.x = x;
-    e.button.y = y;
-    Push(e);
-  }
-  static void Key(SDL_Scancode code, bool down) {
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.scancode = code;
-    Push(e);
-  }
+  static void Click(int x, int y, bool down) { vesk::test::PushClick(x, y, down); }
+  static void Key(SDL_Scancode code, bool down) { vesk::test::PushKey(code, down); }
   // Plays the wall scene for 20 frames, with F3 pressed at frame 2 and (clickX, clickY) (when not
   // negative) clicked at frame 6; its last picture, `name`.png.
   Picture Play(const std::string& name, int clickX, int clickY, bool overlay) {

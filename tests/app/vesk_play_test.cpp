@@ -25,6 +25,7 @@
 #include "platform/core/screen.h"
 #include "platform/io/json_file.h"
 #include "support/file_text.h"
+#include "support/sdl_events.h"
 #include "support/temp_dir.h"
 
 extern char** environ;
@@ -408,13 +409,7 @@ class PlaySession : public VeskPlay {
     }
     return out;
   }
-  static void Key(SDL_Scancode code, bool down) {
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.scancode = code;
-    SDL_PushEvent(&e);
-  }
+  static void Key(SDL_Scancode code, bool down) { vesk::test::PushKey(code, down); }
   static void MouseMotion(int dx, int dy) {
     SDL_Event e{};
     e.type = SDL_MOUSEMOTION;
@@ -786,16 +781,7 @@ TEST_F(PlaySession, AFieldTypedIntoTheInspectorMovesTheWallAndIsSaved) {
   auto point = [](int x, int y) {
     if (SDL_Window* w = TheWindow()) SDL_WarpMouseInWindow(w, x, y);
   };
-  auto click = [](int x, int y, bool down) {
-    SDL_Event e{};
-    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.button.clicks = 1;
-    e.button.x = x;
-    e.button.y = y;
-    SDL_PushEvent(&e);
-  };
+  const auto click = vesk::test::PushClick;
   // Where the panel puts the Transform's position z and the Save button (1280×720, the overlay's font).
   const int zX = 1215, zY = 406, saveX = 867, saveY = 668;
   int rc = 0;
